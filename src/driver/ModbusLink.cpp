@@ -1,8 +1,8 @@
 #include "ModbusLink.h"
 
-#include "ModbusFrames.h"
 #include "PortName.h"
 #include "SerialPortError.h"
+#include "modbus/Frames.h"
 
 #include <modbus/modbus.h>
 
@@ -19,6 +19,8 @@
 #include <unistd.h>
 
 namespace kt41::driver {
+
+namespace frames = modbus;
 
 namespace {
 
