@@ -1,6 +1,6 @@
 #include "Arguments.h"
 
-#include "catalogue/Catalogue.h"
+#include "device/Addresses.h"
 
 #include <charconv>
 #include <chrono>
@@ -64,8 +64,11 @@ const std::string_view kHelpText =
                     перед каждым опросом строка "Опрос<TAB>дата и время"
   --backup ФАЙЛ     write: перед записью прочитать настройку контроллера и
                     сохранить её в ФАЙЛ; без копии запись не выполняется
+  --force           write: записать и тогда, когда запись меняет скорость связи
+                    контроллера за шлюзом tcp://, хотя шлюз на новую скорость
+                    не перейдёт и связь через него прервётся
   --first N, --last N
-                    scan: первый и последний адрес, 1..247 (по умолчанию 1 и 247)
+                    scan: первый и последний адрес, 1..239 (по умолчанию 1 и 239)
   --baud 9600,19200 scan: скорости, на которых искать, по очереди
                     (по умолчанию 9600,19200)
   -h, --help        эта справка
@@ -219,14 +222,18 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
             havePort = true;
         } else if (scan && (option == "--first" || option == "--last")) {
             long long number = 0;
-            if (!ParseNumber(takeValue(), number) || number < 1 || number > 247) {
-                return fail("адрес " + option + " должен быть числом от 1 до 247");
+            if (!ParseNumber(takeValue(), number) || !device::IsControllerAddress(number)) {
+                return fail("адрес " + option + " должен быть числом от " +
+                            std::to_string(device::kFirstAddress) + " до " +
+                            std::to_string(device::kLastAddress));
             }
             (option == "--first" ? a.First : a.Last) = int(number);
         } else if (scan && option == "--baud") {
             if (!ParseBaudList(takeValue(), a.Bauds)) {
                 return fail("--baud: скорости через запятую, каждая от 300 до 921600");
             }
+        } else if (rule->Command == TCommand::Write && option == "--force") {
+            a.Force = true;
         } else if (rule->Command == TCommand::Write && option == "--backup") {
             const auto file = takeValue();
             if (!file || file->empty()) {
@@ -235,11 +242,10 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
             a.Backup = *file;
         } else if (rule->UsesLine && !scan && option == "--address") {
             long long number = 0;
-            const auto& range = catalogue::DeviceEntry(device::doID_Device);
-            if (!ParseNumber(takeValue(), number) || number < range.RawMin ||
-                number > range.RawMax) {
-                return fail("сетевой адрес должен быть числом от " + std::to_string(range.RawMin) +
-                            " до " + std::to_string(range.RawMax));
+            if (!ParseNumber(takeValue(), number) || !device::IsControllerAddress(number)) {
+                return fail("сетевой адрес должен быть числом от " +
+                            std::to_string(device::kFirstAddress) + " до " +
+                            std::to_string(device::kLastAddress));
             }
             a.Address = int(number);
             haveAddress = true;

@@ -25,9 +25,10 @@ struct Arguments {
     std::string Template;      // archive --template: the workbook template of -o FILE.xlsx
     int WatchSeconds = 0;      // current --watch: seconds between polls, 0 = poll once
     std::string Backup;        // write --backup: the controller's configuration before the write
+    bool Force = false;        // write --force: change the speed of a controller behind a gateway
     std::string OtherFile;     // diff: the second operand (File is the first)
     int First = 1;             // scan --first
-    int Last = 247;            // scan --last
+    int Last = 239;            // scan --last
     std::vector<std::uint32_t> Bauds{9600, 19200}; // scan --baud: the speeds tried in turn
 };
 

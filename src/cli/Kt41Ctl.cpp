@@ -10,6 +10,7 @@
 #include "Watch.h"
 #include "catalogue/CurrentReadingTexts.h"
 #include "config_file/ConfigFile.h"
+#include "device/LineSpeedChange.h"
 #include "device/ProgressTexts.h"
 #include "device/TKT41.h"
 #include "driver/ComPort.h"
@@ -143,6 +144,12 @@ int Kt41Ctl::WriteFromFile(const Arguments& a) {
         return FailNoAnswer(a);
     }
     WarnOnSerialNumberMismatch(session.model, err_);
+    const auto speed = device::SpeedChangeOfWrite(session.model);
+    if (speed && device::IsGateway(session.port) && !a.Force) {
+        return Fail(device::GatewaySpeedChangeText(*speed) +
+                        " Запись не выполнена; записать всё же - с --force.",
+                    false);
+    }
     if (!a.Backup.empty() && !SaveBackup(session.model, a.Backup)) {
         return kExitFailure; // nothing was written
     }
@@ -156,12 +163,22 @@ int Kt41Ctl::WriteFromFile(const Arguments& a) {
         ReportPartialWrite(session.model);
         return status;
     }
+    // The controller changes its speed once the device parameters reached
+    // it, whether or not the calibration after them did.
+    int speedStatus = kExitOk;
+    if (speed && device::DeviceParamsWritten(session.model)) {
+        try {
+            speedStatus = FollowSpeedChange(session.model, *speed);
+        } catch (const driver::SerialPortError& e) {
+            return PortFailure(e);
+        }
+    }
     if (!written) {
         const int status = Fail("не удалось записать настройку в контроллер", true);
         ReportPartialWrite(session.model);
         return status;
     }
-    return kExitOk;
+    return speedStatus;
 }
 
 int Kt41Ctl::ShowFile(const Arguments& a) {

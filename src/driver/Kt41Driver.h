@@ -122,6 +122,17 @@ public:
     // request. Off again, the normal waits and the retry are back. A driver
     // without such a mode ignores it.
     virtual void SetProbing(bool on) { (void)on; }
+
+    // After a configuration write told the controller to change its line
+    // speed: leaves the line quiet as long as the controller waits before it
+    // changes (docs/protocol.md, "Line speed"), then opens the port again at
+    // `baud`. False when the port is closed or is a gateway, whose own speed
+    // the tool does not set; a line that cannot be opened again raises
+    // SerialPortError. A driver without such a mode returns false.
+    virtual bool FollowLineSpeed(std::uint32_t baud) {
+        (void)baud;
+        return false;
+    }
 };
 
 } // namespace kt41::driver

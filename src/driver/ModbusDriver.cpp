@@ -3,12 +3,14 @@
 #include "ModbusLink.h"
 #include "ModbusPdu.h"
 #include "OleDateTime.h"
+#include "PortName.h"
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <optional>
+#include <thread>
 
 namespace kt41::driver {
 
@@ -62,9 +64,15 @@ void ModbusDriver::SetTimeouts(const LineTimeouts& timeouts) {
     ApplyTimeouts();
 }
 
-void ModbusDriver::SetProbeTimeouts(const LineTimeouts& timeouts) {
-    probeTimeouts_ = timeouts;
-    ApplyTimeouts();
+LineTimeouts ModbusDriver::ActiveTimeouts() const {
+    LineTimeouts t = timeouts_;
+    if (probing_) {
+        // Silence is the usual answer of a scan and is not asked again: no
+        // pause after it. The waits stay those of every exchange, so that a
+        // controller that keeps to the documented timing is found.
+        t.WaitAfterSilence = false;
+    }
+    return t;
 }
 
 void ModbusDriver::SetProbing(bool on) {
@@ -78,6 +86,19 @@ void ModbusDriver::ApplyTimeouts() {
             link->SetTimeouts(ActiveTimeouts());
         }
     }
+}
+
+bool ModbusDriver::FollowLineSpeed(std::uint32_t baud) {
+    if (port_ == nullptr || !port_->Connected() || ParseTcpPortName(port_->PortName)) {
+        return Fail("the line speed cannot be followed here");
+    }
+    // The controller takes its new speed once it has heard nothing for its
+    // quiet time; until then the line is left alone.
+    std::this_thread::sleep_for(timeouts_.SpeedChangeQuiet);
+    port_->Close();
+    port_->BaudRate = baud;
+    port_->Attach(ModbusLink::Open(*port_, ActiveTimeouts())); // throws SerialPortError
+    return true;
 }
 
 bool ModbusDriver::SendComPortPtrToDLL(ComPort* port, ProgressSink* window) {

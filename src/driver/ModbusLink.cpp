@@ -330,10 +330,11 @@ std::optional<ModbusLink::Answer> ModbusLink::ReceiveRtu(std::uint8_t unit, std:
             frame.resize(length.Bytes); // anything after it is flushed before the next request
             break;
         }
-        // The first byte may come until the deadline; inside the frame a pause
-        // longer than the byte timeout ends it.
-        const Clock::time_point until =
-            frame.empty() ? deadline : std::min(deadline, lastByte + t.Byte);
+        // The first byte may come until an answer could still be complete by
+        // the deadline; inside the frame a pause longer than the byte timeout
+        // ends it.
+        const Clock::time_point until = frame.empty() ? deadline - (t.Limit - t.FirstByte)
+                                                      : std::min(deadline, lastByte + t.Byte);
         std::array<std::uint8_t, frames::kMaxRtuFrame> chunk{};
         int error = 0;
         const std::size_t n = Read(chunk, until, &error);

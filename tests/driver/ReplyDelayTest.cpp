@@ -37,6 +37,13 @@ TEST(ReplyDelay, IsTheFigureOfThePageForEveryBaudRateAndFrameSize) {
                                       WireTime(row.Baud, double(answer + kRtuFrameOverhead));
             EXPECT_NEAR(double(left.count()) / 1000.0, row.LongestDelayMs, 0.06);
             EXPECT_NEAR(double(t.Byte.count()) / 1000.0, row.LongestPauseMs, 0.06);
+            // An answer that begins within the longest reply delay has its
+            // first character in by FirstByte; one that has not begun by then
+            // can no longer be in time, and the attempt ends.
+            const microseconds firstIn = WireTime(row.Baud, kFrameGapCharacters) +
+                                         WireTime(row.Baud, double(request + kRtuFrameOverhead)) +
+                                         left + WireTime(row.Baud, 1);
+            EXPECT_NEAR(double(t.FirstByte.count()), double(firstIn.count()), 2.0);
         }
     }
 }
