@@ -19,7 +19,6 @@
 #include "dialogs/TForm_Sel.h"
 #include "dialogs/TForm_SelPattern.h"
 #include "driver/ModbusDriver.h"
-#include "simulator/Configuration.h"
 #include "simulator/Controller.h"
 #include "simulator/PtyServer.h"
 #include "support/FakeControllerDriver.h"
@@ -41,9 +40,7 @@ class DialogScreenshots : public ScreenshotTest {};
 TEST_F(DialogScreenshots, EveryWorkingCopyDialog) {
     auto program = StartProgram();
     app::TForm_Main& main = program->Main();
-    const sim::Configuration plant = sim::DemoConfiguration();
-    main.Model().Contour1 = plant.Contour1; // heating
-    main.Model().Contour2 = plant.Contour2; // hot water
+    ReadSimulatedPlant(main.Model()); // contour 1 heating, contour 2 hot water
     main.show();
     QApplication::processEvents();
 
@@ -131,18 +128,10 @@ TEST_F(DialogScreenshots, ClockWindow) {
 TEST_F(DialogScreenshots, ComparisonAndScanWindows) {
     auto program = StartProgram();
     app::TForm_Main& main = program->Main();
-    const sim::Configuration plant = sim::DemoConfiguration();
     FakeControllerDriver none;
     device::TKT41 controller(none);
     for (device::TKT41* m : {&main.Model(), &controller}) {
-        m->Contour1 = plant.Contour1;
-        m->Contour2 = plant.Contour2;
-        m->Contour3 = plant.Contour3;
-        m->Contour4 = plant.Contour4;
-        m->Input_T = plant.InputsTerm;
-        m->Input_P = plant.InputsAnalog;
-        m->ParamDevice = plant.Device;
-        m->CalibrTemperatureAndPressure = plant.Calibration;
+        ReadSimulatedPlant(*m);
     }
     main.Model().ParamDevice.SerialNumber = 12345;
     controller.ParamDevice.SerialNumber = 12346;
