@@ -72,7 +72,7 @@ QStringList LogTexts(app::TForm_Main& main) {
 }
 
 driver::LineTimeouts SimulatedProgram::ShortTimeouts() {
-    return {100ms, 20ms, 100ms, 50ms};
+    return {100ms, 20ms, 100ms, 50ms, true, 200ms};
 }
 
 SimulatedProgram::SimulatedProgram(Options options) : Controller(options.Controller) {
