@@ -19,8 +19,8 @@
 //   scan-239 <baud> measured_s=<seconds> bound_s=<seconds> ratio=<measured/bound>
 // where the bound is what the timing rules make the least a scan may take:
 // each silent address costs the wait for the first byte of an answer that
-// could still be in time plus 3.5 characters of quiet before the probe, each
-// controller its probe and its identity read. The archive export is measured
+// could still be in time, each controller its probe and its identity read
+// with 3.5 characters of quiet after each. The archive export is measured
 // on its own (it exchanges nothing):
 //   export-8d records=192 measured_s=<seconds>
 #include "device/Addresses.h"
@@ -301,7 +301,6 @@ bool BenchScan(std::uint32_t baud) {
     constexpr std::size_t kIdentityAnswerPdu = 48;
     const driver::ExchangeTimeouts probe =
         driver::RtuExchangeTimeouts(driver::LineTimeouts{}, baud, kProbePdu, kProbeAnswerPdu);
-    const double quiet = CharacterSeconds(driver::kFrameGapCharacters, baud);
     const double delay = Seconds(sim::Controller::LongestReplyDelay(baud));
     const auto exchange = [&](std::size_t answerPdu) {
         return CharacterSeconds(double(kProbePdu + answerPdu + 2 * driver::kRtuFrameOverhead) +
@@ -310,8 +309,8 @@ bool BenchScan(std::uint32_t baud) {
                delay;
     };
     const int addresses = device::kLastAddress - device::kFirstAddress + 1;
-    const double bound = (addresses - 3) * (Seconds(probe.FirstByte) + quiet) +
-                         3 * (exchange(kProbeAnswerPdu) + exchange(kIdentityAnswerPdu) + 2 * quiet);
+    const double bound = (addresses - 3) * Seconds(probe.FirstByte) +
+                         3 * (exchange(kProbeAnswerPdu) + exchange(kIdentityAnswerPdu));
     std::printf("scan-239 %u measured_s=%.3f bound_s=%.3f ratio=%.3f\n", unsigned(baud), measured,
                 bound, measured / bound);
     std::fflush(stdout);
