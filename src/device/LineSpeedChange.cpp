@@ -1,5 +1,7 @@
 #include "LineSpeedChange.h"
 
+#include "driver/PortName.h"
+
 #include <algorithm>
 #include <array>
 
@@ -25,7 +27,7 @@ std::optional<std::uint32_t> LineSpeedOfCode(std::uint16_t code) {
 }
 
 bool IsGateway(const driver::ComPort& port) {
-    return port.PortName.rfind("tcp://", 0) == 0;
+    return driver::NamesGateway(port.PortName);
 }
 
 std::optional<TSpeedChange> SpeedChangeOfWrite(const TKT41& model) {

@@ -89,7 +89,7 @@ void ModbusDriver::ApplyTimeouts() {
 }
 
 bool ModbusDriver::FollowLineSpeed(std::uint32_t baud) {
-    if (port_ == nullptr || !port_->Connected() || ParseTcpPortName(port_->PortName)) {
+    if (port_ == nullptr || !port_->Connected() || NamesGateway(port_->PortName)) {
         return Fail("the line speed cannot be followed here");
     }
     // The controller takes its new speed once it has heard nothing for its

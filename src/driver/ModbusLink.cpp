@@ -295,9 +295,9 @@ std::optional<ModbusLink::Answer> ModbusLink::Exchange(std::uint8_t unit,
     const ExchangeTimeouts timeouts =
         tcp_ ? TcpExchangeTimeouts(timeouts_)
              : RtuExchangeTimeouts(timeouts_, baud_, request.size(), answerPdu);
-    const Clock::time_point deadline = Clock::now() + timeouts.Limit;
     const std::uint8_t function = request[0];
     if (tcp_) {
+        const Clock::time_point deadline = Clock::now() + timeouts.Limit;
         const std::uint16_t transaction = ++transaction_;
         if (!Send(frames::TcpFrame(transaction, unit, request), deadline, why)) {
             Resynchronise(); // part of a request may have gone out
@@ -305,8 +305,10 @@ std::optional<ModbusLink::Answer> ModbusLink::Exchange(std::uint8_t unit,
         }
         return ReceiveTcp(transaction, unit, function, timeouts, deadline, why);
     }
-    // Whatever is still in the input belongs to no request of ours.
+    // Whatever is still in the input belongs to no request of ours. The
+    // deadline counts from sending the request, after that wait.
     AwaitSilence(timeouts);
+    const Clock::time_point deadline = Clock::now() + timeouts.Limit;
     if (!Send(frames::RtuFrame(unit, request), deadline, why)) {
         return std::nullopt;
     }

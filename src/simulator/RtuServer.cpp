@@ -2,6 +2,7 @@
 
 #include "Controller.h"
 #include "SerialSpeed.h"
+#include "WaitReadable.h"
 
 #include "modbus/Frames.h"
 #include "modbus/Standard.h"
@@ -51,17 +52,7 @@ RtuServer::~RtuServer() {
 }
 
 bool RtuServer::WaitForStop(std::chrono::nanoseconds timeout) {
-    const auto until = Clock::now() + timeout;
-    for (;;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
-        pollfd p{wake_[0], POLLIN, 0};
-        if (::poll(&p, 1, int(std::max<long long>(left.count(), 0))) > 0) {
-            return true;
-        }
-        if (Clock::now() >= until) {
-            return false;
-        }
-    }
+    return WaitReadable(wake_[0], timeout);
 }
 
 std::uint32_t RtuServer::SenderBaud() {

@@ -1,6 +1,7 @@
 #include "TcpServer.h"
 
 #include "Controller.h"
+#include "WaitReadable.h"
 
 #include "modbus/Frames.h"
 #include "modbus/Standard.h"
@@ -186,18 +187,7 @@ void TcpServer::Run() {
 }
 
 bool TcpServer::WaitForCommand(std::chrono::nanoseconds timeout) {
-    const auto until = LinePacer::Clock::now() + timeout;
-    for (;;) {
-        const auto left =
-            std::chrono::ceil<std::chrono::milliseconds>(until - LinePacer::Clock::now());
-        pollfd p{wake_[0], POLLIN, 0};
-        if (::poll(&p, 1, int(std::max<long long>(left.count(), 0))) > 0) {
-            return true;
-        }
-        if (LinePacer::Clock::now() >= until) {
-            return false;
-        }
-    }
+    return WaitReadable(wake_[0], timeout);
 }
 
 bool TcpServer::Drip(int fd, const std::vector<std::uint8_t>& frame,

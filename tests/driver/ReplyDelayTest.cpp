@@ -1,8 +1,9 @@
 // The table "The longest reply delay a controller may take" of
 // docs/protocol.md, derived from the driver's own timeouts: the deadline of an
-// attempt, less the worst wait for a quiet line before the request, less the
-// wire time of the request and of the answer, is the time left to the
-// controller between them. It does not depend on the size of the frames.
+// attempt (counted from sending the request), less the 3.5 characters the
+// tool keeps as its margin, less the wire time of the request and of the
+// answer, is the time left to the controller between them. It does not depend
+// on the size of the frames.
 #include "driver/LineTiming.h"
 
 #include <gtest/gtest.h>
