@@ -165,6 +165,26 @@ TEST_F(BackupCompareScanTest, ComparesThePagesWithTheControllerAndWithAFile) {
     EXPECT_EQ(main.Form_Compare->Label_Source->text(), "Файл: other.c50");
 }
 
+// An input set to "Нет" has no alarm role ("---"); its file keeps Alarm=2, and
+// a read of the controller it was written to gives the same: a comparison
+// lists no difference the user never made.
+TEST_F(BackupCompareScanTest, AnInputWithoutAFunctionReadsBackAsItWasSaved) {
+    SimulatedProgram program(Options());
+    TForm_Main& main = ConnectedAndRead(program);
+    main.Model().SetInputParam(6, device::ioFunc, 0);
+    ASSERT_EQ(main.Model().Input_T[5].Alarm, 2);
+    main.Settings.BackupBeforeWrite = false;
+    main.Write_Config->trigger();
+    const QString path = QDir(Home()).filePath("saved.c50");
+    ASSERT_TRUE(config_file::SaveToFile(main.Model(), path.toStdString()));
+
+    main.Read_Config->trigger();
+    EXPECT_EQ(main.Model().Input_T[5].Alarm, 2);
+    Prompt.FileAnswers = {path};
+    main.Compare_File->trigger();
+    EXPECT_EQ(main.Form_Compare->Label_Summary->text(), "Нет различий");
+}
+
 TEST_F(BackupCompareScanTest, ScanWindowFindsTheControllersAndConnectsOnDoubleClick) {
     SimulatedProgram::Options options = Options();
     options.Controller.Address = 3;
