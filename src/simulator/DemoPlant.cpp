@@ -135,6 +135,35 @@ void Inputs(const Setter& set, std::string_view block,
     }
 }
 
+// The device parameters at 9600 bit/s: valve stroke times, pump run hours
+// (pump 1 and 2 of contour 1, then of contour 2) and the sensors' contacts.
+void DeviceParams(const Setter& set, std::initializer_list<std::int32_t> strokes,
+                  const std::array<std::int32_t, 4>& hours,
+                  std::initializer_list<std::int32_t> contacts,
+                  std::initializer_list<std::int32_t> feedContacts) {
+    const BlockSeeder device(set, "device");
+    device("MBS_speed", 0);
+    device.Run("VLV_stroke", strokes);
+    device("PMP1_time_1", hours[0]);
+    device("PMP2_time_1", hours[1]);
+    device("PMP1_time_2", hours[2]);
+    device("PMP2_time_2", hours[3]);
+    device.Run("NO_M", contacts);
+    device.Run("NO_MP", feedContacts);
+}
+
+// The calibration codes: temperature at -20 and 120 degC, thermometer type,
+// pressure at 4 and 20 mA.
+void Calibration(const Setter& set, std::int32_t term1, std::int32_t term2, std::int32_t type,
+                 std::int32_t press1, std::int32_t press2) {
+    const BlockSeeder calibration(set, "calibration");
+    calibration("K_TERM_1", term1);
+    calibration("K_TERM_2", term2);
+    calibration("Type_T", type);
+    calibration("K_P1", press1);
+    calibration("K_P2", press2);
+}
+
 void Identity(const Setter& set, std::int32_t version, std::int32_t made) {
     const BlockSeeder identity(set, "identity");
     identity("Model", 41);
@@ -193,24 +222,11 @@ void Substation(const Setter& set) {
     BlockSeeder(set, "analog").Run("MaxVal", {160, 100, 10000, 1000});
 
     Identity(set, 0x0203, 0x1703); // 3.2, March 2023
-    const BlockSeeder device(set, "device");
-    device("MBS_speed", 0);
-    device.Run("VLV_stroke", {120, 60, 30, 30});
-    device("PMP1_time_1", 8760);
-    device("PMP2_time_1", 8544);
-    device("PMP1_time_2", 4311);
-    device("PMP2_time_2", 4398);
-    device.Run("NO_M", {0, 1, 0, 1, 0, 1, 0, 0});
-    device.Run("NO_MP", {0, 1});
-
+    DeviceParams(set, {120, 60, 30, 30}, {8760, 8544, 4311, 4398}, {0, 1, 0, 1, 0, 1, 0, 0},
+                 {0, 1});
     // Codes of channels in good order: about 18250 at -20 degC, 28950 at
     // 120 degC; 6000 at 4 mA and 30000 at 20 mA.
-    BlockSeeder calibration(set, "calibration");
-    calibration("K_TERM_1", 18250);
-    calibration("K_TERM_2", 28950);
-    calibration("Type_T", 0);
-    calibration("K_P1", 6000);
-    calibration("K_P2", 30000);
+    Calibration(set, 18250, 28950, 0, 6000, 30000);
 }
 
 void TwoHeatingContours(const Setter& set) {
@@ -254,22 +270,9 @@ void TwoHeatingContours(const Setter& set) {
     BlockSeeder(set, "analog").Run("MaxVal", {160, 160, 100, 100});
 
     Identity(set, 0x0303, 0x1809); // 3.3, September 2024
-    const BlockSeeder device(set, "device");
-    device("MBS_speed", 0);
-    device.Run("VLV_stroke", {90, 90, 30, 30});
-    device("PMP1_time_1", 12034);
-    device("PMP2_time_1", 11987);
-    device("PMP1_time_2", 6020);
-    device("PMP2_time_2", 6111);
-    device.Run("NO_M", {1, 0, 1, 0, 0, 1, 0, 0});
-    device.Run("NO_MP", {1, 0});
-
-    BlockSeeder calibration(set, "calibration");
-    calibration("K_TERM_1", 18270);
-    calibration("K_TERM_2", 28930);
-    calibration("Type_T", 1);
-    calibration("K_P1", 6010);
-    calibration("K_P2", 29990);
+    DeviceParams(set, {90, 90, 30, 30}, {12034, 11987, 6020, 6111}, {1, 0, 1, 0, 0, 1, 0, 0},
+                 {1, 0});
+    Calibration(set, 18270, 28930, 1, 6010, 29990);
 }
 
 void PressureAndHotWater(const Setter& set) {
@@ -311,22 +314,9 @@ void PressureAndHotWater(const Setter& set) {
     BlockSeeder(set, "analog").Run("MaxVal", {160, 160, 160, 2000});
 
     Identity(set, 0x0203, 0x1611); // 3.2, November 2022
-    const BlockSeeder device(set, "device");
-    device("MBS_speed", 0);
-    device.Run("VLV_stroke", {60, 120, 30, 45});
-    device("PMP1_time_1", 20311);
-    device("PMP2_time_1", 20102);
-    device("PMP1_time_2", 9050);
-    device("PMP2_time_2", 9124);
-    device.Run("NO_M", {0, 1, 0, 1, 0, 0, 0, 1});
-    device.Run("NO_MP", {0, 1});
-
-    BlockSeeder calibration(set, "calibration");
-    calibration("K_TERM_1", 18240);
-    calibration("K_TERM_2", 28960);
-    calibration("Type_T", 0);
-    calibration("K_P1", 5990);
-    calibration("K_P2", 30020);
+    DeviceParams(set, {60, 120, 30, 45}, {20311, 20102, 9050, 9124}, {0, 1, 0, 1, 0, 0, 0, 1},
+                 {0, 1});
+    Calibration(set, 18240, 28960, 0, 5990, 30020);
 }
 
 } // namespace
