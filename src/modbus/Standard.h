@@ -6,8 +6,8 @@
 // exception codes, quantity limits and unit addresses. Nothing here belongs to
 // one kind of device.
 //
-// MODBUS Application Protocol Specification V1.1b3 (sections named below) and
-// MODBUS over Serial Line Specification V1.02.
+// MODBUS Application Protocol V1.1b3 (sections named below) and MODBUS over
+// Serial Line V1.02.
 
 namespace kt41::modbus {
 

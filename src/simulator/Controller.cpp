@@ -13,7 +13,7 @@ namespace {
 
 std::vector<Area> MapOf() {
     std::vector<Area> map;
-    for (const BlockSpec& b : kBlocks) {
+    for (const BlockEntry& b : kBlocks) {
         map.push_back({b.First, b.Count, b.Writes, b.Writable});
     }
     return map;
@@ -197,23 +197,23 @@ void Controller::ResumeLive(Block block) {
 
 std::vector<std::uint16_t> Controller::Registers(std::uint16_t first, std::uint16_t count) const {
     const auto block = BlockAt(first);
-    if (!block || count == 0 || first + count > SpecOf(*block).First + SpecOf(*block).Count) {
+    if (!block || count == 0 || first + count > EntryOf(*block).First + EntryOf(*block).Count) {
         throw std::invalid_argument("the registers are not inside one block");
     }
     const std::vector<std::uint16_t> words = Words(*block);
-    const auto from = words.begin() + (first - SpecOf(*block).First);
+    const auto from = words.begin() + (first - EntryOf(*block).First);
     return {from, from + count};
 }
 
 void Controller::SetRegisters(std::uint16_t first, std::span<const std::uint16_t> words) {
     const auto block = BlockAt(first);
     if (!block || words.empty() ||
-        first + words.size() > std::size_t(SpecOf(*block).First) + SpecOf(*block).Count) {
+        first + words.size() > std::size_t(EntryOf(*block).First) + EntryOf(*block).Count) {
         throw std::invalid_argument("the registers are not inside one block");
     }
     std::lock_guard lock(mutex_);
     std::vector<std::uint16_t> all = registers_.Words(*block);
-    std::copy(words.begin(), words.end(), all.begin() + (first - SpecOf(*block).First));
+    std::copy(words.begin(), words.end(), all.begin() + (first - EntryOf(*block).First));
     registers_.SetWords(*block, all);
 }
 

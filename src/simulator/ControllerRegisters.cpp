@@ -42,7 +42,7 @@ DateTime ClockOf(std::span<const std::uint16_t> w) {
 ControllerRegisters::ControllerRegisters(const RegistersSetup& setup)
     : setup_(setup), valves_(Steady::now()), speed_(9600, setup.SpeedChangeQuiet, Steady::now()),
       random_(setup.Seed), references_(setup.Seed + 1) {
-    for (const BlockSpec& b : kBlocks) {
+    for (const BlockEntry& b : kBlocks) {
         Stored(b.Id).assign(b.Count, 0);
     }
     const auto set = [this](std::string_view path, std::int32_t value) { SetField(path, value); };
@@ -166,7 +166,7 @@ std::vector<std::uint16_t> ControllerRegisters::Words(Block block) const {
 }
 
 void ControllerRegisters::SetWords(Block block, std::span<const std::uint16_t> words) {
-    if (words.size() != SpecOf(block).Count) {
+    if (words.size() != EntryOf(block).Count) {
         throw std::invalid_argument("block size mismatch");
     }
     const std::vector<std::uint16_t> w(words.begin(), words.end());
@@ -184,7 +184,7 @@ void ControllerRegisters::SetWords(Block block, std::span<const std::uint16_t> w
     case Block::ArchiveAnswer:
         throw std::invalid_argument("the archive answer follows the request");
     case Block::Manual:
-        std::copy(w.begin(), w.begin() + SpecOf(block).Writable, Stored(block).begin());
+        std::copy(w.begin(), w.begin() + EntryOf(block).Writable, Stored(block).begin());
         valves_.SetCommands(std::span(w).subspan(8, 4));
         break;
     default:

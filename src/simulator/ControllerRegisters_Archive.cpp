@@ -91,7 +91,7 @@ std::optional<ArchiveWords> ControllerRegisters::RecordAt(long long hourKey) con
 std::vector<std::uint16_t> ControllerRegisters::ArchiveAnswerWords() const {
     // Before any request the request block is zeros, no valid hour: the
     // answer is "no record" then, as for an hour without one.
-    std::vector<std::uint16_t> w(SpecOf(Block::ArchiveAnswer).Count, 0);
+    std::vector<std::uint16_t> w(EntryOf(Block::ArchiveAnswer).Count, 0);
     const DateTime hour = RequestedHour(Stored(Block::ArchiveRequest));
     if (!ValidCivil(hour, 1900, 9999)) {
         return w;

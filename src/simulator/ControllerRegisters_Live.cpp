@@ -94,7 +94,7 @@ std::vector<std::uint16_t> ControllerRegisters::CurrentWords() const {
     const double clock = ClockSeconds();
     PlantReading r = ReadPlant(Settings(), ManualNow(), clock, setup_.Seed);
     AddLiveEpisodes(r, clock);
-    std::vector<std::uint16_t> w(SpecOf(Block::Current).Count, 0);
+    std::vector<std::uint16_t> w(EntryOf(Block::Current).Count, 0);
     using enum Layout;
     for (int k = 0; k < 4; ++k) {
         FieldOf(Current, "Events", k).Set(w, r.Events[std::size_t(k)]);

@@ -5,7 +5,7 @@
 namespace kt41::sim {
 
 std::optional<Block> BlockNamed(std::string_view name) {
-    for (const BlockSpec& b : kBlocks) {
+    for (const BlockEntry& b : kBlocks) {
         if (b.Name == name) {
             return b.Id;
         }
@@ -14,7 +14,7 @@ std::optional<Block> BlockNamed(std::string_view name) {
 }
 
 std::optional<Block> BlockAt(std::uint16_t address) {
-    for (const BlockSpec& b : kBlocks) {
+    for (const BlockEntry& b : kBlocks) {
         if (address >= b.First && address - b.First < b.Count) {
             return b.Id;
         }
@@ -25,7 +25,7 @@ std::optional<Block> BlockAt(std::uint16_t address) {
 std::optional<Field> FindField(Layout of, std::string_view name) {
     // A single field first: some names end in a digit of their own (NO_MP1
     // is the first field of the run NO_MP, ManualMode1 a field by itself).
-    for (const FieldSpec& f : Fields()) {
+    for (const FieldEntry& f : Fields()) {
         if (f.Of == of && f.Count == 1 && f.Name == name) {
             return Field{f.Word, f.Shift, f.Bits, f.Signed};
         }
@@ -42,7 +42,7 @@ std::optional<Field> FindField(Layout of, std::string_view name) {
     if (std::from_chars(number.data(), number.data() + number.size(), index).ec != std::errc()) {
         return std::nullopt;
     }
-    for (const FieldSpec& f : Fields()) {
+    for (const FieldEntry& f : Fields()) {
         if (f.Of == of && f.Count > 1 && f.Name == name.substr(0, digits)) {
             const int k = index - f.FirstIndex;
             if (k < 0 || k >= f.Count) {
@@ -63,7 +63,7 @@ std::optional<FieldPath> FindPath(std::string_view path) {
     if (!block) {
         return std::nullopt;
     }
-    const auto field = FindField(SpecOf(*block).Words, path.substr(dot + 1));
+    const auto field = FindField(EntryOf(*block).Words, path.substr(dot + 1));
     if (!field) {
         return std::nullopt;
     }

@@ -69,7 +69,7 @@ enum class Layout : std::uint8_t {
     ArchiveAnswer,
 };
 
-struct BlockSpec {
+struct BlockEntry {
     Block Id;
     std::string_view Name; // as in a field path: "contour1"
     Layout Words;
@@ -79,7 +79,7 @@ struct BlockSpec {
     std::uint16_t Writable; // words writable from the first
 };
 
-inline constexpr std::array<BlockSpec, kBlockCount> kBlocks{{
+inline constexpr std::array<BlockEntry, kBlockCount> kBlocks{{
     {Block::General, "general", Layout::General, 0x0000, 256, WriteRule::AnyRun, 256},
     {Block::Identity, "identity", Layout::Identity, 0x0100, 23, WriteRule::None, 0},
     {Block::ContourTable, "contours", Layout::ContourTable, 0x0200, 8, WriteRule::WholeArea, 8},
@@ -104,7 +104,7 @@ inline constexpr std::array<BlockSpec, kBlockCount> kBlocks{{
     {Block::ArchiveAnswer, "archive-answer", Layout::ArchiveAnswer, 0x0D10, 19, WriteRule::None, 0},
 }};
 
-constexpr const BlockSpec& SpecOf(Block block) {
+constexpr const BlockEntry& EntryOf(Block block) {
     return kBlocks[std::size_t(block)];
 }
 std::optional<Block> BlockNamed(std::string_view name);
@@ -113,7 +113,7 @@ std::optional<Block> BlockAt(std::uint16_t address);
 
 // One entry of the field table: a field, or a run of Count equal fields
 // Stride words apart, numbered from FirstIndex.
-struct FieldSpec {
+struct FieldEntry {
     Layout Of;
     std::string_view Name;
     std::uint16_t Word;
@@ -149,22 +149,22 @@ struct Field {
 
 namespace layout {
 
-constexpr FieldSpec U16(Layout l, std::string_view name, std::uint16_t word) {
+constexpr FieldEntry U16(Layout l, std::string_view name, std::uint16_t word) {
     return {l, name, word};
 }
-constexpr FieldSpec S16(Layout l, std::string_view name, std::uint16_t word) {
+constexpr FieldEntry S16(Layout l, std::string_view name, std::uint16_t word) {
     return {l, name, word, 0, 16, true};
 }
 // The low byte of a word; the high byte is 0.
-constexpr FieldSpec U8(Layout l, std::string_view name, std::uint16_t word) {
+constexpr FieldEntry U8(Layout l, std::string_view name, std::uint16_t word) {
     return {l, name, word, 0, 8};
 }
-constexpr FieldSpec Bits(Layout l, std::string_view name, std::uint16_t word, std::uint8_t shift,
-                         std::uint8_t bits) {
+constexpr FieldEntry Bits(Layout l, std::string_view name, std::uint16_t word, std::uint8_t shift,
+                          std::uint8_t bits) {
     return {l, name, word, shift, bits};
 }
-constexpr FieldSpec Run(FieldSpec first, std::uint8_t count, std::uint8_t stride = 1,
-                        std::uint8_t firstIndex = 1) {
+constexpr FieldEntry Run(FieldEntry first, std::uint8_t count, std::uint8_t stride = 1,
+                         std::uint8_t firstIndex = 1) {
     first.Count = count;
     first.Stride = stride;
     first.FirstIndex = firstIndex;
@@ -173,7 +173,7 @@ constexpr FieldSpec Run(FieldSpec first, std::uint8_t count, std::uint8_t stride
 
 using enum Layout;
 
-inline constexpr FieldSpec kFields[] = {
+inline constexpr FieldEntry kFields[] = {
     // Identity (0x0100).
     U16(Identity, "Model", 0),
     U16(Identity, "SerialNumber", 1),
@@ -343,7 +343,7 @@ inline constexpr FieldSpec kFields[] = {
 } // namespace layout
 
 // Every entry of the field table.
-constexpr std::span<const FieldSpec> Fields() {
+constexpr std::span<const FieldEntry> Fields() {
     return layout::kFields;
 }
 
@@ -351,7 +351,7 @@ constexpr std::span<const FieldSpec> Fields() {
 // 3). Throws std::out_of_range when there is none, which in a constant
 // expression stops the build.
 constexpr Field FieldOf(Layout of, std::string_view name, int index = 0) {
-    for (const FieldSpec& f : layout::kFields) {
+    for (const FieldEntry& f : layout::kFields) {
         if (f.Of != of || f.Name != name) {
             continue;
         }

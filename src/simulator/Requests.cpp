@@ -49,16 +49,16 @@ RequestPattern RequestPattern::Write(std::uint16_t first, std::uint16_t count) {
 }
 
 RequestPattern ReadOf(Block block, std::optional<std::uint16_t> count) {
-    return RequestPattern::Read(SpecOf(block).First, count.value_or(SpecOf(block).Count));
+    return RequestPattern::Read(EntryOf(block).First, count.value_or(EntryOf(block).Count));
 }
 
 RequestPattern WriteOf(Block block) {
-    return RequestPattern::Write(SpecOf(block).First, SpecOf(block).Count);
+    return RequestPattern::Write(EntryOf(block).First, EntryOf(block).Count);
 }
 
 RequestPattern ArchiveExchange() {
-    return {modbus::kReadWriteMultipleRegisters, SpecOf(Block::ArchiveAnswer).First,
-            SpecOf(Block::ArchiveAnswer).Count};
+    return {modbus::kReadWriteMultipleRegisters, EntryOf(Block::ArchiveAnswer).First,
+            EntryOf(Block::ArchiveAnswer).Count};
 }
 
 } // namespace kt41::sim

@@ -127,15 +127,15 @@ std::vector<Pairing> ConfigurationFields(bool identity) {
     }
     std::vector<Pairing> fields;
     for (const sim::Block block : blocks) {
-        const sim::BlockSpec& spec = sim::SpecOf(block);
-        for (const sim::FieldSpec& f : sim::Fields()) {
-            if (f.Of != spec.Words) {
+        const sim::BlockEntry& entry = sim::EntryOf(block);
+        for (const sim::FieldEntry& f : sim::Fields()) {
+            if (f.Of != entry.Words) {
                 continue;
             }
             for (int k = 0; k < f.Count; ++k) {
                 const std::string name =
                     std::string(f.Name) + (f.Count > 1 ? std::to_string(k + f.FirstIndex) : "");
-                const std::string path = std::string(spec.Name) + "." + name;
+                const std::string path = std::string(entry.Name) + "." + name;
                 fields.push_back({path, KeyOf(block, name), sim::FindPath(path)->At, block});
             }
         }

@@ -12,7 +12,7 @@ namespace {
 
 TEST(RegisterTable, BlocksFollowEachOtherWithoutOverlap) {
     for (std::size_t k = 0; k < kBlocks.size(); ++k) {
-        const BlockSpec& b = kBlocks[k];
+        const BlockEntry& b = kBlocks[k];
         SCOPED_TRACE(std::string(b.Name));
         EXPECT_EQ(std::size_t(b.Id), k);
         EXPECT_EQ(BlockNamed(b.Name), b.Id);
@@ -29,11 +29,11 @@ TEST(RegisterTable, BlocksFollowEachOtherWithoutOverlap) {
 TEST(RegisterTable, FieldsLieInsideTheirBlockAndNeverShareABit) {
     // The size of each layout: that of the first block laid out by it.
     std::map<Layout, std::uint16_t> sizes;
-    for (const BlockSpec& b : kBlocks) {
+    for (const BlockEntry& b : kBlocks) {
         sizes.emplace(b.Words, b.Count);
     }
     std::map<std::pair<Layout, std::uint16_t>, std::uint16_t> used; // bits taken in a word
-    for (const FieldSpec& f : Fields()) {
+    for (const FieldEntry& f : Fields()) {
         for (int k = 0; k < f.Count; ++k) {
             const std::uint16_t word = std::uint16_t(f.Word + k * f.Stride);
             SCOPED_TRACE(std::string(f.Name) + " " + std::to_string(k + f.FirstIndex));
