@@ -130,11 +130,12 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 'running'))sql"),
                         "new_hours = new_hours + ?3 WHERE id = ?1"),
           EndRead(db, "UPDATE reads SET state = ?2, ended_at = ?3 "
                       "WHERE id = ?1 AND state = 'running'"),
-          // Each hour's versions newest first: the first row of an hour is
-          // the one shown (the view shown_records says the same for sqlite3).
-          RecordsIn(db, "SELECT hour, first_read_at, last_read, last_read_at, " + kContent +
-                            " FROM records WHERE serial = ?1 AND hour BETWEEN ?2 AND ?3 "
-                            "ORDER BY hour, last_read DESC, id DESC"),
+          // The version shown of each hour: the rule is the view's, which
+          // sqlite3 users see as well.
+          RecordsIn(db, "SELECT hour, first_read_at, last_read, last_read_at, versions, " +
+                            kContent +
+                            " FROM shown_records WHERE serial = ?1 AND hour BETWEEN ?2 AND ?3 "
+                            "ORDER BY hour"),
           NewestRecordHour(db, "SELECT max(hour) FROM records WHERE serial = ?1 AND found = 1"),
           Controllers(db, "SELECT serial, model, version, last_port, last_address, first_seen, "
                           "last_seen FROM controllers ORDER BY serial"),
@@ -289,16 +290,12 @@ std::vector<StoredHour> SqliteHistory::Records(SerialNumber serial, HourSpan ran
     SqliteStatement::Use use(query);
     query.Bind(1, std::int64_t(serial)).Bind(2, range.First).Bind(3, range.Last);
     while (query.Step()) {
-        const HourNumber hour = query.Integer(0);
-        if (!hours.empty() && hours.back().Entry.Hour == hour) {
-            ++hours.back().Versions; // an older version: counted, not shown
-            continue;
-        }
         StoredHour& stored = hours.emplace_back();
-        stored.Entry = {hour, ContentAt(query, 4)};
+        stored.Entry = {query.Integer(0), ContentAt(query, 5)};
         stored.FirstReadAt = query.Integer(1);
         stored.LastRead = query.Integer(2);
         stored.LastReadAt = query.Integer(3);
+        stored.Versions = int(query.Integer(4));
     }
     return hours;
 }
