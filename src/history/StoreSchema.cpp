@@ -106,6 +106,12 @@ StoreKind ClassifyStore(SqliteConnection& connection) {
 }
 
 void UpgradeSchema(SqliteConnection& connection) {
+    // A store of this version needs nothing, and no write lock either (which
+    // would wait for another program's transaction).
+    if (ClassifyStore(connection) == StoreKind::Store &&
+        connection.QueryInteger("PRAGMA user_version") == kSchemaVersion) {
+        return;
+    }
     WriteTransaction transaction(connection);
     // Looked at again under the write lock: another program may have made or
     // upgraded the file since it was checked.
