@@ -6,17 +6,28 @@
 
 #include <pugixml.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 namespace kt41::config_file {
 
 namespace {
+
+// Far above any configuration file (some 20 KB), and small enough to read
+// into memory whole.
+constexpr off_t kMaxFileBytes = 16 << 20;
+// How much of a value that is not an integer a reason quotes.
+constexpr std::size_t kQuotedValueBytes = 40;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -73,6 +84,10 @@ public:
         : window_(window), root_(root), node_(root) {}
 
     bool Failed() const { return failed_; }
+    // The first value that is not an integer: "Contour1/Tnorm" and its text.
+    const std::string& FailedKey() const { return failedKey_; }
+    const std::string& FailedText() const { return failedText_; }
+    const std::vector<std::string>& Missing() const { return missing_; }
 
     template <class Body>
     void Section(const std::string& name, const std::string& missingWarning, Body body) {
@@ -81,6 +96,7 @@ public:
         }
         const pugi::xml_node element = root_.child(name.c_str());
         if (!element) {
+            missing_.push_back(name);
             if (!missingWarning.empty() && window_ != nullptr) {
                 window_->ShowMessage("Предупреждение", missingWarning,
                                      driver::MessageIcon::Warning);
@@ -129,9 +145,17 @@ private:
             Store(field, fallback);
             return;
         }
-        const auto value = ParseInteger(SingleText(element));
+        const std::string_view text = SingleText(element);
+        const auto value = ParseInteger(text);
         if (!value) {
             failed_ = true;
+            failedText_ = Utf8Prefix(text, kQuotedValueBytes);
+            if (failedText_.size() < text.size()) {
+                failedText_ += "…";
+            }
+            for (pugi::xml_node n = element; n && n != root_; n = n.parent()) {
+                failedKey_ = std::string(n.name()) + (failedKey_.empty() ? "" : "/") + failedKey_;
+            }
             return;
         }
         Store(field, *value);
@@ -141,6 +165,9 @@ private:
     pugi::xml_node root_;
     pugi::xml_node node_;
     bool failed_ = false;
+    std::string failedKey_;
+    std::string failedText_;
+    std::vector<std::string> missing_;
 };
 
 // The configuration part of the model, with the model's member names so that
@@ -158,34 +185,118 @@ struct ConfigurationImage {
     device::TCalibrTermDav CalibrTemperatureAndPressure;
 };
 
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+// Why a file could not be opened or read, in the user's words.
+std::string ReadError(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return "нет такого файла";
+    case EACCES:
+    case EPERM:
+        return "нет прав на чтение";
+    case EISDIR:
+        return "это папка, а не файл";
+    case EIO:
+        return "ошибка ввода-вывода диска";
+    default:
+        return std::generic_category().message(error);
+    }
+}
+
+// The whole content of a regular file of at most kMaxFileBytes. A folder, a
+// device or a pipe is refused without reading from it, so that a wrong name
+// such as /dev/zero or a FIFO can neither exhaust the memory nor block.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::string& why) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        why = ReadError(errno);
         return std::nullopt;
     }
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        why = ReadError(errno);
         return std::nullopt;
     }
-    return content;
+    if (S_ISDIR(st.st_mode)) {
+        why = ReadError(EISDIR);
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = "это не обычный файл";
+        return std::nullopt;
+    }
+    if (st.st_size > kMaxFileBytes) {
+        why = "файл слишком велик для файла конфигурации";
+        return std::nullopt;
+    }
+    std::string content;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            why = ReadError(errno);
+            return std::nullopt;
+        }
+        if (n == 0) {
+            return content;
+        }
+        content.append(buffer, std::size_t(n));
+        if (content.size() > std::size_t(kMaxFileBytes)) {
+            why = "файл слишком велик для файла конфигурации";
+            return std::nullopt;
+        }
+    }
+}
+
+bool Refuse(LoadReport* report, std::string why) {
+    if (report != nullptr) {
+        report->Why = std::move(why);
+    }
+    return false;
 }
 
 } // namespace
 
-bool LoadFromFile(device::TKT41& model, const std::string& utf8Path) {
-    const std::filesystem::path path = PathFromUtf8(utf8Path);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        return false;
+std::string SectionTitle(const std::string& element) {
+    const std::string_view name = element;
+    if (name.starts_with("Contour")) {
+        return "контур " + std::string(name.substr(7));
     }
-    const auto content = ReadWholeFile(path);
+    if (name.starts_with("Input_")) {
+        return "вход " + std::string(name.substr(6));
+    }
+    if (name == "ParamDevice") {
+        return "общие настройки";
+    }
+    if (name == "CalibrTemperatureAndPressure") {
+        return "калибровка";
+    }
+    return element;
+}
+
+bool LoadFromFile(device::TKT41& model, const std::string& utf8Path, LoadReport* report) {
+    std::string why;
+    const auto content = ReadWholeFile(PathFromUtf8(utf8Path), why);
     if (!content) {
-        return false;
+        return Refuse(report, why);
+    }
+    if (content->empty()) {
+        return Refuse(report, "файл пуст");
     }
     pugi::xml_document doc;
     constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_comments | pugi::parse_pi;
-    if (!doc.load_buffer(content->data(), content->size(), kParseOptions)) {
-        return false;
+    if (const pugi::xml_parse_result parsed =
+            doc.load_buffer(content->data(), content->size(), kParseOptions);
+        !parsed) {
+        return Refuse(report, "файл не является документом XML (ошибка в байте " +
+                                  std::to_string(parsed.offset + 1) + ")");
     }
     const pugi::xml_node root = doc.document_element();
     if (std::string_view(root.name()) != schema::kRootName) {
@@ -193,14 +304,20 @@ bool LoadFromFile(device::TKT41& model, const std::string& utf8Path) {
             model.NotifyWindow->ShowMessage("Ошибка", "Не верный формат файла.",
                                             driver::MessageIcon::Error);
         }
-        return false;
+        return Refuse(report, "это не файл настройки: корневой элемент «" +
+                                  std::string(root.name()) + "» вместо «" +
+                                  std::string(schema::kRootName) + "»");
     }
 
     ConfigurationImage image;
     Reader reader(model.NotifyWindow, root);
     schema::VisitConfiguration(image, reader);
     if (reader.Failed()) {
-        return false;
+        return Refuse(report, "значение «" + reader.FailedText() + "» ключа " + reader.FailedKey() +
+                                  " не является целым числом");
+    }
+    if (report != nullptr) {
+        report->Missing = reader.Missing();
     }
     model.Reset(); // the manual state as well
     model.Contour1 = image.Contour1;

@@ -1,5 +1,6 @@
 #include "ReplaceFile.h"
 #include "ConfigFile.h"
+#include "Utf8Path.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -92,18 +93,6 @@ std::optional<fs::path> FollowLinks(fs::path path, Failure& failure) {
     }
     failure.Error = ELOOP;
     return std::nullopt;
-}
-
-// At most `limit` bytes of a UTF-8 text, never cutting a character in two.
-std::string Utf8Prefix(const std::string& text, std::size_t limit) {
-    if (text.size() <= limit) {
-        return text;
-    }
-    std::size_t end = limit;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
-        --end; // text[end] continues a character that starts before it
-    }
-    return text.substr(0, end);
 }
 
 // A file created next to the target under a name of its own, removed again
