@@ -1,14 +1,11 @@
 #include "ConfigFile.h"
 #include "ConfigSchema.h"
+#include "ReadFile.h"
 #include "Utf8Path.h"
 
 #include "device/TKT41.h"
 
 #include <pugixml.hpp>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -25,7 +22,7 @@ namespace {
 
 // Far above any configuration file (some 20 KB), and small enough to read
 // into memory whole.
-constexpr off_t kMaxFileBytes = 16 << 20;
+constexpr std::size_t kMaxFileBytes = 16 << 20;
 // How much of a value that is not an integer a reason quotes.
 constexpr std::size_t kQuotedValueBytes = 40;
 
@@ -185,76 +182,6 @@ struct ConfigurationImage {
     device::TCalibrTermDav CalibrTemperatureAndPressure;
 };
 
-// Why a file could not be opened or read, in the user's words.
-std::string ReadError(int error) {
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-        return "нет такого файла";
-    case EACCES:
-    case EPERM:
-        return "нет прав на чтение";
-    case EISDIR:
-        return "это папка, а не файл";
-    case EIO:
-        return "ошибка ввода-вывода диска";
-    default:
-        return std::generic_category().message(error);
-    }
-}
-
-// The whole content of a regular file of at most kMaxFileBytes. A folder, a
-// device or a pipe is refused without reading from it, so that a wrong name
-// such as /dev/zero or a FIFO can neither exhaust the memory nor block.
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::string& why) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        why = ReadError(errno);
-        return std::nullopt;
-    }
-    struct Closer {
-        int fd;
-        ~Closer() { close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (fstat(fd, &st) != 0) {
-        why = ReadError(errno);
-        return std::nullopt;
-    }
-    if (S_ISDIR(st.st_mode)) {
-        why = ReadError(EISDIR);
-        return std::nullopt;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        why = "это не обычный файл";
-        return std::nullopt;
-    }
-    if (st.st_size > kMaxFileBytes) {
-        why = "файл слишком велик для файла конфигурации";
-        return std::nullopt;
-    }
-    std::string content;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            why = ReadError(errno);
-            return std::nullopt;
-        }
-        if (n == 0) {
-            return content;
-        }
-        content.append(buffer, std::size_t(n));
-        if (content.size() > std::size_t(kMaxFileBytes)) {
-            why = "файл слишком велик для файла конфигурации";
-            return std::nullopt;
-        }
-    }
-}
-
 bool Refuse(LoadReport* report, std::string why) {
     if (report != nullptr) {
         report->Why = std::move(why);
@@ -283,7 +210,7 @@ std::string SectionTitle(const std::string& element) {
 
 bool LoadFromFile(device::TKT41& model, const std::string& utf8Path, LoadReport* report) {
     std::string why;
-    const auto content = ReadWholeFile(PathFromUtf8(utf8Path), why);
+    const auto content = ReadRegularFile(PathFromUtf8(utf8Path), kMaxFileBytes, why);
     if (!content) {
         return Refuse(report, why);
     }
