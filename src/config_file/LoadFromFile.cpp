@@ -8,12 +8,10 @@
 #include <pugixml.hpp>
 
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 namespace kt41::config_file {

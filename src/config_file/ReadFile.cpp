@@ -1,11 +1,11 @@
 #include "ReadFile.h"
+#include "FileErrors.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <system_error>
 
 namespace kt41::config_file {
 
@@ -14,22 +14,7 @@ namespace {
 constexpr std::size_t kChunk = 64 * 1024;
 
 std::string ReadError(int error) {
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-        return "нет такого файла";
-    case EACCES:
-    case EPERM:
-        return "нет прав на чтение";
-    case EISDIR:
-        return "это папка, а не файл";
-    case EIO:
-        return "ошибка ввода-вывода диска";
-    case ENOMEM:
-        return "недостаточно памяти";
-    default:
-        return std::generic_category().message(error);
-    }
+    return FileErrorText(error, FileUse::Read);
 }
 
 std::string TooLarge(std::size_t maxBytes) {
