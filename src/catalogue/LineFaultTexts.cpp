@@ -11,21 +11,19 @@ using driver::PortFault;
 
 struct PortFaultEntry {
     PortFault Fault;
-    std::string_view Subject; // "Порт" or "Шлюз", followed by the port's name
     std::string_view Cause;
 };
 
-// One row per cause the user can act on; PortFault::Other and BadName are
-// worded apart below.
+// One row per cause the user can act on; BadName is worded apart below.
 constexpr std::array kPortFaults{
-    PortFaultEntry{PortFault::NoDevice, "Порт", "нет такого устройства (адаптер не подключён?)."},
-    PortFaultEntry{PortFault::NoPermission, "Порт",
+    PortFaultEntry{PortFault::NoDevice, "нет такого устройства (адаптер не подключён?)."},
+    PortFaultEntry{PortFault::NoPermission,
                    "нет прав доступа (пользователь должен входить в группу dialout)."},
-    PortFaultEntry{PortFault::Busy, "Порт", "занят другой программой."},
-    PortFaultEntry{PortFault::Refused, "Шлюз", "соединение отклонено."},
-    PortFaultEntry{PortFault::Unreachable, "Шлюз", "узел недоступен."},
-    PortFaultEntry{PortFault::Lost, "Порт", "связь с линией потеряна."},
-    PortFaultEntry{PortFault::Other, "Порт", "ошибка порта."},
+    PortFaultEntry{PortFault::Busy, "занят другой программой."},
+    PortFaultEntry{PortFault::Refused, "соединение отклонено."},
+    PortFaultEntry{PortFault::Unreachable, "узел недоступен."},
+    PortFaultEntry{PortFault::Lost, "связь с линией потеряна."},
+    PortFaultEntry{PortFault::Other, "ошибка порта."},
 };
 
 struct ExchangeFaultEntry {
@@ -50,12 +48,14 @@ std::string PortFaultText(PortFault fault, const std::string& port) {
     if (fault == PortFault::BadName) {
         return "Неверное имя порта " + port + " (шлюз задаётся как tcp://узел:порт).";
     }
+    // A Modbus TCP gateway is named as one, whatever happened to it.
+    const std::string subject = port.starts_with("tcp://") ? "Шлюз " : "Порт ";
     for (const PortFaultEntry& entry : kPortFaults) {
         if (entry.Fault == fault) {
-            return std::string(entry.Subject) + " " + port + ": " + std::string(entry.Cause);
+            return subject + port + ": " + std::string(entry.Cause);
         }
     }
-    return "Порт " + port + ": ошибка порта.";
+    return subject + port + ": " + std::string(kPortFaults.back().Cause);
 }
 
 std::string ExchangeFaultText(ExchangeFault fault) {
