@@ -3,6 +3,7 @@
 // configuration commands that follows from them.
 #include "ActionIcons.h"
 #include "TForm_Main.h"
+#include "catalogue/LineFaultTexts.h"
 #include "device/ManualControl.h"
 #include "device/ProgressCodes.h"
 #include "device/ProgressTexts.h"
@@ -20,7 +21,6 @@ namespace kt41::app {
 
 namespace {
 
-const QString kPortBusy = "Последовательный порт занят другим приложением ...    ";
 const QString kNoPorts = "Нет свободных последовательных портов...";
 const QString kConnected = "Подключено";
 const QString kDisconnected = "Не подключено";
@@ -33,8 +33,9 @@ constexpr int kAddressWithoutDialog = 1;
 
 // One box for every port error, then the log line that says what happened.
 void TForm_Main::ReportPortError(const driver::SerialPortError& error) {
-    gui::ShowErrorBox(this, kPortBusy);
-    LogMessage(QString::fromStdString(device::PortFaultText(error.Fault(), error.Port())));
+    gui::ShowErrorBox(this, QString::fromUtf8(catalogue::kPortBusyText.data(),
+                                              qsizetype(catalogue::kPortBusyText.size())));
+    LogMessage(QString::fromStdString(catalogue::PortFaultText(error.Fault(), error.Port())));
 }
 
 void TForm_Main::ShowConnectAction(bool connected) {

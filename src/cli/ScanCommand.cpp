@@ -31,7 +31,7 @@ int Kt41Ctl::ScanLine(const Arguments& a) {
         const bool more = scan.Step();
         printFound();
         const int percent = scan.Total() > 0 ? scan.Done() * 100 / scan.Total() : 100;
-        if (percent != lastPercent && !scan.Cancelled()) {
+        if (ErrIsTerminal && percent != lastPercent && !scan.Cancelled()) {
             err_ << "\rПоиск: " << baud << " бит/с, адрес " << address << ", " << percent << " %"
                  << std::flush;
             lastPercent = percent;
@@ -43,8 +43,7 @@ int Kt41Ctl::ScanLine(const Arguments& a) {
             scan.Cancel();
         }
     }
-    err_ << '\n'
-         << (scan.Cancelled() ? "Поиск прерван. " : "")
+    err_ << (ErrIsTerminal ? "\n" : "") << (scan.Cancelled() ? "Поиск прерван. " : "")
          << "Найдено приборов: " << scan.Found().size() << '\n';
     return scan.Cancelled() ? kExitFailure : kExitOk;
 }

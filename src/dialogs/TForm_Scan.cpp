@@ -1,6 +1,6 @@
 #include "TForm_Scan.h"
 
-#include "device/ProgressTexts.h"
+#include "catalogue/LineFaultTexts.h"
 #include "driver/ComPort.h"
 #include "driver/SerialPortError.h"
 #include "gui/ParamGrid.h"
@@ -22,7 +22,6 @@ namespace {
 
 const QString kStart = "Начать поиск";
 const QString kStop = "Остановить";
-const QString kPortBusy = "Последовательный порт занят другим приложением ...    ";
 constexpr int kFirstUnit = 1;
 constexpr int kLastUnit = 247;
 
@@ -154,9 +153,10 @@ void TForm_Scan::RunScan() {
         Label_State->setText((scan.Cancelled() ? QString("Поиск остановлен. ") : QString()) +
                              QString("Найдено приборов: %1").arg(found_.size()));
     } catch (const driver::SerialPortError& error) {
-        gui::ShowErrorBox(this, kPortBusy);
+        gui::ShowErrorBox(this, QString::fromUtf8(catalogue::kPortBusyText.data(),
+                                                  qsizetype(catalogue::kPortBusyText.size())));
         Label_State->setText(
-            QString::fromStdString(device::PortFaultText(error.Fault(), error.Port())));
+            QString::fromStdString(catalogue::PortFaultText(error.Fault(), error.Port())));
     }
     scanning_ = false;
     Button_Scan->setText(kStart);

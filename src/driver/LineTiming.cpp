@@ -34,6 +34,12 @@ LineTimeouts ProbeTimeouts() {
     return t;
 }
 
+LineTimeouts WithResponseTimeout(LineTimeouts t, std::chrono::milliseconds response) {
+    t.TcpResponse = response;
+    t.Turnaround = response;
+    return t;
+}
+
 ExchangeTimeouts TcpExchangeTimeouts(const LineTimeouts& t) {
     ExchangeTimeouts e{};
     e.Limit = t.TcpResponse;

@@ -13,6 +13,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 
@@ -54,7 +56,7 @@ protected:
         out.str({});
         err.str({});
         cli::Kt41Ctl ctl(driver, out, err);
-        ctl.DriverError = [this] { return driver.LastError(); };
+        ctl.DriverFault = [this] { return driver.LastFault(); };
         return ctl.Run(args);
     }
 
@@ -166,4 +168,40 @@ TEST_F(LineCommands, WriteBackupKeepsTheReplacedConfiguration) {
               1);
     EXPECT_NE(err.str().find("запись не выполнена"), std::string::npos) << err.str();
     EXPECT_EQ(second.CallCount("Write_ParamInput_Term_KT41"), 0);
+}
+
+// Ctrl+C during `archive -o FILE` over an existing file: the records read so
+// far go beside it, under a name that says they are partial, and the file
+// stays as it was.
+TEST_F(LineCommands, CtrlCLeavesTheArchiveFileAndKeepsTheRecordsBesideIt) {
+    for (const int hour : {23, 22, 21, 20}) {
+        sim::Controller::ArchiveWords words{};
+        words[0] = std::uint16_t((3 << 8) | 20);
+        words[1] = std::uint16_t((hour << 8) | 5);
+        first.SetArchiveRecord({2020, 3, 5, hour, 0, 0}, words);
+    }
+    int asked = 0;
+    first.SetCallObserver([&asked](const sim::CallRecord& call) {
+        if (call.Function == "Read_ArxRecord_KT41" && ++asked == 3) {
+            std::raise(SIGINT);
+        }
+    });
+    const std::string file = PathOf("archive.csv");
+    std::ofstream(file) << "complete";
+    EXPECT_EQ(Run({"archive", "--port", pty->SlavePath(), "--address", "2", "--from", "2020-03-05",
+                   "--to", "2020-03-05", "-o", file}),
+              cli::kExitInterrupted)
+        << err.str();
+    std::ifstream kept(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "complete");
+    std::ifstream partial(PathOf("archive.partial.csv"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(partial, line);) {
+        lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 4u); // the header and the three hours asked for
+    EXPECT_EQ(lines[3].rfind("05.03.20,21,", 0), 0u) << lines[3];
+    EXPECT_NE(err.str().find("kt41ctl: чтение архива прервано (Ctrl+C), прочитано записей: 3\n"),
+              std::string::npos)
+        << err.str();
 }
