@@ -1,6 +1,9 @@
 #include "support/GuiTest.h"
 
+#include <QAbstractFileIconProvider>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -29,6 +32,19 @@ TEST_F(QtTranslationsTest, QtsOwnFileDialogSpeaksRussian) {
     for (const char* english : {"Look in:", "File &name:", "Files of type:"}) {
         EXPECT_FALSE(labels.contains(english)) << labels.join(" | ").toStdString();
     }
+}
+
+// The file dialog's "Type" column names a folder through the file icon
+// provider, whose texts Qt's Russian translation lacks; the program's own
+// supplies them.
+TEST_F(QtTranslationsTest, TheFileDialogNamesAFolderInRussian) {
+    const QString folder = Home() + "/CNF";
+    QDir().mkpath(folder);
+    const QAbstractFileIconProvider provider;
+    EXPECT_EQ(provider.type(QFileInfo(folder)), "Папка");
+    EXPECT_EQ(provider.type(QFileInfo("/")), "Диск");
+    // The rest still comes from Qt's translation.
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "&Open"), "&Открыть");
 }
 
 } // namespace
