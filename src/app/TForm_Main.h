@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/LineStatus.h"
 #include "device/TKT41.h"
 #include "driver/ComPort.h"
 #include "driver/Kt41Driver.h"
@@ -148,8 +149,10 @@ public:
     void SetActivityText(const QString& text);
     // Handles a progress code synchronously, as the model's notifications are.
     void PostProgress(int code, std::uint32_t lParam) override;
-    // Status panel 2: "Не подключено" or "Подключено".
-    void SetConnectionText(const QString& text);
+    // Status panel 2 shows LineState(): "Не подключено", "Подключено", or
+    // "Нет ответа" while the controller's exchanges go unanswered.
+    void ShowLineStatus();
+    const device::LineStatus& LineState() const { return lineStatus_; }
 
     // driver::ProgressSink: the model's notifications and message boxes.
     void Progress(int code, std::uint32_t lParam) override;
@@ -324,6 +327,7 @@ private:
     // The address the next EstablishConnection uses instead of asking for one
     // (a controller picked in the scan window).
     std::optional<int> foundAddress_;
+    device::LineStatus lineStatus_;
     bool closed_ = false;
 };
 

@@ -16,6 +16,9 @@ namespace kt41::app {
 
 namespace {
 
+const QString kSilentHint = "Прибор не ответил на последний обмен. Программа продолжает "
+                            "попытки; «Подключено» вернётся со следующим удачным обменом.";
+
 QLabel* Panel(const QString& name, Qt::Alignment alignment) {
     auto* panel = new QLabel;
     panel->setObjectName(name);
@@ -61,7 +64,7 @@ void TForm_Main::BuildStatusBar() {
     layout->addWidget(StatusPanel1, 1);
     layout->addWidget(StatusPanel2);
     bar->addWidget(panels, 1);
-    StatusPanel2->setText("Не подключено");
+    ShowLineStatus();
 }
 
 bool TForm_Main::event(QEvent* event) {
@@ -86,8 +89,11 @@ void TForm_Main::SetActivityText(const QString& text) {
     statusBar()->repaint();
 }
 
-void TForm_Main::SetConnectionText(const QString& text) {
-    StatusPanel2->setText(text);
+void TForm_Main::ShowLineStatus() {
+    StatusPanel2->setText(
+        QString::fromUtf8(lineStatus_.Text().data(), qsizetype(lineStatus_.Text().size())));
+    StatusPanel2->setToolTip(
+        lineStatus_.Current() == device::LineStatus::State::Silent ? kSilentHint : QString());
     statusBar()->repaint();
 }
 
@@ -101,6 +107,10 @@ void TForm_Main::Progress(int code, std::uint32_t lParam) {
 }
 
 void TForm_Main::HandleProgress(int code, std::uint32_t lParam) {
+    // A failed call's refusal comes from a controller that answers.
+    if (lineStatus_.Progress(code, lParam, driver_->LastCallRefused())) {
+        ShowLineStatus();
+    }
     const device::ProgressReaction reaction = device::DescribeProgress(code, lParam);
     const QString text = QString::fromStdString(reaction.Text);
     if (reaction.Logs) {

@@ -11,6 +11,7 @@ namespace progress {
 inline constexpr int Idle = 1;
 inline constexpr int ReadConfigDone = 4;
 inline constexpr int WriteConfigDone = 5;
+inline constexpr int WriteClockDone = 9;
 inline constexpr int ReadCurrentDone = 10;
 inline constexpr int ReadArchiveDone = 11;
 inline constexpr int ReadManualDone = 12;

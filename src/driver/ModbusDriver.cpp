@@ -87,6 +87,7 @@ bool ModbusDriver::SendComPortPtrToDLL(ComPort* port, ProgressSink* window) {
 }
 
 ModbusLink* ModbusDriver::OpenLink() {
+    refused_ = false;
     if (port_ == nullptr || !port_->Connected()) {
         lastError_ = "port not open";
         return nullptr;
@@ -100,6 +101,7 @@ ModbusLink* ModbusDriver::OpenLink() {
 
 bool ModbusDriver::Fail(const std::string& reason) {
     lastError_ = reason;
+    refused_ = false;
     return false;
 }
 
@@ -107,6 +109,7 @@ std::optional<std::vector<std::uint8_t>>
 ModbusDriver::Transact(ModbusLink& link, std::uint8_t unit, std::span<const std::uint8_t> request,
                        std::size_t answerPdu, const AnswerCheck& check) {
     std::string why;
+    refused_ = false;
     const int attempts = probing_ ? 1 : kAttempts;
     for (int attempt = 1; attempt <= attempts; ++attempt) {
         auto answer = link.Exchange(unit, request, answerPdu, &why);
@@ -118,6 +121,7 @@ ModbusDriver::Transact(ModbusLink& link, std::uint8_t unit, std::span<const std:
             return std::move(answer->Pdu);
         }
         if (pdu::IsExceptionAnswer(answer->Pdu, request[0])) {
+            refused_ = true;
             break; // the controller refused the request: asking again changes nothing
         }
     }

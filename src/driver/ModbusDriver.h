@@ -41,6 +41,7 @@ public:
     void SetProbing(bool on) override;
     // Why the last failed call failed, for logs and the command line.
     const std::string& LastError() const { return lastError_; }
+    bool LastCallRefused() const override { return refused_; }
 
     bool SendComPortPtrToDLL(ComPort* port, ProgressSink* window) override;
     // Opens the port when it is closed (and leaves it open when the controller
@@ -138,6 +139,7 @@ private:
     LineTimeouts timeouts_;
     LineTimeouts probeTimeouts_ = ProbeTimeouts();
     bool probing_ = false;
+    bool refused_ = false; // the last failure was an exception reply
     std::string lastError_;
 };
 

@@ -150,6 +150,8 @@ TEST_P(DriverFaults, OneIsSurvivedTwoInARowAreReported) {
         ASSERT_EQ(line.Controller.Calls().front().Fault, kind);
         if (refusal) {
             EXPECT_TRUE(once.Untouched());
+            // The controller answered: the line works, the request was refused.
+            EXPECT_TRUE(line.Driver.LastCallRefused());
         } else if (op.Expected) {
             EXPECT_EQ(once.Bytes(), op.Expected(line));
             EXPECT_TRUE(once.GuardsUntouched());
@@ -163,6 +165,7 @@ TEST_P(DriverFaults, OneIsSurvivedTwoInARowAreReported) {
             GuardedBuffer twice(op.Bytes);
             EXPECT_FALSE(op.Call(line, twice.Buffer));
             EXPECT_FALSE(line.Driver.LastError().empty());
+            EXPECT_FALSE(line.Driver.LastCallRefused());
             EXPECT_TRUE(twice.Untouched())
                 << "the caller's buffer or the bytes around it were written";
             EXPECT_EQ(line.Controller.CallCount(op.Function), 2);
