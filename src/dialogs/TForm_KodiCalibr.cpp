@@ -71,6 +71,9 @@ TForm_KodiCalibr::TForm_KodiCalibr(device::TKT41& model, const gui::RunTimeSetti
 
     Timer_Calibr = new QTimer(this);
     Timer_Calibr->setObjectName("Timer_Calibr");
+    // One sample a second, as the engineer reads the countdown: a coarse
+    // timer may run 5 % slow.
+    Timer_Calibr->setTimerType(Qt::PreciseTimer);
     Timer_Calibr->setInterval(kTimerInterval);
 
     auto* buttons = new QHBoxLayout;

@@ -96,6 +96,9 @@ ManualPage::ManualPage(PageHost& host, QWidget* parent) : QWidget(parent), host_
 
     Timer_Manual = new QTimer(this);
     Timer_Manual->setObjectName("Timer_Manual");
+    // A valve drive is renewed every second; a coarse timer may run 5 % slow
+    // and let the controller's hold time run out between two commands.
+    Timer_Manual->setTimerType(Qt::PreciseTimer);
     Timer_Manual->setInterval(kTimerInterval);
     connect(Timer_Manual, &QTimer::timeout, this, &ManualPage::Timer_ManualTimer);
 }

@@ -70,6 +70,7 @@ public:
             TForm_KodiCalibr& monitor = *main_.Form_KodiCalibr;
             EXPECT_TRUE(monitor.Timer_Calibr->isActive());
             EXPECT_EQ(monitor.Timer_Calibr->interval(), 1000);
+            EXPECT_EQ(monitor.Timer_Calibr->timerType(), Qt::PreciseTimer);
             monitor.Timer_Calibr->stop(); // the test ticks, not the clock
             MonitorCaptions.push_back(monitor.windowTitle());
             int n = 0;

@@ -100,6 +100,8 @@ TEST_F(CurrentPageTest, PollsWhileShownFirstSoonThenEveryFiveSeconds) {
     // The quick first tick comes by itself and puts the design interval back.
     QTRY_COMPARE_WITH_TIMEOUT(Polls(), 1, 5000);
     EXPECT_EQ(page.Timer_Current->interval(), CurrentPage::kPollInterval);
+    // On time: a coarse timer may fire 5 % early or late.
+    EXPECT_EQ(page.Timer_Current->timerType(), Qt::PreciseTimer);
     EXPECT_NE(page.AdvColumnGrid_CurIndicat->CellText(1, 0), "---");
     EXPECT_FALSE(LogRows().empty());
     page.Timer_CurrentTimer();
