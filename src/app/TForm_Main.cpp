@@ -1,5 +1,6 @@
 #include "TForm_Main.h"
 
+#include "Folders.h"
 #include "FollowingLogView.h"
 #include "TForm_Config.h"
 #include "gui/GeneralError.h"
@@ -72,7 +73,8 @@ QString MainWindowCaption() {
 
 TForm_Main::TForm_Main(std::unique_ptr<driver::Kt41Driver> driver, QStringList commandLine,
                        QWidget* parent)
-    : QMainWindow(parent), driver_(std::move(driver)), commandLine_(std::move(commandLine)) {
+    : QMainWindow(parent), UserGuideFile(UserGuidePath()), HomePageAddress(gui::HomePageUrl()),
+      driver_(std::move(driver)), commandLine_(std::move(commandLine)) {
     setObjectName("Form_Main");
     BuildWindow();
     // The shortcuts work under the Russian keyboard layout too.

@@ -96,6 +96,11 @@ public:
     device::TKT41& Model() override { return *KT41; }
     driver::ComPort ComPort1;
     gui::RunTimeSettings Settings;
+    // The HTML user guide "Вызов справки" opens (UserGuidePath()).
+    QString UserGuideFile;
+    // The web page "Домашняя страница" opens (the one given at build time);
+    // empty: the user guide instead.
+    QString HomePageAddress;
 
     // The dialogs of the start-up list, set when each is created (StartUp.cpp);
     // null until then.
@@ -169,6 +174,10 @@ public:
     void RestoreWindowLayout();
     void SaveWindowLayout();
     void N5Click(); // Сервис / Настройка ...
+    // Справка / Вызов справки: the user guide (UserGuideFile) on the desktop,
+    // or a box that says it is missing.
+    void HelpExecute();
+    // The address given at build time, or the user guide when there is none.
     void Home_pageExecute();
     void AboutExecute();
     void Exit_ProgExecute();
@@ -309,7 +318,7 @@ private:
             }
         }
     }
-    bool AnyPageUsesLine() const;
+    QString CalibrationBlockedBy() const;
     void HandleProgress(int code, std::uint32_t lParam);
     void ApplyLogHeight(int height);
     // The connect action's picture and hint for the connected or the

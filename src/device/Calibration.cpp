@@ -86,4 +86,10 @@ std::vector<std::string> PressPromptLines(int point) {
             "и", kPressAnyKey};
 }
 
+std::string CalibrationBlockedText(const std::string& busyPage, const std::string& freePage) {
+    const std::string why =
+        "пока открыта страница «" + busyPage + "»: откройте страницу «" + freePage + "»";
+    return "Недоступна, " + why + "|Калибровка недоступна, " + why + ".";
+}
+
 } // namespace kt41::device

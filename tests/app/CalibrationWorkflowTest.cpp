@@ -468,11 +468,25 @@ TEST_F(CalibrationWorkflowTest, TheCommandsNeedTheMenuAndNoPageOnTheLine) {
         return main.Calibr_Term->isEnabled();
     };
     EXPECT_TRUE(enabled());
-    for (LineUsingPage* page : pages) {
-        page->Using = true;
+    const QString idleTip = main.Calibr_Term->toolTip();
+    const QStringList captions{"Текущие показания", "Ручное управление", "Архив"};
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+        pages[k]->Using = true;
         EXPECT_FALSE(enabled());
-        page->Using = false;
+        // A disabled command says why and what to do, in its tool tip and,
+        // when the menu opens, in the status bar.
+        for (QAction* action : {main.Calibr_Term, main.Calibr_Press}) {
+            EXPECT_EQ(action->toolTip(), "Недоступна, пока открыта страница «" + captions[int(k)] +
+                                             "»: откройте страницу «Настройки»");
+            EXPECT_EQ(action->statusTip(), "Калибровка недоступна, пока открыта страница «" +
+                                               captions[int(k)] +
+                                               "»: откройте страницу «Настройки».");
+        }
+        emit main.Menu_Calibr->aboutToShow();
+        EXPECT_EQ(main.StatusPanel0->text(), main.Calibr_Term->statusTip());
+        pages[k]->Using = false;
         EXPECT_TRUE(enabled());
+        EXPECT_EQ(main.Calibr_Term->toolTip(), idleTip);
     }
     main.ShowCalibrationMenu(false);
     EXPECT_FALSE(enabled());

@@ -3,9 +3,12 @@
 #include "support/FakeControllerDriver.h"
 #include "support/GuiTest.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -64,7 +67,7 @@ TEST_F(MainWindowTest, StartsIdleAndDisconnectedWithTheVersionInItsCaption) {
     EXPECT_TRUE(main.FileOpen1->isEnabled());
     EXPECT_TRUE(main.FileSaveAs1->isEnabled());
     EXPECT_TRUE(main.Connect_Device->isEnabled());
-    EXPECT_FALSE(main.Help->isEnabled());
+    EXPECT_TRUE(main.Help->isEnabled());
     EXPECT_FALSE(main.Menu_Calibr->menuAction()->isVisible());
 
     const QStringList captions{"Настройки", "Контур 1",          "Контур 2",
@@ -99,7 +102,8 @@ TEST_F(MainWindowTest, ActionsCarryTheirCaptionsHintsAndShortcuts) {
         {"FileOpen1", "&Open...", "Открыть", "Открыть файл настройки", QKeySequence("Ctrl+O")},
         {"FileSaveAs1", "&Сохранить", "Сохранить ", "Сохранить настройки в файл ",
          QKeySequence("Ctrl+S")},
-        {"Exit_Prog", "Exit_Prog", "Выход", "Выход из программы", QKeySequence("Alt+X")},
+        // Its caption is the hint's short part, not the action's name.
+        {"Exit_Prog", "Выход", "Выход", "Выход из программы", QKeySequence("Alt+X")},
         {"About",
          "&О программе ...",
          "Справка",
@@ -130,6 +134,15 @@ TEST_F(MainWindowTest, ActionsCarryTheirCaptionsHintsAndShortcuts) {
     for (QAction* action : main.ToolBar1->actions()) {
         EXPECT_FALSE(action->icon().isNull()) << action->objectName().toStdString();
     }
+    // A screen reader names the picture-only buttons by their tool tip.
+    QStringList spoken;
+    for (QAction* action : main.ToolBar1->actions()) {
+        QAccessibleInterface* button =
+            QAccessible::queryAccessibleInterface(main.ToolBar1->widgetForAction(action));
+        ASSERT_NE(button, nullptr);
+        spoken << button->text(QAccessible::Name);
+    }
+    EXPECT_EQ(spoken, (QStringList{"Подключить", "Прочитать", "Записать", "Открыть", "Сохранить"}));
 
     QStringList menus;
     for (QAction* menu : main.menuBar()->actions()) {
@@ -420,6 +433,38 @@ TEST_F(MainWindowTest, ExitClosesTheWindowAndSavesItsLayout) {
     main.Exit_ProgExecute();
     EXPECT_FALSE(main.isVisible());
     EXPECT_TRUE(UserSettings()->contains("Form_Main/Form_Options"));
+}
+
+// "Вызов справки" opens the user guide on the desktop, and says so when it is
+// missing; "Домашняя страница" opens the address given at build time, or
+// the guide without one.
+TEST_F(MainWindowTest, HelpOpensTheUserGuideAndTheHomePageFallsBackToIt) {
+    auto program = StartProgram();
+    TForm_Main& main = program->Main();
+    main.UserGuideFile = Home() + "/share/doc/kt41-config/user-guide.html";
+    ASSERT_TRUE(QDir().mkpath(Home() + "/share/doc/kt41-config"));
+
+    main.Help->trigger();
+    ASSERT_EQ(Prompt.Messages().size(), 1u);
+    EXPECT_EQ(Prompt.Messages()[0].Caption, "Справка");
+    EXPECT_EQ(Prompt.Messages()[0].Text, "Руководство пользователя не найдено:\n" +
+                                             main.UserGuideFile +
+                                             "\n\nОно устанавливается вместе с программой.");
+    EXPECT_TRUE(Desktop.Opened.empty());
+
+    QFile guide(main.UserGuideFile);
+    ASSERT_TRUE(guide.open(QIODevice::WriteOnly));
+    guide.close();
+    Prompt.Clear();
+    main.Help->trigger();
+    main.HomePageAddress.clear();
+    main.Home_page->trigger();
+    main.HomePageAddress = "https://www.example.com/kt41";
+    main.Home_page->trigger();
+    EXPECT_TRUE(Prompt.Messages().empty());
+    EXPECT_EQ(Desktop.Opened, (QList<QUrl>{QUrl::fromLocalFile(main.UserGuideFile),
+                                           QUrl::fromLocalFile(main.UserGuideFile),
+                                           QUrl("https://www.example.com/kt41")}));
 }
 
 } // namespace
