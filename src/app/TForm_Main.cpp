@@ -125,6 +125,7 @@ void TForm_Main::BuildWindow() {
 
     Memo1 = new FollowingLogView;
     Memo1->setObjectName("Memo1");
+    Memo1->setAccessibleName("Журнал сообщений");
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Panel_Bottom = new QWidget;
     Panel_Bottom->setObjectName("Panel_Bottom");
@@ -144,6 +145,14 @@ void TForm_Main::BuildWindow() {
     setCentralWidget(Splitter1);
 
     BuildStatusBar();
+    // The buttons that show the menus or tool buttons a narrow window has no
+    // room for are Qt's; a screen reader names them in Russian too.
+    if (auto* more = menuBar()->findChild<QWidget*>("qt_menubar_ext_button")) {
+        more->setAccessibleName("Другие меню");
+    }
+    if (auto* more = ToolBar1->findChild<QWidget*>("qt_toolbar_ext_button")) {
+        more->setAccessibleName("Другие кнопки");
+    }
 
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());

@@ -40,6 +40,7 @@ TForm_KodiCalibr::TForm_KodiCalibr(device::TKT41& model, const gui::RunTimeSetti
 
     AdvStringGrid1 = new QTableWidget(kRows, kColumns);
     AdvStringGrid1->setObjectName("AdvStringGrid1");
+    AdvStringGrid1->setAccessibleName("Коды АЦП");
     AdvStringGrid1->horizontalHeader()->hide();
     AdvStringGrid1->verticalHeader()->hide();
     AdvStringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

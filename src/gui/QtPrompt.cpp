@@ -1,10 +1,15 @@
 #include "QtPrompt.h"
 
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 
+#include <algorithm>
 #include <map>
 
 namespace kt41::gui {
@@ -81,9 +86,27 @@ std::optional<QString> RunFileDialog(const FileRequest& request, QFileDialog::Ac
 
 } // namespace
 
+void KeepLinesWhole(QMessageBox& box) {
+    auto* label = box.findChild<QLabel*>("qt_msgbox_label");
+    if (label == nullptr) {
+        return;
+    }
+    const QFontMetrics metrics(label->font());
+    int widest = 0;
+    for (const QString& line : box.text().split(QRegularExpression("\\r?\\n"))) {
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    }
+    // Not wider than most of the screen; a longer line wraps after all.
+    const QScreen* screen =
+        box.screen() != nullptr ? box.screen() : QGuiApplication::primaryScreen();
+    const int limit = screen != nullptr ? screen->availableGeometry().width() * 3 / 4 : widest;
+    label->setMinimumWidth(std::min(widest + 2, limit));
+}
+
 PromptButton QtPrompt::Message(const MessageRequest& request) {
     QMessageBox box(BoxIcon(request.Icon), request.Caption, request.Text, QMessageBox::NoButton,
                     request.Owner);
+    KeepLinesWhole(box);
     if (request.Topmost) {
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
     }

@@ -92,6 +92,7 @@ QStringList ToQStringList(auto&& texts) {
 CurrentPage::CurrentPage(PageHost& host, QWidget* parent) : QWidget(parent), host_(host) {
     AdvColumnGrid_CurIndicat = new ParamGrid(this);
     AdvColumnGrid_CurIndicat->setObjectName("AdvColumnGrid_CurIndicat");
+    AdvColumnGrid_CurIndicat->setAccessibleName("Температуры и входы 4-20 мА");
     QStringList readingHeadings = ToQStringList(kTemperatureHeaders);
     for (int column = kFirstAnalogColumn; column < kReadingColumns; ++column) {
         readingHeadings << ToQString(kAnalogDesignHeader);
@@ -100,6 +101,7 @@ CurrentPage::CurrentPage(PageHost& host, QWidget* parent) : QWidget(parent), hos
 
     AdvColumnGrid_CurIndicat2 = new ParamGrid(this);
     AdvColumnGrid_CurIndicat2->setObjectName("AdvColumnGrid_CurIndicat2");
+    AdvColumnGrid_CurIndicat2->setAccessibleName("Датчики и наработка насосов");
     SetUpReadingGrid(*AdvColumnGrid_CurIndicat2, ToQStringList(kSensorAndHoursHeaders));
     for (ParamGrid* grid : {AdvColumnGrid_CurIndicat, AdvColumnGrid_CurIndicat2}) {
         grid->installEventFilter(this);
@@ -108,6 +110,7 @@ CurrentPage::CurrentPage(PageHost& host, QWidget* parent) : QWidget(parent), hos
 
     AdvColumnGrid_LogErr = new ParamGrid(this);
     AdvColumnGrid_LogErr->setObjectName("AdvColumnGrid_LogErr");
+    AdvColumnGrid_LogErr->setAccessibleName(kLogCaption);
     AdvColumnGrid_LogErr->SetHeadings(kLogHeadings);
     AdvColumnGrid_LogErr->SetColumnAlignment(0, Qt::AlignCenter);
     AdvColumnGrid_LogErr->SetColumnAlignment(1, Qt::AlignCenter);

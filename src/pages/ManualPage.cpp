@@ -6,6 +6,7 @@
 #include "device/TKT41.h"
 #include "driver/SerialPortError.h"
 #include "gui/BlockingOperation.h"
+#include "gui/Labelled.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -242,9 +243,9 @@ QWidget* ManualPage::BuildRegisterPanel() {
     ButtonWrite = new QPushButton("Запись", panel);
     ButtonWrite->setObjectName("ButtonWrite");
     ButtonWrite->setEnabled(false);
-    layout->addWidget(new QLabel("Адрес регистров", panel));
+    layout->addWidget(gui::Labelled(new QLabel("Адрес регистров", panel), SpinEditAddr));
     layout->addWidget(SpinEditAddr);
-    layout->addWidget(new QLabel("Кол-во регистров", panel));
+    layout->addWidget(gui::Labelled(new QLabel("Кол-во регистров", panel), SpinEditCount));
     layout->addWidget(SpinEditCount);
     layout->addWidget(ButtonRead);
     layout->addWidget(ButtonWrite);

@@ -95,6 +95,11 @@ TEST_F(SelPatternTest, ADoubleClickChoosesAndTheWindowShowsTheWholeList) {
         const QRect last = list.visualItemRect(list.item(4));
         EXPECT_LE(last.bottom(), list.viewport()->height()) << "the last entry is cut off";
         EXPECT_FALSE(list.verticalScrollBar()->isVisible());
+        // The keys are told below the list, whole.
+        const QLabel& keys = *Dialog().Label_Keys;
+        EXPECT_TRUE(keys.isVisible());
+        EXPECT_EQ(keys.text(), "Enter или двойной щелчок — выбрать, Esc — отмена");
+        EXPECT_GE(keys.width(), keys.sizeHint().width());
         const QPoint third = list.visualItemRect(list.item(2)).center();
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, third);
         QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, third);

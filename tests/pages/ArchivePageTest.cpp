@@ -11,6 +11,7 @@
 #include "support/GuiTest.h"
 #include "support/SimulatedProgram.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QDateEdit>
 #include <QFileInfo>
@@ -278,6 +279,11 @@ TEST_F(ArchivePageTest, TheStartDateFollowsTheEndDate) {
 
     end->setDate(today.addDays(3));
     EXPECT_EQ(end->date(), today) << "the end is not later than today";
+
+    // A screen reader tells the two apart by their own labels.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(start)->text(QAccessible::Name),
+              "Начальная дата");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(end)->text(QAccessible::Name), "Конечная дата");
 }
 
 TEST_F(ArchivePageTest, CancelAfterTheFirstRecordKeepsIt) {
