@@ -11,6 +11,7 @@
 #include "pages/GridLayouts.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
@@ -123,9 +124,16 @@ void TForm_Main::BuildWindow() {
     BuildPages();
     BuildParameterPages();
 
-    Memo1 = new FollowingLogView;
+    log_ = new FollowingLogView;
+    Memo1 = log_;
     Memo1->setObjectName("Memo1");
     Memo1->setAccessibleName("Журнал сообщений");
+    HideRepeatedLines = new QAction("Скрывать повторяющиеся строки опроса", this);
+    HideRepeatedLines->setObjectName("HideRepeatedLines");
+    HideRepeatedLines->setCheckable(true);
+    // Whatever the log shows now stays as it is; folding starts afresh.
+    connect(HideRepeatedLines, &QAction::toggled, this, [this] { logFolding_.Reset(); });
+    log_->ExtraMenuActions = {HideRepeatedLines};
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Panel_Bottom = new QWidget;
     Panel_Bottom->setObjectName("Panel_Bottom");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/LineStatus.h"
+#include "device/LogFolding.h"
 #include "device/TKT41.h"
 #include "driver/ComPort.h"
 #include "driver/Kt41Driver.h"
@@ -62,6 +63,7 @@ class DevicePage;
 
 namespace kt41::app {
 
+class FollowingLogView;
 class TForm_Config;
 
 // The main window: tool bar, menus, the page control with its nine pages, the
@@ -289,7 +291,10 @@ public:
     QTabWidget* PageControl1 = nullptr;
     QSplitter* Splitter1 = nullptr;
     QWidget* Panel_Bottom = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr; // a FollowingLogView
+    // The log's context menu: "Скрывать повторяющиеся строки опроса", off
+    // at start; on, runs of one periodic line fold into one line with a count.
+    QAction* HideRepeatedLines = nullptr;
     QLabel* StatusPanel0 = nullptr;
     QLabel* StatusPanel1 = nullptr;
     QLabel* StatusPanel2 = nullptr;
@@ -337,6 +342,10 @@ private:
     // (a controller picked in the scan window).
     std::optional<int> foundAddress_;
     device::LineStatus lineStatus_;
+    device::LogFolding logFolding_;
+    FollowingLogView* log_ = nullptr; // Memo1
+    // Appends a log line, folded into the last one when it repeats it.
+    void AppendLogLine(const QString& text, bool periodic);
     bool closed_ = false;
 };
 

@@ -1,3 +1,4 @@
+#include "app/FollowingLogView.h"
 #include "app/StartUp.h"
 #include "app/TForm_Main.h"
 #include "support/FakeControllerDriver.h"
@@ -465,6 +466,55 @@ TEST_F(MainWindowTest, HelpOpensTheUserGuideAndTheHomePageFallsBackToIt) {
     EXPECT_EQ(Desktop.Opened, (QList<QUrl>{QUrl::fromLocalFile(main.UserGuideFile),
                                            QUrl::fromLocalFile(main.UserGuideFile),
                                            QUrl("https://www.example.com/kt41")}));
+}
+
+// The log's context menu folds runs of one poll line into one line with a
+// count; off (the default) every line stays.
+TEST_F(MainWindowTest, RepeatedPollLinesFoldWhenTheLogIsAskedTo) {
+    auto program = StartProgram();
+    TForm_Main& main = program->Main();
+    const auto texts = [&main] {
+        QStringList lines;
+        for (const QString& line : LogLines(main)) {
+            lines << Logged(line);
+        }
+        return lines;
+    };
+    const auto polls = [&main](int count, std::uint32_t outcome = 0) {
+        for (int k = 0; k < count; ++k) {
+            main.PostProgress(10, outcome);
+        }
+    };
+    ASSERT_NE(main.HideRepeatedLines, nullptr);
+    EXPECT_FALSE(main.HideRepeatedLines->isChecked());
+    // It is a check box of the log's context menu, below the field's own entries.
+    auto* view = qobject_cast<FollowingLogView*>(main.Memo1);
+    ASSERT_NE(view, nullptr);
+    std::unique_ptr<QMenu> menu(view->ContextMenu());
+    EXPECT_EQ(menu->actions().back(), main.HideRepeatedLines);
+    EXPECT_TRUE(main.HideRepeatedLines->isCheckable());
+    EXPECT_EQ(main.HideRepeatedLines->text(), "Скрывать повторяющиеся строки опроса");
+    polls(3);
+    EXPECT_EQ(texts(), QStringList(3, "Чтение текущих показаний ... Ok."));
+
+    main.Memo1->clear();
+    main.HideRepeatedLines->trigger();
+    polls(3);
+    main.LogMessage("Простой ...");
+    main.LogMessage("Простой ...");
+    polls(1, 1);
+    polls(2, 1);
+    main.PostProgress(14, (1u << 16) | 0u); // a valve drive, renewed every second
+    main.PostProgress(14, (1u << 16) | 0u);
+    EXPECT_EQ(texts(), (QStringList{"Чтение текущих показаний ... Ok. (3 раза)", "Простой ...",
+                                    "Простой ...", "Чтение текущих показаний ... Ошибка. (3 раза)",
+                                    "Запись Управления контуром 1 ... Ok. (2 раза)"}));
+
+    // Off again: the lines come one by one as before.
+    main.HideRepeatedLines->trigger();
+    main.Memo1->clear();
+    polls(2);
+    EXPECT_EQ(texts(), QStringList(2, "Чтение текущих показаний ... Ok."));
 }
 
 } // namespace
