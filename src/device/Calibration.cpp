@@ -87,9 +87,9 @@ std::vector<std::string> PressPromptLines(int point) {
 }
 
 std::string CalibrationBlockedText(const std::string& busyPage, const std::string& freePage) {
-    const std::string why =
-        "пока открыта страница «" + busyPage + "»: откройте страницу «" + freePage + "»";
-    return "Недоступна, " + why + "|Калибровка недоступна, " + why + ".";
+    // The long part fits the status bar's hint panel.
+    return "Недоступна, пока открыта страница «" + busyPage + "»: откройте страницу «" + freePage +
+           "»|Линия занята: откройте «" + freePage + "»";
 }
 
 } // namespace kt41::device

@@ -40,7 +40,7 @@ namespace {
 
 constexpr int kValueRow = 1;
 // Room a cell leaves beside its text.
-constexpr int kCellPadding = 12;
+constexpr int kCellPadding = 8;
 constexpr int kHeadingPadding = 8;
 // The second grid's headings may break at a blank onto this many lines.
 constexpr int kSensorHeadingLines = 2;

@@ -122,11 +122,7 @@ TrendPlot::TrendPlot(TrendTime maxStep, QWidget* parent) : QWidget(parent), tren
         axis->setLabelFormat("%.0f");
         axis->setTickType(QValueAxis::TicksDynamic);
         axis->setTickAnchor(0.0);
-        const bool percent = axis == percentAxis_;
-        connect(axis, &QValueAxis::rangeChanged, this, [axis, percent](qreal low, qreal high) {
-            axis->setTickInterval(device::ValueTickStep(
-                high - low, percent ? kPercentIntervals : kTemperatureIntervals, percent));
-        });
+        connect(axis, &QValueAxis::rangeChanged, this, [this, axis] { UpdateValueTicks(*axis); });
     }
     percentAxis_->setGridLineVisible(false);
     // A zoomed time range is widened to whole ticks.
@@ -139,9 +135,20 @@ TrendPlot::TrendPlot(TrendTime maxStep, QWidget* parent) : QWidget(parent), tren
     chart_->addAxis(temperatureAxis_, Qt::AlignLeft);
     chart_->addAxis(percentAxis_, Qt::AlignRight);
     // A low plot has no room for the whole title of the right axis.
+    // A low plot has room for fewer tick labels.
     connect(chart_, &QChart::plotAreaChanged, this, [this](const QRectF& area) {
         const int needs = QFontMetrics(percentAxis_->titleFont()).horizontalAdvance(kPercentTitle);
         percentAxis_->setTitleText(needs + 8 > area.height() ? "%" : kPercentTitle);
+        UpdateValueTicks(*temperatureAxis_);
+        UpdateValueTicks(*percentAxis_);
+        // The time ticks follow the width, once it changes what fits.
+        if (Intervals(Qt::Horizontal, kTimeIntervals) != timeIntervals_) {
+            if (chart_->isZoomed()) {
+                RoundTimeAxis(TrendTimeOf(timeAxis_->min()), TrendTimeOf(timeAxis_->max()));
+            } else {
+                UpdateRanges();
+            }
+        }
     });
 
     for (int c = 0; c < device::kTrendChannels; ++c) {
@@ -399,13 +406,41 @@ void TrendPlot::UpdateRanges() {
     percentAxis_->setRange(0.0, std::max(100.0, std::ceil(percentHigh / quarter) * quarter));
 }
 
+// As many intervals as the plot has room for labels along the axis, at most
+// `most`: a label and as much space again on a value axis, a date-time label
+// and a little on the time axis.
+int TrendPlot::Intervals(Qt::Orientation orientation, int most) const {
+    const QRectF area = chart_->plotArea();
+    if (!chart_->isVisible() || area.width() < 50 || area.height() < 20) {
+        return most; // not laid out yet
+    }
+    int room = most;
+    if (orientation == Qt::Vertical) {
+        const int label = QFontMetrics(temperatureAxis_->labelsFont()).height();
+        room = int(area.height() / (2.0 * label));
+    } else {
+        const int label = QFontMetrics(timeAxis_->labelsFont()).horizontalAdvance("00.00 00:00");
+        room = int(area.width() / (label + 12.0));
+    }
+    return std::clamp(room, 1, most);
+}
+
+// A value axis ticks on multiples of a round step that leaves its labels room.
+void TrendPlot::UpdateValueTicks(QValueAxis& axis) {
+    const bool percent = &axis == percentAxis_;
+    const int intervals =
+        Intervals(Qt::Vertical, percent ? kPercentIntervals : kTemperatureIntervals);
+    axis.setTickInterval(device::ValueTickStep(axis.max() - axis.min(), intervals, percent));
+}
+
 // The time axis from first to last, both moved out to a whole tick.
 void TrendPlot::RoundTimeAxis(TrendTime first, TrendTime last) {
     if (roundingTime_) {
         return;
     }
     roundingTime_ = true;
-    const TrendTime step = device::TimeTickStep(last - first, kTimeIntervals);
+    timeIntervals_ = Intervals(Qt::Horizontal, kTimeIntervals);
+    const TrendTime step = device::TimeTickStep(last - first, timeIntervals_);
     const device::TimeRange range = device::RoundOut(first, last, step);
     timeAxis_->setTickCount(int((range.Last - range.First) / step) + 1);
     timeAxis_->setRange(DateTimeOf(range.First), DateTimeOf(range.Last));

@@ -125,6 +125,8 @@ private:
     void Redraw();
     void UpdateRanges();
     void RoundTimeAxis(device::TrendTime first, device::TrendTime last);
+    int Intervals(Qt::Orientation orientation, int most) const;
+    void UpdateValueTicks(QValueAxis& axis);
     void ResetZoom();
     void HideLegendOf(QXYSeries* series);
     QString ValueText(int channel, double value) const;
@@ -149,6 +151,7 @@ private:
     QString saveTitle_;
     std::array<QString, device::tcAnalog1> temperatureNames_;
     bool roundingTime_ = false;
+    int timeIntervals_ = 0; // the time axis was rounded for so many intervals
 };
 
 } // namespace kt41::pages

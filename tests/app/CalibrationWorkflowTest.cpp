@@ -478,9 +478,7 @@ TEST_F(CalibrationWorkflowTest, TheCommandsNeedTheMenuAndNoPageOnTheLine) {
         for (QAction* action : {main.Calibr_Term, main.Calibr_Press}) {
             EXPECT_EQ(action->toolTip(), "Недоступна, пока открыта страница «" + captions[int(k)] +
                                              "»: откройте страницу «Настройки»");
-            EXPECT_EQ(action->statusTip(), "Калибровка недоступна, пока открыта страница «" +
-                                               captions[int(k)] +
-                                               "»: откройте страницу «Настройки».");
+            EXPECT_EQ(action->statusTip(), "Линия занята: откройте «Настройки»");
         }
         emit main.Menu_Calibr->aboutToShow();
         EXPECT_EQ(main.StatusPanel0->text(), main.Calibr_Term->statusTip());

@@ -3,10 +3,10 @@
 // menu right after a read, the log after a minute of polls, Qt's file dialog,
 // a multi-line message box and the saved and zoomed plots. Part of
 // page_screenshots (see PageScreenshots.cpp for how to run it).
+#include "app/FollowingLogView.h"
 #include "app/StartUp.h"
 #include "app/TForm_Main.h"
 #include "gui/Prompt.h"
-#include "gui/QtTranslations.h"
 #include "pages/ArchivePage.h"
 #include "pages/CurrentPage.h"
 #include "pages/TrendPlot.h"
@@ -121,21 +121,45 @@ TEST_F(MainWindowScreenshots, ReadingsPage) {
     Save(main, "current-lost-line");
 }
 
-// The log after a minute on the readings page and the manual page.
+// The log after a minute on the readings page, its repeated poll lines
+// folded, and its context menu.
 TEST_F(MainWindowScreenshots, LogAfterAMinuteOfPolls) {
     SimulatedProgram program;
     ConnectAndRead(program);
     app::TForm_Main& main = program.Main();
+    main.HideRepeatedLines->setChecked(true);
     pages::CurrentPage& page = ReadingsPage(main);
     for (int poll = 0; poll < 12; ++poll) {
         page.Timer_CurrentTimer();
     }
     Save(main, "log-polls");
+    auto& log = *qobject_cast<app::FollowingLogView*>(main.Memo1);
+    std::unique_ptr<QMenu> menu(log.ContextMenu());
+    const QPoint at = log.mapToGlobal(QPoint(200, 10));
+    menu->popup(at);
+    QApplication::processEvents();
+    QImage image = main.grab().toImage();
+    {
+        QPainter painter(&image);
+        painter.drawPixmap(main.mapFromGlobal(menu->pos()), menu->grab());
+    }
+    EXPECT_TRUE(image.save(PathOf("log-menu")));
+    menu->hide();
+}
+
+// "Вызов справки" before the user guide is installed.
+TEST_F(MainWindowScreenshots, HelpWithoutTheGuide) {
+    auto program = StartProgram();
+    app::TForm_Main& main = program->Main();
+    main.show();
+    main.UserGuideFile = "/usr/share/doc/kt41-config/user-guide.html";
+    gui::Prompt* scripted = gui::InstallPrompt(nullptr);
+    SaveModal("box-no-guide", [&] { main.Help->trigger(); });
+    gui::InstallPrompt(scripted);
 }
 
 // Qt's own file dialog in the detail view, as the program shows it.
 TEST_F(MainWindowScreenshots, FileDialog) {
-    gui::InstallQtRussianTexts(*qApp);
     gui::Prompt* scripted = gui::InstallPrompt(nullptr);
     const QString start = Home() + "/CNF";
     QDir().mkpath(start + "/Резервные копии");
