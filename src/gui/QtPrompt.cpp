@@ -1,9 +1,13 @@
 #include "QtPrompt.h"
 
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QIdentityProxyModel>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -51,12 +55,56 @@ ButtonLook LookOf(PromptButton button) {
     return {"OK", QMessageBox::AcceptRole};
 }
 
+// The file dialog's "Type" column in Russian whatever the system's language:
+// Qt takes a file's type from the desktop's description of its MIME type, in
+// the system's language ("XML document"); here it is the file's extension.
+class RussianFileTypes : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& info) const override {
+        if (!info.isFile()) {
+            return QFileIconProvider::type(info); // "Папка", "Диск" (QtTranslations.h)
+        }
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? QString("Файл") : "Файл " + suffix.toUpper();
+    }
+};
+
+// The file dialog's sizes and dates in Russian whatever the system's
+// language: Qt's file model writes them in the system's locale ("0 bytes",
+// "13 Dec 2026").
+class RussianSizesAndDates : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || files == nullptr ||
+            (index.column() != kSizeColumn && index.column() != kDateColumn)) {
+            return QIdentityProxyModel::data(index, role);
+        }
+        const QFileInfo info = files->fileInfo(mapToSource(index));
+        if (index.column() == kSizeColumn) {
+            return info.isFile() ? russian_.formattedDataSize(info.size()) : QString();
+        }
+        return russian_.toString(info.lastModified(), QLocale::ShortFormat);
+    }
+
+private:
+    // The columns of QFileSystemModel: name, size, type, date modified.
+    static constexpr int kSizeColumn = 1;
+    static constexpr int kDateColumn = 3;
+    const QLocale russian_{QLocale::Russian, QLocale::Russia};
+};
+
 QString StartFolder(const QString& folder) {
     return folder.isEmpty() ? QDir::currentPath() : folder;
 }
 
 std::optional<QString> RunFileDialog(const FileRequest& request, QFileDialog::AcceptMode mode) {
+    RussianFileTypes types;
     QFileDialog dialog(request.Owner, request.Caption, StartFolder(request.Folder));
+    dialog.setIconProvider(&types);
+    dialog.setProxyModel(new RussianSizesAndDates(&dialog));
     dialog.setAcceptMode(mode);
     // Qt's own dialog speaks the program's language (a desktop's native one
     // speaks the desktop's); the prompt asks before replacing a file itself.

@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
@@ -66,6 +67,9 @@ QDateEdit* DatePicker(const char* name, QWidget* parent) {
     picker->setObjectName(name);
     picker->setCalendarPopup(true);
     picker->setDisplayFormat("dd.MM.yyyy");
+    // The calendar names its months and days in Russian whatever the
+    // system's language.
+    picker->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
     return picker;
 }
 

@@ -13,9 +13,11 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -284,6 +286,12 @@ TEST_F(ArchivePageTest, TheStartDateFollowsTheEndDate) {
     EXPECT_EQ(QAccessible::queryAccessibleInterface(start)->text(QAccessible::Name),
               "Начальная дата");
     EXPECT_EQ(QAccessible::queryAccessibleInterface(end)->text(QAccessible::Name), "Конечная дата");
+    // Their calendars name months and days in Russian whatever the system's language.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (QDateEdit* picker : {start, end}) {
+        EXPECT_EQ(picker->calendarWidget()->locale().monthName(3), "марта");
+    }
+    QLocale::setDefault(QLocale::c());
 }
 
 TEST_F(ArchivePageTest, CancelAfterTheFirstRecordKeepsIt) {
