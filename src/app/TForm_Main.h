@@ -358,5 +358,7 @@ struct HintParts {
     QString Long;
 };
 HintParts SplitHint(const QString& hint);
+// The hint ("short|long") an action of the main window was made with.
+QString OwnHint(const QAction& action);
 
 } // namespace kt41::app

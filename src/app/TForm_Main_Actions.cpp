@@ -30,7 +30,15 @@ const QString kNoUserGuide = "Руководство пользователя н
 const QString kUserGuideNotOpened = "Не удалось открыть руководство пользователя:\n%1\n\n"
                                     "Нет программы для просмотра страниц HTML.";
 
+// The action's own hint ("short|long"), kept where a command that tells why
+// it is disabled finds it again.
+constexpr const char* kOwnHint = "OwnHint";
+
 } // namespace
+
+QString OwnHint(const QAction& action) {
+    return action.property(kOwnHint).toString();
+}
 
 HintParts SplitHint(const QString& hint) {
     const qsizetype bar = hint.indexOf('|');
@@ -46,6 +54,7 @@ QAction* MakeAction(QObject* owner, const QString& name, const QString& caption,
                     const QString& hint, const QKeySequence& shortcut = {}) {
     auto* action = new QAction(caption, owner);
     action->setObjectName(name);
+    action->setProperty(kOwnHint, hint);
     const HintParts parts = SplitHint(hint);
     action->setToolTip(parts.Short);
     action->setStatusTip(parts.Long);

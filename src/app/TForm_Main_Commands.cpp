@@ -19,15 +19,11 @@ void TForm_Main::Calibr_PressExecute() {
 
 namespace {
 
-const QString kTermHint = "Калибровка температуры|Калибровка температуры ...";
-const QString kPressHint = "Калибровка давления|Калибровка давления ...";
-
-// The command enabled, with its own hint; or disabled with the reason as both
-// parts of its hint.
-void ShowCalibrationCommand(QAction& action, const QString& hint, const QString& blockedBy) {
-    const bool enabled = blockedBy.isEmpty();
-    const HintParts parts = SplitHint(enabled ? hint : blockedBy);
-    action.setEnabled(enabled);
+// The command enabled with its own hint, disabled with the hidden menu, or
+// disabled with the reason as its hint.
+void ShowCalibrationCommand(QAction& action, bool menuShown, const QString& blockedBy) {
+    const HintParts parts = SplitHint(blockedBy.isEmpty() ? OwnHint(action) : blockedBy);
+    action.setEnabled(menuShown && blockedBy.isEmpty());
     action.setToolTip(parts.Short);
     action.setStatusTip(parts.Long);
 }
@@ -51,15 +47,13 @@ QString TForm_Main::CalibrationBlockedBy() const {
 }
 
 void TForm_Main::Calibr_TermUpdate() {
-    const bool menu = Menu_Calibr->menuAction()->isVisible();
-    ShowCalibrationCommand(*Calibr_Term, kTermHint, CalibrationBlockedBy());
-    Calibr_Term->setEnabled(Calibr_Term->isEnabled() && menu);
+    ShowCalibrationCommand(*Calibr_Term, Menu_Calibr->menuAction()->isVisible(),
+                           CalibrationBlockedBy());
 }
 
 void TForm_Main::Calibr_PressUpdate() {
-    const bool menu = Menu_Calibr->menuAction()->isVisible();
-    ShowCalibrationCommand(*Calibr_Press, kPressHint, CalibrationBlockedBy());
-    Calibr_Press->setEnabled(Calibr_Press->isEnabled() && menu);
+    ShowCalibrationCommand(*Calibr_Press, Menu_Calibr->menuAction()->isVisible(),
+                           CalibrationBlockedBy());
 }
 
 } // namespace kt41::app

@@ -36,27 +36,18 @@ int NarrowestRuns(const QStringList& words, int lines, const TextWidth& width) {
 
 int NarrowestWidth(const QString& text, int maxLines, const TextWidth& width) {
     const QStringList own = text.split('\n');
-    // The lines the text breaks itself take their share of the lines first;
-    // what is left lets the widest of them break further.
-    int widest = 0;
+    std::vector<int> lines;
+    std::vector<int> widths;
     for (const QString& line : own) {
-        widest = std::max(widest, width(line.trimmed()));
+        lines.push_back(1);
+        widths.push_back(width(line.trimmed()));
     }
-    int spare = maxLines - int(own.size());
-    if (spare <= 0) {
-        return widest;
-    }
-    // Give the spare lines, one at a time, to whichever own line is widest.
-    std::vector<int> linesOf(own.size(), 1);
-    std::vector<int> widths(own.size());
-    for (std::size_t k = 0; k < own.size(); ++k) {
-        widths[k] = width(own[qsizetype(k)].trimmed());
-    }
-    for (; spare > 0; --spare) {
-        const auto widestLine = std::max_element(widths.begin(), widths.end());
-        const std::size_t k = std::size_t(widestLine - widths.begin());
-        ++linesOf[k];
-        widths[k] = NarrowestRuns(own[qsizetype(k)].simplified().split(' '), linesOf[k], width);
+    // The lines the text does not break itself go, one at a time, to its
+    // widest line, which then breaks at its blanks.
+    for (int spare = maxLines - int(own.size()); spare > 0; --spare) {
+        const auto k = std::size_t(std::max_element(widths.begin(), widths.end()) - widths.begin());
+        ++lines[k];
+        widths[k] = NarrowestRuns(own[qsizetype(k)].simplified().split(' '), lines[k], width);
     }
     return *std::max_element(widths.begin(), widths.end());
 }
