@@ -22,8 +22,6 @@ namespace kt41::app {
 namespace {
 
 const QString kNoPorts = "Нет свободных последовательных портов...";
-const QString kConnected = "Подключено";
-const QString kDisconnected = "Не подключено";
 const QString kConnectHint = "Подключить|Установить связь с прибором";
 const QString kDisconnectHint = "Отключить|Завершить связь с прибором";
 constexpr int kConnectAttempts = 2;
@@ -67,7 +65,6 @@ void TForm_Main::Connect_DeviceExecute() {
             CloseConnection();
             SetVersionText("");
             ShowConnectAction(false);
-            SetConnectionText(kDisconnected);
             Read_Config->setEnabled(false);
             Write_Config->setEnabled(false);
             PostProgress(device::progress::Idle, 0);
@@ -75,7 +72,8 @@ void TForm_Main::Connect_DeviceExecute() {
         }
         if (EstablishConnection()) {
             connected = true;
-            SetConnectionText(kConnected);
+            lineStatus_.Opened();
+            ShowLineStatus();
             ShowConnectAction(true);
             Read_Config->setEnabled(true);
             Compare_Device->setEnabled(true);
@@ -88,7 +86,6 @@ void TForm_Main::Connect_DeviceExecute() {
             CloseConnection();
             SetVersionText("");
             ShowConnectAction(false);
-            SetConnectionText(kDisconnected);
         }
     } catch (const driver::SerialPortError& error) {
         ReportPortError(error);
@@ -122,7 +119,6 @@ bool TForm_Main::EstablishConnection() {
         if (!accepted) {
             PageControl1->hide();
             LogMessage("Простой ...");
-            SetConnectionText(kDisconnected);
             return false;
         }
         address = New_DeviceForm->Address();
@@ -157,6 +153,8 @@ void TForm_Main::CloseConnection() {
         LogMessage("Сеанс связи завершен.");
     }
     ForEachPage([](pages::MainWindowPage& page) { page.ConnectionClosed(); });
+    lineStatus_.Closed();
+    ShowLineStatus();
     SetConfigurationAvailable(false);
     Compare_Device->setEnabled(false);
     Scan_Line->setEnabled(true);

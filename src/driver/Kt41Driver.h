@@ -122,6 +122,12 @@ public:
     // request. Off again, the normal waits and the retry are back. A driver
     // without such a mode ignores it.
     virtual void SetProbing(bool on) { (void)on; }
+
+    // After a function returned false: true when the controller answered and
+    // refused the request (an exception reply), false when no usable answer
+    // came. The line works in the first case and not in the second. A driver
+    // that cannot tell says false.
+    virtual bool LastCallRefused() const { return false; }
 };
 
 } // namespace kt41::driver

@@ -47,6 +47,9 @@ public:
     // logs and tests), and the kind of failure the user is told about.
     const std::string& LastError() const { return lastError_; }
     ExchangeFault LastFault() const { return lastFault_; }
+    // The last failed call was an exception reply: the line works, the
+    // controller refused the request.
+    bool LastCallRefused() const override { return lastFault_ == ExchangeFault::Refused; }
 
     bool SendComPortPtrToDLL(ComPort* port, ProgressSink* window) override;
     // Opens the port when it is closed (and leaves it open when the controller

@@ -5,6 +5,7 @@
 //   KT41_SCREENSHOT_DIR=$PWD/docs/screenshots xvfb-run -a build/tests/dialogs/dialog_screenshots
 // (or with QT_QPA_PLATFORM=offscreen).
 #include "app/StartUp.h"
+#include "app/TForm_Config.h"
 #include "app/TForm_Main.h"
 #include "device/Calibration.h"
 #include "dialogs/TForm_About.h"
@@ -215,6 +216,21 @@ TEST_F(DialogScreenshots, TemplateChoiceAndAbout) {
         about.reject();
     });
     main.AboutExecute();
+}
+
+// The settings dialog of a fresh install on a machine without serial ports.
+TEST_F(DialogScreenshots, SettingsWithoutPorts) {
+    auto program = StartProgram({}, {});
+    app::TForm_Main& main = program->Main();
+    main.show();
+    QApplication::processEvents();
+    const QString path = QDir(folder).absoluteFilePath("settings-no-ports.png");
+    QTimer::singleShot(0, main.Form_Config, [&main, path] {
+        QApplication::processEvents();
+        EXPECT_TRUE(main.Form_Config->grab().save(path)) << path.toStdString();
+        main.Form_Config->reject();
+    });
+    main.N5Click();
 }
 
 } // namespace

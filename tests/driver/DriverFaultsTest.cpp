@@ -175,6 +175,7 @@ TEST_P(DriverFaults, OneIsSurvivedTwoInARowAreReported) {
         if (refusal) {
             EXPECT_TRUE(once.Untouched());
             EXPECT_EQ(line.Driver.LastFault(), driver::ExchangeFault::Refused);
+            EXPECT_TRUE(line.Driver.LastCallRefused());
         } else if (op.Expected) {
             EXPECT_EQ(once.Bytes(), op.Expected(line));
             EXPECT_TRUE(once.GuardsUntouched());
@@ -189,6 +190,7 @@ TEST_P(DriverFaults, OneIsSurvivedTwoInARowAreReported) {
             EXPECT_FALSE(op.Call(line, twice.Buffer));
             EXPECT_FALSE(line.Driver.LastError().empty());
             EXPECT_EQ(line.Driver.LastFault(), FaultReported(kind)) << line.Driver.LastError();
+            EXPECT_FALSE(line.Driver.LastCallRefused());
             EXPECT_TRUE(twice.Untouched())
                 << "the caller's buffer or the bytes around it were written";
             EXPECT_EQ(line.Controller.CallCount(op.Function), 2);
