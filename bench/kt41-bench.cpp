@@ -23,6 +23,9 @@
 // with 3.5 characters of quiet after each. The archive export is measured
 // on its own (it exchanges nothing):
 //   export-8d records=192 measured_s=<seconds>
+// The readings page polls as it does on screen, its timer left to run, and
+// the gaps between the polls' requests are reported (5000 ms each is right):
+//   current-poll <baud> polls=<n> gap_min_ms=<ms> gap_max_ms=<ms> gap_mean_ms=<ms>
 #include "device/Addresses.h"
 #include "device/BusScan.h"
 #include "device/ProgressCodes.h"
@@ -33,6 +36,7 @@
 #include "driver/OleDateTime.h"
 #include "driver/SerialPortError.h"
 #include "pages/ArchivePage.h"
+#include "pages/CurrentPage.h"
 #include "simulator/Controller.h"
 #include "simulator/PtyServer.h"
 #include "spreadsheet/ArchiveWorkbook.h"
@@ -40,8 +44,10 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDateEdit>
+#include <QEventLoop>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -60,13 +66,19 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kArchiveHours = 8 * 24;
 
-// The controller of every case: as late as the line allows, paced at its
-// speed.
-sim::ControllerOptions LateController(std::uint32_t baud) {
+// A controller at `baud` whose frames take their time on the wire.
+sim::ControllerOptions PacedController(std::uint32_t baud) {
     sim::ControllerOptions options;
     options.WireTime = true;
-    options.ReplyDelay = std::chrono::hours(1); // held to the longest the line allows
     options.Settings = {{"device.MBS_speed", baud == 19200 ? 1 : 0}};
+    return options;
+}
+
+// The controller of the exchange cases: as late as the line allows, paced at
+// its speed.
+sim::ControllerOptions LateController(std::uint32_t baud) {
+    sim::ControllerOptions options = PacedController(baud);
+    options.ReplyDelay = std::chrono::hours(1); // held to the longest the line allows
     return options;
 }
 
@@ -116,19 +128,29 @@ bool RunCase(const char* name, std::uint32_t baud, sim::Controller& controller,
     return true;
 }
 
-bool Bench(std::uint32_t baud) {
-    sim::Controller controller(LateController(baud));
-    sim::PtyServer pty(controller);
-
-    driver::ComPort port;
+// Attaches the model to the simulator's line at `baud` and connects to the
+// controller at address 1; false, said on standard error, when it does not
+// answer.
+bool ConnectModel(device::TKT41& model, driver::ComPort& port, const sim::PtyServer& pty,
+                  std::uint32_t baud) {
     port.PortName = pty.SlavePath();
     port.BaudRate = baud;
-    driver::ModbusDriver driver;
-    device::TKT41 model(driver);
     model.AttachPort(&port, nullptr);
     std::array<std::uint8_t, 2> version{};
     if (!model.ConnectDevice(1, version)) {
         std::fprintf(stderr, "no connection to the simulator at %u baud\n", unsigned(baud));
+        return false;
+    }
+    return true;
+}
+
+bool Bench(std::uint32_t baud) {
+    sim::Controller controller(LateController(baud));
+    sim::PtyServer pty(controller);
+    driver::ComPort port;
+    driver::ModbusDriver driver;
+    device::TKT41 model(driver);
+    if (!ConnectModel(model, port, pty, baud)) {
         return false;
     }
 
@@ -169,6 +191,9 @@ constexpr const char* kUsage =
     "may take by the timing rules. Then the archive export of the eight days\n"
     "into the delivered template, which exchanges nothing:\n"
     "  export-8d records=192 measured_s=<seconds>\n"
+    "and the gaps between the readings page's polls, its timer left to run for\n"
+    "six polls (about 25 s):\n"
+    "  current-poll 9600 polls=6 gap_min_ms=<ms> gap_max_ms=<ms> gap_mean_ms=<ms>\n"
     "Exit status 0 when every case\n"
     "ran, 1 when one failed, 2 for an unknown argument.\n";
 
@@ -216,14 +241,9 @@ bool BenchArchivePage(std::uint32_t baud) {
     sim::Controller controller(LateController(baud));
     sim::PtyServer pty(controller);
     driver::ComPort port;
-    port.PortName = pty.SlavePath();
-    port.BaudRate = baud;
     driver::ModbusDriver driver;
     device::TKT41 model(driver);
-    model.AttachPort(&port, nullptr);
-    std::array<std::uint8_t, 2> version{};
-    if (!model.ConnectDevice(1, version) || !model.ReadInputs()) {
-        std::fprintf(stderr, "no connection to the simulator at %u baud\n", unsigned(baud));
+    if (!ConnectModel(model, port, pty, baud) || !model.ReadInputs()) {
         return false;
     }
 
@@ -262,6 +282,64 @@ bool BenchArchivePage(std::uint32_t baud) {
         std::fflush(stdout);
     }
     return ok;
+}
+
+// The Modbus driver noting when each current-data request goes to the line.
+class PollTimingDriver : public driver::ModbusDriver {
+public:
+    bool Get_Current_Data_KT41(std::uint8_t address,
+                               std::span<std::uint8_t, driver::kCurrentDataBytes> buffer) override {
+        Requests.push_back(Clock::now());
+        return ModbusDriver::Get_Current_Data_KT41(address, buffer);
+    }
+    std::vector<Clock::time_point> Requests;
+};
+
+// The readings page shown and left to poll on its own timer: the gaps between
+// the polls after the quick first one.
+bool BenchCurrentPoll(std::uint32_t baud) {
+    constexpr std::size_t kPolls = 6;
+    sim::ControllerOptions options = PacedController(baud);
+    options.ArchiveDays = 0;
+    sim::Controller controller(options);
+    sim::PtyServer pty(controller);
+    driver::ComPort port;
+    PollTimingDriver driver;
+    device::TKT41 model(driver);
+    if (!ConnectModel(model, port, pty, baud) || !model.ReadInputs()) {
+        return false;
+    }
+    BenchHost host(model);
+    pages::CurrentPage page(host);
+    page.resize(794, 500);
+    QEventLoop loop;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+        if (driver.Requests.size() >= kPolls + 1) {
+            loop.quit();
+        }
+    });
+    watch.start(20);
+    page.show(); // the first poll 50 ms later, then every 5 s
+    loop.exec();
+    page.hide();
+    // The first gap is the quick first tick's; the polls' pace starts after it.
+    double low = 1e9;
+    double high = 0;
+    double sum = 0;
+    for (std::size_t k = 2; k < driver.Requests.size(); ++k) {
+        const double gap =
+            std::chrono::duration<double, std::milli>(driver.Requests[k] - driver.Requests[k - 1])
+                .count();
+        low = std::min(low, gap);
+        high = std::max(high, gap);
+        sum += gap;
+    }
+    const std::size_t gaps = driver.Requests.size() - 2;
+    std::printf("current-poll %u polls=%zu gap_min_ms=%.1f gap_max_ms=%.1f gap_mean_ms=%.1f\n",
+                unsigned(baud), gaps + 1, low, high, sum / double(gaps));
+    std::fflush(stdout);
+    return true;
 }
 
 // A full scan of a line with three controllers at one speed, each answering
@@ -384,5 +462,6 @@ int main(int argc, char** argv) {
         ok = BenchScan(baud) && ok;
     }
     ok = BenchExport() && ok;
+    ok = BenchCurrentPoll(9600) && ok;
     return ok ? 0 : 1;
 }

@@ -13,14 +13,18 @@ string(REPLACE "\\" "\\e" help "${help}")
 string(REGEX REPLACE "(^|\n)([.'])" "\\1\\\\&\\2" help "${help}")
 string(TOUPPER "${NAME}" title)
 string(REPLACE "-" "\\-" name_roff "${NAME}")
-set(page ".TH ${title} 1 \"\" \"kt41-config ${VERSION}\" \"User Commands\"
-.SH NAME
+# The page is in Russian, like the help: its sections are named as Russian
+# man pages name them (man-db's whatis reads the name line under "ИМЯ"), and
+# the first line tells preconv that the text is UTF-8.
+set(page "'\\\" -*- coding: UTF-8 -*-
+.TH ${title} 1 \"\" \"kt41-config ${VERSION}\" \"Команды пользователя\"
+.SH ИМЯ
 ${name_roff} \\- ${SUMMARY}
-.SH DESCRIPTION
+.SH ОПИСАНИЕ
 .nf
 ${help}.fi
-.SH VERSION
-${VERSION}; \\fB${name_roff} \\-\\-version\\fR prints it.
+.SH ВЕРСИЯ
+${VERSION}; её выводит \\fB${name_roff} \\-\\-version\\fR.
 ")
 get_filename_component(dir "${OUTPUT}" DIRECTORY)
 get_filename_component(plain "${OUTPUT}" NAME_WLE)

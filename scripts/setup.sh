@@ -11,7 +11,7 @@ SANITIZE_BUILD_DIR="$BUILD_DIR-asan"
 PACKAGES=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-serialport-dev libgl-dev qt6-translations-l10n
-    libmodbus-dev libpugixml-dev libzip-dev
+    libmodbus-dev libpugixml-dev libzip-dev libsqlite3-dev
     libgtest-dev libgmock-dev googletest
     python3 python3-openpyxl mbpoll
     fonts-dejavu-core desktop-file-utils

@@ -72,6 +72,11 @@ QString ProgramFolder() {
     return QDir::toNativeSeparators(current);
 }
 
+QString UserGuidePath() {
+    return QDir::toNativeSeparators(QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                                    "/../share/doc/kt41-config/user-guide.html"));
+}
+
 QString ProductFolder(int identifier) {
     return Join(GetSpecialFolder(identifier), "Orvald/Конфигурация KT-41");
 }

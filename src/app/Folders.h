@@ -27,6 +27,10 @@ bool CopyFileIfMissing(const QString& source, const QString& target);
 // current directory when it has both, else the installed data folder.
 QString ProgramFolder();
 
+// The HTML user guide built with the program: <bin>/../share/doc/kt41-config/
+// user-guide.html, for an installed program and in the build tree alike.
+QString UserGuidePath();
+
 // The product folder below the user's documents: <documents>/Orvald/Конфигурация KT-41.
 QString ProductFolder(int identifier);
 QString DefaultArchiveFolder(); // .../Архивы

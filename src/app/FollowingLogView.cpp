@@ -1,6 +1,10 @@
 #include "FollowingLogView.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
 
 namespace kt41::app {
 
@@ -30,6 +34,27 @@ void FollowingLogView::ValueChanged(int value) {
     if (!bounded) {
         following_ = value >= maximum;
     }
+}
+
+void FollowingLogView::ReplaceLastLine(const QString& text) {
+    QTextCursor cursor(document()->lastBlock());
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    cursor.insertText(text);
+}
+
+QMenu* FollowingLogView::ContextMenu() {
+    QMenu* menu = createStandardContextMenu();
+    if (!ExtraMenuActions.isEmpty()) {
+        menu->addSeparator();
+        menu->addActions(ExtraMenuActions);
+    }
+    return menu;
+}
+
+void FollowingLogView::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = ContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 } // namespace kt41::app

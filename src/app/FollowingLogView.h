@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QPlainTextEdit>
+
+class QAction;
+class QMenu;
 
 namespace kt41::app {
 
@@ -17,6 +21,17 @@ public:
 
     // True while the view keeps to the newest line.
     bool Following() const { return following_; }
+
+    // Puts text in place of the last line.
+    void ReplaceLastLine(const QString& text);
+
+    // The context menu: the text field's own, then these.
+    QList<QAction*> ExtraMenuActions;
+    // The menu the context menu event shows (the tests look at it).
+    QMenu* ContextMenu();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void RangeChanged();

@@ -5,6 +5,7 @@
 #include "catalogue/ChoiceLists.h"
 #include "driver/ComPort.h"
 #include "gui/DialogFrame.h"
+#include "gui/Labelled.h"
 #include "gui/Prompt.h"
 #include "gui/RegistryTree.h"
 #include "gui/Settings.h"
@@ -24,6 +25,8 @@
 namespace kt41::app {
 
 namespace {
+
+const QString kGatewayPattern = "tcp://адрес:порт";
 
 constexpr int kMinMeasures = 16;
 constexpr int kMaxMeasures = 100;
@@ -67,6 +70,14 @@ void TForm_Config::BuildControls() {
     ComComboBox1->setEditable(true);
     ComComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComComboBox1->setToolTip("Последовательный порт, или шлюз Modbus TCP: tcp://адрес:порт");
+    ComComboBox1->lineEdit()->setPlaceholderText(kGatewayPattern);
+    // Shown while the machine lists no serial port: what may be typed instead.
+    Label_NoPorts = Named(new QLabel("Последовательных портов не найдено. Шлюз Modbus TCP можно "
+                                     "ввести в поле «СOM порт»: " +
+                                     kGatewayPattern + ", например tcp://192.168.0.50:502"),
+                          "Label_NoPorts");
+    Label_NoPorts->setWordWrap(true);
+    Label_NoPorts->hide();
     ComboBox_DTR = LineModeList("ComboBox_DTR");
     ComboBox_RTS = LineModeList("ComboBox_RTS");
     SpinEdit_AmountMeasure = Named(new QSpinBox, "SpinEdit_AmountMeasure");
@@ -90,6 +101,7 @@ void TForm_Config::BuildControls() {
         browse->setFixedWidth(32);
         browse->setAutoDefault(false);
         browse->setToolTip("Выбрать каталог");
+        browse->setAccessibleName("Выбрать каталог");
     }
     CheckBox_ZeroNumID = Named(new QCheckBox("Соединяться по 253 адресу"), "CheckBox_ZeroNumID");
     CheckBox_ReadConfig = Named(new QCheckBox("Выполнять чтение настройки\n"
@@ -113,18 +125,23 @@ void TForm_Config::BuildControls() {
     Button3->setAutoDefault(false);
 
     auto* lines = new QGridLayout;
-    lines->addWidget(new QLabel("СOM порт"), 0, 0);
+    lines->addWidget(gui::Labelled(new QLabel("СOM порт"), ComComboBox1), 0, 0);
     lines->addWidget(ComComboBox1, 0, 1, 1, 3);
-    lines->addWidget(new QLabel("DTR"), 1, 0);
+    // The labels are the signals' names; a screen reader says what they are.
+    lines->addWidget(gui::Labelled(new QLabel("DTR"), ComboBox_DTR, "Сигнал DTR"), 1, 0);
     lines->addWidget(ComboBox_DTR, 1, 1);
-    auto* rtsLabel = new QLabel("RTS");
+    auto* rtsLabel = gui::Labelled(new QLabel("RTS"), ComboBox_RTS, "Сигнал RTS");
     rtsLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lines->addWidget(rtsLabel, 1, 2);
     lines->addWidget(ComboBox_RTS, 1, 3);
-    lines->addWidget(new QLabel("Количество измерений при\nкалибровке T, °C и P, МПа"), 2, 0);
+    lines->addWidget(
+        gui::Labelled(new QLabel("Количество измерений при\nкалибровке T, °C и P, МПа"),
+                      SpinEdit_AmountMeasure),
+        2, 0);
     lines->addWidget(SpinEdit_AmountMeasure, 2, 1);
-    lines->addWidget(new QLabel("Скорость, бит/с"), 3, 0);
+    lines->addWidget(gui::Labelled(new QLabel("Скорость, бит/с"), ComboBox_Speed), 3, 0);
     lines->addWidget(ComboBox_Speed, 3, 1);
+    lines->addWidget(Label_NoPorts, 4, 0, 1, 5);
     lines->setColumnStretch(4, 1);
 
     auto folderRow = [](QLineEdit* edit, QPushButton* browse) {
@@ -145,9 +162,11 @@ void TForm_Config::BuildControls() {
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(lines);
     layout->addSpacing(6);
-    layout->addWidget(new QLabel("Каталог для сохранения настроек: "));
+    layout->addWidget(
+        gui::Labelled(new QLabel("Каталог для сохранения настроек: "), Edit_SavePath));
     layout->addLayout(folderRow(Edit_SavePath, Button_BrowseSavePath));
-    layout->addWidget(new QLabel("Каталог для сохранения архивов: "));
+    layout->addWidget(
+        gui::Labelled(new QLabel("Каталог для сохранения архивов: "), Edit_SavePathArx));
     layout->addLayout(folderRow(Edit_SavePathArx, Button_BrowseSavePathArx));
     layout->addSpacing(6);
     layout->addWidget(CheckBox_ZeroNumID);
@@ -192,6 +211,7 @@ void TForm_Config::FillPortList(const QString& gateway) {
         KeepInList(gateway);
     }
     settings_.PortsPresent = ComComboBox1->count() > 0;
+    Label_NoPorts->setVisible(ComComboBox1->count() == 0);
 }
 
 void TForm_Config::KeepInList(const QString& name) {

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QLabel;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -73,6 +74,8 @@ private:
     Options options_;
 
     PortComboBox* ComComboBox1 = nullptr;
+    // Under the port list while it is empty: how to type a gateway.
+    QLabel* Label_NoPorts = nullptr;
     QComboBox* ComboBox_DTR = nullptr;
     QComboBox* ComboBox_RTS = nullptr;
     QSpinBox* SpinEdit_AmountMeasure = nullptr;

@@ -1,5 +1,6 @@
 #include "TForm_Main.h"
 
+#include "Folders.h"
 #include "FollowingLogView.h"
 #include "TForm_Config.h"
 #include "gui/GeneralError.h"
@@ -10,6 +11,7 @@
 #include "pages/GridLayouts.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
@@ -72,7 +74,8 @@ QString MainWindowCaption() {
 
 TForm_Main::TForm_Main(std::unique_ptr<driver::Kt41Driver> driver, QStringList commandLine,
                        QWidget* parent)
-    : QMainWindow(parent), driver_(std::move(driver)), commandLine_(std::move(commandLine)) {
+    : QMainWindow(parent), UserGuideFile(UserGuidePath()), HomePageAddress(gui::HomePageUrl()),
+      driver_(std::move(driver)), commandLine_(std::move(commandLine)) {
     setObjectName("Form_Main");
     BuildWindow();
     // The shortcuts work under the Russian keyboard layout too.
@@ -121,8 +124,16 @@ void TForm_Main::BuildWindow() {
     BuildPages();
     BuildParameterPages();
 
-    Memo1 = new FollowingLogView;
+    log_ = new FollowingLogView;
+    Memo1 = log_;
     Memo1->setObjectName("Memo1");
+    Memo1->setAccessibleName("Журнал сообщений");
+    HideRepeatedLines = new QAction("Скрывать повторяющиеся строки опроса", this);
+    HideRepeatedLines->setObjectName("HideRepeatedLines");
+    HideRepeatedLines->setCheckable(true);
+    // Whatever the log shows now stays as it is; folding starts afresh.
+    connect(HideRepeatedLines, &QAction::toggled, this, [this] { logFolding_.Reset(); });
+    log_->ExtraMenuActions = {HideRepeatedLines};
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Panel_Bottom = new QWidget;
     Panel_Bottom->setObjectName("Panel_Bottom");
@@ -142,6 +153,14 @@ void TForm_Main::BuildWindow() {
     setCentralWidget(Splitter1);
 
     BuildStatusBar();
+    // The buttons that show the menus or tool buttons a narrow window has no
+    // room for are Qt's; a screen reader names them in Russian too.
+    if (auto* more = menuBar()->findChild<QWidget*>("qt_menubar_ext_button")) {
+        more->setAccessibleName("Другие меню");
+    }
+    if (auto* more = ToolBar1->findChild<QWidget*>("qt_toolbar_ext_button")) {
+        more->setAccessibleName("Другие кнопки");
+    }
 
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/LineStatus.h"
+#include "device/LogFolding.h"
 #include "device/TKT41.h"
 #include "driver/ComPort.h"
 #include "driver/Kt41Driver.h"
@@ -62,6 +64,7 @@ class DevicePage;
 
 namespace kt41::app {
 
+class FollowingLogView;
 class TForm_Config;
 
 // The main window: tool bar, menus, the page control with its nine pages, the
@@ -96,6 +99,11 @@ public:
     device::TKT41& Model() override { return *KT41; }
     driver::ComPort ComPort1;
     gui::RunTimeSettings Settings;
+    // The HTML user guide "Вызов справки" opens (UserGuidePath()).
+    QString UserGuideFile;
+    // The web page "Домашняя страница" opens (the one given at build time);
+    // empty: the user guide instead.
+    QString HomePageAddress;
 
     // The dialogs of the start-up list, set when each is created (StartUp.cpp);
     // null until then.
@@ -149,8 +157,10 @@ public:
     void SetActivityText(const QString& text);
     // Handles a progress code synchronously, as the model's notifications are.
     void PostProgress(int code, std::uint32_t lParam) override;
-    // Status panel 2: "Не подключено" or "Подключено".
-    void SetConnectionText(const QString& text);
+    // Status panel 2 shows LineState(): "Не подключено", "Подключено", or
+    // "Нет ответа" while the controller's exchanges go unanswered.
+    void ShowLineStatus();
+    const device::LineStatus& LineState() const { return lineStatus_; }
 
     // driver::ProgressSink: the model's notifications and message boxes.
     void Progress(int code, std::uint32_t lParam) override;
@@ -167,6 +177,10 @@ public:
     void RestoreWindowLayout();
     void SaveWindowLayout();
     void N5Click(); // Сервис / Настройка ...
+    // Справка / Вызов справки: the user guide (UserGuideFile) on the desktop,
+    // or a box that says it is missing.
+    void HelpExecute();
+    // The address given at build time, or the user guide when there is none.
     void Home_pageExecute();
     void AboutExecute();
     void Exit_ProgExecute();
@@ -286,7 +300,10 @@ public:
     QTabWidget* PageControl1 = nullptr;
     QSplitter* Splitter1 = nullptr;
     QWidget* Panel_Bottom = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr; // a FollowingLogView
+    // The log's context menu: "Скрывать повторяющиеся строки опроса", off
+    // at start; on, runs of one periodic line fold into one line with a count.
+    QAction* HideRepeatedLines = nullptr;
     QLabel* StatusPanel0 = nullptr;
     QLabel* StatusPanel1 = nullptr;
     QLabel* StatusPanel2 = nullptr;
@@ -315,7 +332,7 @@ private:
             }
         }
     }
-    bool AnyPageUsesLine() const;
+    QString CalibrationBlockedBy() const;
     void HandleProgress(int code, std::uint32_t lParam);
     void ApplyLogHeight(int height);
     // The connect action's picture and hint for the connected or the
@@ -333,6 +350,11 @@ private:
     // The address the next EstablishConnection uses instead of asking for one
     // (a controller picked in the scan window).
     std::optional<int> foundAddress_;
+    device::LineStatus lineStatus_;
+    device::LogFolding logFolding_;
+    FollowingLogView* log_ = nullptr; // Memo1
+    // Appends a log line, folded into the last one when it repeats it.
+    void AppendLogLine(const QString& text, bool periodic);
     bool closed_ = false;
 };
 
@@ -345,5 +367,7 @@ struct HintParts {
     QString Long;
 };
 HintParts SplitHint(const QString& hint);
+// The hint ("short|long") an action of the main window was made with.
+QString OwnHint(const QAction& action);
 
 } // namespace kt41::app

@@ -4,9 +4,13 @@
 #include "dialogs/TForm_About.h"
 #include "gui/DesktopServices.h"
 #include "gui/ProductInfo.h"
+#include "gui/Prompt.h"
 #include "gui/WindowPlacement.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
@@ -20,7 +24,21 @@ namespace {
 constexpr int kToolBarHeight = 26;
 constexpr int kToolIconSize = 20;
 
+const QString kHelpCaption = "Справка";
+const QString kNoUserGuide = "Руководство пользователя не найдено:\n%1\n\n"
+                             "Оно устанавливается вместе с программой.";
+const QString kUserGuideNotOpened = "Не удалось открыть руководство пользователя:\n%1\n\n"
+                                    "Нет программы для просмотра страниц HTML.";
+
+// The action's own hint ("short|long"), kept where a command that tells why
+// it is disabled finds it again.
+constexpr const char* kOwnHint = "OwnHint";
+
 } // namespace
+
+QString OwnHint(const QAction& action) {
+    return action.property(kOwnHint).toString();
+}
 
 HintParts SplitHint(const QString& hint) {
     const qsizetype bar = hint.indexOf('|');
@@ -36,6 +54,7 @@ QAction* MakeAction(QObject* owner, const QString& name, const QString& caption,
                     const QString& hint, const QKeySequence& shortcut = {}) {
     auto* action = new QAction(caption, owner);
     action->setObjectName(name);
+    action->setProperty(kOwnHint, hint);
     const HintParts parts = SplitHint(hint);
     action->setToolTip(parts.Short);
     action->setStatusTip(parts.Long);
@@ -65,12 +84,12 @@ void TForm_Main::BuildActions() {
         MakeAction(this, "FileSaveAs1", "&Сохранить", "Сохранить |Сохранить настройки в файл ",
                    QKeySequence(Qt::CTRL | Qt::Key_S));
     FileSaveAs1->setIcon(SaveFileIcon());
-    Exit_Prog = MakeAction(this, "Exit_Prog", "Exit_Prog", "Выход|Выход из программы",
+    // The menu shows the hint's short part: the action's name is no caption.
+    Exit_Prog = MakeAction(this, "Exit_Prog", "Выход", "Выход|Выход из программы",
                            QKeySequence(Qt::ALT | Qt::Key_X));
     About = MakeAction(this, "About", "&О программе ...",
                        "Справка|Информация о программе, версии и авторском праве");
     Help = MakeAction(this, "Help", "Вызов справки", "Справка|Вызов справки по программе");
-    Help->setEnabled(false); // there is no help to call
     Home_page =
         MakeAction(this, "Home_page", "Домашняя страница", "Справка|Домашняя страница программы");
     Calibr_Term = MakeAction(this, "Calibr_Term", "Температуры  ",
@@ -111,6 +130,7 @@ void TForm_Main::BuildActions() {
     connect(FileSaveAs1, &QAction::triggered, this, &TForm_Main::FileSaveAs1Execute);
     connect(Exit_Prog, &QAction::triggered, this, &TForm_Main::Exit_ProgExecute);
     connect(About, &QAction::triggered, this, &TForm_Main::AboutExecute);
+    connect(Help, &QAction::triggered, this, &TForm_Main::HelpExecute);
     connect(Home_page, &QAction::triggered, this, &TForm_Main::Home_pageExecute);
     connect(Calibr_Term, &QAction::triggered, this, &TForm_Main::Calibr_TermExecute);
     connect(Calibr_Press, &QAction::triggered, this, &TForm_Main::Calibr_PressExecute);
@@ -139,6 +159,16 @@ void TForm_Main::BuildMenus() {
     Menu_Calibr->setObjectName("Menu_Calibr");
     Menu_Calibr->addAction(Calibr_Term);
     Menu_Calibr->addAction(Calibr_Press);
+    // A disabled command tells why, as its tool tip and, when the menu opens,
+    // in the status bar.
+    Menu_Calibr->setToolTipsVisible(true);
+    connect(Menu_Calibr, &QMenu::aboutToShow, this, [this] {
+        Calibr_TermUpdate();
+        Calibr_PressUpdate();
+        if (!Calibr_Term->isEnabled()) {
+            StatusPanel0->setText(Calibr_Term->statusTip());
+        }
+    });
 
     Menu_Service = menuBar()->addMenu("&Сервис");
     Menu_Service->setObjectName("Menu_Service");
@@ -175,15 +205,38 @@ void TForm_Main::BuildToolBar() {
     ToolBar1->setFixedHeight(kToolBarHeight);
     ToolBar1->toggleViewAction()->setVisible(false);
     setContextMenuPolicy(Qt::NoContextMenu); // no hiding of the tool bar
-    ToolBar1->addAction(Connect_Device);
-    ToolBar1->addAction(Read_Config);
-    ToolBar1->addAction(Write_Config);
-    ToolBar1->addAction(FileOpen1);
-    ToolBar1->addAction(FileSaveAs1);
+    for (QAction* action : {Connect_Device, Read_Config, Write_Config, FileOpen1, FileSaveAs1}) {
+        ToolBar1->addAction(action);
+        // A button with a picture only is named by its hint's short part, as
+        // its tool tip says it; a screen reader would read the caption.
+        QWidget* button = ToolBar1->widgetForAction(action);
+        const auto nameButton = [button, action] {
+            button->setAccessibleName(action->toolTip().trimmed());
+        };
+        nameButton();
+        connect(action, &QAction::changed, button, nameButton);
+    }
+}
+
+void TForm_Main::HelpExecute() {
+    if (!QFileInfo(UserGuideFile).isFile()) {
+        gui::ShowWarningBox(this, kNoUserGuide.arg(QDir::toNativeSeparators(UserGuideFile)),
+                            kHelpCaption);
+        return;
+    }
+    if (!gui::OpenOnDesktop(QUrl::fromLocalFile(UserGuideFile))) {
+        gui::ShowWarningBox(this, kUserGuideNotOpened.arg(QDir::toNativeSeparators(UserGuideFile)),
+                            kHelpCaption);
+    }
 }
 
 void TForm_Main::Home_pageExecute() {
-    gui::OpenOnDesktop(QUrl(gui::HomePageUrl()));
+    // Without an address given at build time the program's own guide stands in.
+    if (HomePageAddress.isEmpty()) {
+        HelpExecute();
+        return;
+    }
+    gui::OpenOnDesktop(QUrl(HomePageAddress));
 }
 
 void TForm_Main::AboutExecute() {

@@ -4,7 +4,6 @@
 #include "config_file/ConfigComparison.h"
 #include "config_file/ConfigFile.h"
 #include "device/ProgressCodes.h"
-#include "device/ProgressTexts.h"
 #include "dialogs/TForm_Compare.h"
 #include "driver/SerialPortError.h"
 #include "gui/BlockingOperation.h"
@@ -15,12 +14,6 @@
 #include <QFileInfo>
 
 namespace kt41::app {
-
-namespace {
-
-const QString kPortBusy = "Последовательный порт занят другим приложением ...    ";
-
-} // namespace
 
 void TForm_Main::ShowComparison(const device::TKT41& other, const QString& heading,
                                 const QString& source) {
@@ -67,8 +60,7 @@ void TForm_Main::Compare_DeviceExecute() {
     try {
         read = controller.ReadConfiguration();
     } catch (const driver::SerialPortError& error) {
-        gui::ShowErrorBox(this, kPortBusy);
-        LogMessage(QString::fromStdString(device::PortFaultText(error.Fault(), error.Port())));
+        ReportPortError(error);
     }
     PostProgress(device::progress::IdleAfter, 0);
     if (read) {

@@ -3,6 +3,7 @@
 // configuration commands that follows from them.
 #include "ActionIcons.h"
 #include "TForm_Main.h"
+#include "catalogue/LineFaultTexts.h"
 #include "device/LineSpeedChange.h"
 #include "device/ManualControl.h"
 #include "device/ProgressCodes.h"
@@ -21,10 +22,7 @@ namespace kt41::app {
 
 namespace {
 
-const QString kPortBusy = "Последовательный порт занят другим приложением ...    ";
 const QString kNoPorts = "Нет свободных последовательных портов...";
-const QString kConnected = "Подключено";
-const QString kDisconnected = "Не подключено";
 const QString kConnectHint = "Подключить|Установить связь с прибором";
 const QString kDisconnectHint = "Отключить|Завершить связь с прибором";
 constexpr int kConnectAttempts = 2;
@@ -34,8 +32,9 @@ constexpr int kAddressWithoutDialog = 1;
 
 // One box for every port error, then the log line that says what happened.
 void TForm_Main::ReportPortError(const driver::SerialPortError& error) {
-    gui::ShowErrorBox(this, kPortBusy);
-    LogMessage(QString::fromStdString(device::PortFaultText(error.Fault(), error.Port())));
+    gui::ShowErrorBox(this, QString::fromUtf8(catalogue::kPortBusyText.data(),
+                                              qsizetype(catalogue::kPortBusyText.size())));
+    LogMessage(QString::fromStdString(catalogue::PortFaultText(error.Fault(), error.Port())));
 }
 
 void TForm_Main::ShowConnectAction(bool connected) {
@@ -67,7 +66,6 @@ void TForm_Main::Connect_DeviceExecute() {
             CloseConnection();
             SetVersionText("");
             ShowConnectAction(false);
-            SetConnectionText(kDisconnected);
             Read_Config->setEnabled(false);
             Write_Config->setEnabled(false);
             PostProgress(device::progress::Idle, 0);
@@ -75,7 +73,8 @@ void TForm_Main::Connect_DeviceExecute() {
         }
         if (EstablishConnection()) {
             connected = true;
-            SetConnectionText(kConnected);
+            lineStatus_.Opened();
+            ShowLineStatus();
             ShowConnectAction(true);
             Read_Config->setEnabled(true);
             Compare_Device->setEnabled(true);
@@ -88,7 +87,6 @@ void TForm_Main::Connect_DeviceExecute() {
             CloseConnection();
             SetVersionText("");
             ShowConnectAction(false);
-            SetConnectionText(kDisconnected);
         }
     } catch (const driver::SerialPortError& error) {
         ReportPortError(error);
@@ -122,7 +120,6 @@ bool TForm_Main::EstablishConnection() {
         if (!accepted) {
             PageControl1->hide();
             LogMessage("Простой ...");
-            SetConnectionText(kDisconnected);
             return false;
         }
         address = New_DeviceForm->Address();
@@ -157,6 +154,8 @@ void TForm_Main::CloseConnection() {
         LogMessage("Сеанс связи завершен.");
     }
     ForEachPage([](pages::MainWindowPage& page) { page.ConnectionClosed(); });
+    lineStatus_.Closed();
+    ShowLineStatus();
     SetConfigurationAvailable(false);
     Compare_Device->setEnabled(false);
     Scan_Line->setEnabled(true);

@@ -1,9 +1,12 @@
 // Message log, status bar and the progress handler of the main window.
+#include "FollowingLogView.h"
 #include "TForm_Main.h"
+#include "device/ProgressCodes.h"
 #include "device/ProgressTexts.h"
 #include "gui/GeneralError.h"
 #include "gui/Prompt.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +18,9 @@
 namespace kt41::app {
 
 namespace {
+
+const QString kSilentHint = "Прибор не ответил на последний обмен. Программа продолжает "
+                            "попытки; «Подключено» вернётся со следующим удачным обменом.";
 
 QLabel* Panel(const QString& name, Qt::Alignment alignment) {
     auto* panel = new QLabel;
@@ -61,7 +67,7 @@ void TForm_Main::BuildStatusBar() {
     layout->addWidget(StatusPanel1, 1);
     layout->addWidget(StatusPanel2);
     bar->addWidget(panels, 1);
-    StatusPanel2->setText("Не подключено");
+    ShowLineStatus();
 }
 
 bool TForm_Main::event(QEvent* event) {
@@ -74,11 +80,28 @@ bool TForm_Main::event(QEvent* event) {
 }
 
 void TForm_Main::LogMessage(const QString& text) {
-    Memo1->appendPlainText(QTime::currentTime().toString("h:mm:ss.zzz") + "  " + text);
+    AppendLogLine(text, false);
 }
 
 void TForm_Main::LogResult(const QString& text, int error) {
     LogMessage(QString::fromStdString(device::ResultText(text.toStdString(), error != 0)));
+}
+
+void TForm_Main::AppendLogLine(const QString& text, bool periodic) {
+    const QString stamp = QTime::currentTime().toString("h:mm:ss.zzz") + "  ";
+    if (!HideRepeatedLines->isChecked()) {
+        Memo1->appendPlainText(stamp + text);
+        return;
+    }
+    // A repeated poll line takes the place of the one before, with the time
+    // of the latest and the count of the run.
+    const device::LogFolding::Step step = logFolding_.Add(text.toStdString(), periodic);
+    const QString line = stamp + QString::fromStdString(step.Text);
+    if (step.ReplacesLast) {
+        log_->ReplaceLastLine(line);
+    } else {
+        Memo1->appendPlainText(line);
+    }
 }
 
 void TForm_Main::SetActivityText(const QString& text) {
@@ -86,8 +109,11 @@ void TForm_Main::SetActivityText(const QString& text) {
     statusBar()->repaint();
 }
 
-void TForm_Main::SetConnectionText(const QString& text) {
-    StatusPanel2->setText(text);
+void TForm_Main::ShowLineStatus() {
+    StatusPanel2->setText(
+        QString::fromUtf8(lineStatus_.Text().data(), qsizetype(lineStatus_.Text().size())));
+    StatusPanel2->setToolTip(
+        lineStatus_.Current() == device::LineStatus::State::Silent ? kSilentHint : QString());
     statusBar()->repaint();
 }
 
@@ -101,14 +127,18 @@ void TForm_Main::Progress(int code, std::uint32_t lParam) {
 }
 
 void TForm_Main::HandleProgress(int code, std::uint32_t lParam) {
+    // A failed call's refusal comes from a controller that answers.
+    if (lineStatus_.Progress(code, lParam, driver_->LastCallRefused())) {
+        ShowLineStatus();
+    }
     const device::ProgressReaction reaction = device::DescribeProgress(code, lParam);
     const QString text = QString::fromStdString(reaction.Text);
     if (reaction.Logs) {
-        if (reaction.WithResult) {
-            LogResult(text, reaction.Failed ? 1 : 0);
-        } else {
-            LogMessage(text);
-        }
+        const bool periodic = device::RepeatsPeriodically(code);
+        AppendLogLine(reaction.WithResult ? QString::fromStdString(
+                                                device::ResultText(reaction.Text, reaction.Failed))
+                                          : text,
+                      periodic);
     }
     if (reaction.SetsStatus) {
         SetActivityText(text);

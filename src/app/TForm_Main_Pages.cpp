@@ -49,13 +49,4 @@ int TForm_Main::MeasuredTextHeight() const {
     return devicePage_ != nullptr ? devicePage_->TextHeight() : 0;
 }
 
-bool TForm_Main::AnyPageUsesLine() const {
-    for (const pages::MainWindowPage* page : pages_) {
-        if (page != nullptr && page->UsesLine()) {
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace kt41::app

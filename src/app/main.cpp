@@ -1,14 +1,19 @@
 #include "app/Application.h"
 #include "app/Program.h"
+#include "app/ProgramHelp.h"
 #include "config_file/ConfigFile.h"
 #include "version/Version.h"
 
 #include <iostream>
 
 int main(int argc, char** argv) {
-    // Answered before Qt starts, so it works without a display.
+    // Answered before Qt starts, so they work without a display.
     if (kt41::version::AskedForVersion(argc, argv)) {
         std::cout << kt41::version::VersionLine("kt41-config");
+        return 0;
+    }
+    if (kt41::app::AskedForHelp(argc, argv)) {
+        std::cout << kt41::app::kProgramHelpText;
         return 0;
     }
     kt41::config_file::IgnoreFileSizeSignal(); // a save past `ulimit -f` fails, it does not kill

@@ -1,25 +1,30 @@
 #include "ArchiveCommand.h"
 
 #include "ArchiveWorkbookOutput.h"
-#include "Kt41Ctl.h"
-#include "catalogue/ArchiveTexts.h"
+#include "catalogue/Catalogue.h"
+#include "config_file/ReplaceFile.h"
+#include "config_file/Utf8Path.h"
 #include "device/ArchiveReader.h"
 #include "device/TKT41.h"
-#include "driver/SerialPortError.h"
 #include "spreadsheet/WorkbookError.h"
 
 #include <algorithm>
 #include <cctype>
-#include <exception>
-#include <fstream>
-#include <string>
-#include <vector>
+#include <new>
 
 namespace kt41::cli {
 
 namespace {
 
-using Row = std::array<std::string, catalogue::kArchiveColumnCount - 1>;
+constexpr std::string_view kPartialMark = ".partial";
+
+catalogue::AnalogTypes AnalogTypesOf(const device::TKT41& model) {
+    catalogue::AnalogTypes types{};
+    for (int n = 1; n <= 4; ++n) {
+        types[std::size_t(n - 1)] = model.GetAnalogInputType(n);
+    }
+    return types;
+}
 
 std::string CsvField(const std::string& text) {
     if (text.find_first_of(",\"\r\n") == std::string::npos) {
@@ -32,7 +37,7 @@ std::string CsvField(const std::string& text) {
     return quoted + "\"";
 }
 
-std::string Joined(const Row& fields, char separator, bool csv) {
+std::string Joined(const ArchiveRow& fields, char separator, bool csv) {
     std::string line;
     for (std::size_t k = 0; k < fields.size(); ++k) {
         if (k > 0) {
@@ -43,42 +48,42 @@ std::string Joined(const Row& fields, char separator, bool csv) {
     return line;
 }
 
-std::string CsvLine(const Row& fields) {
+std::string CsvLine(const ArchiveRow& fields) {
     return Joined(fields, ',', true) + "\r\n";
 }
 
-// The headings of columns 1..15 on one line each.
-Row CsvHeadings(const catalogue::AnalogTypes& types) {
-    Row headings;
+// The headings of columns 1..15 on one line each; the four 4-20 mA columns,
+// which the grid heads by the unit alone, carry their input ("P1 P, МПа") so
+// that a table read without the grid tells them apart.
+ArchiveRow CsvHeadings(const catalogue::AnalogTypes& types) {
+    ArchiveRow headings;
     for (std::size_t k = 0; k < headings.size(); ++k) {
-        std::string text = catalogue::ArchiveHeading(int(k) + 1, types);
+        const int column = int(k) + 1;
+        std::string text = catalogue::ArchiveHeading(column, types);
         std::erase(text, '\n');
+        const int input = column - catalogue::kArchiveFirstAnalogColumn + 1;
+        if (input >= 1 && input <= 4) {
+            text = catalogue::InputName(catalogue::TInputKind::Analog, input) + " " + text;
+        }
         headings[k] = text;
     }
     return headings;
 }
 
-bool WriteCsv(const std::string& path, const catalogue::AnalogTypes& types,
-              const std::vector<Row>& rows, std::string& why) {
+bool SaveCsv(const std::string& path, const catalogue::AnalogTypes& types,
+             const std::vector<ArchiveRow>& rows, std::string& why) {
     std::string text = CsvLine(CsvHeadings(types));
-    for (const Row& row : rows) {
+    for (const ArchiveRow& row : rows) {
         text += CsvLine(row);
     }
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.flush();
-    if (!file) {
-        why = "запись не удалась";
-        return false;
-    }
-    return true;
+    return config_file::ReplaceFile(config_file::PathFromUtf8(path), text, &why);
 }
 
 // The workbook takes the grid's columns from the row number on; the notes
 // column is not part of its table.
-bool WriteWorkbook(const std::string& path, const std::string& templateFile,
-                   const device::TKT41& model, const catalogue::AnalogTypes& types,
-                   const std::vector<Row>& rows, std::string& why) {
+bool SaveWorkbook(const std::string& path, const std::string& templateFile,
+                  const device::TKT41& model, const catalogue::AnalogTypes& types,
+                  const std::vector<ArchiveRow>& rows, std::string& why) {
     std::vector<std::string> headers;
     for (int column = 0; column < catalogue::kArchiveColumnCount; ++column) {
         headers.push_back(catalogue::ArchiveHeading(column, types));
@@ -90,7 +95,8 @@ bool WriteWorkbook(const std::string& path, const std::string& templateFile,
         table.push_back(std::move(cells));
     }
     try {
-        WriteArchiveWorkbookFile(path, templateFile, headers, table, model);
+        WriteArchiveWorkbookFile(config_file::PathFromUtf8(path),
+                                 config_file::PathFromUtf8(templateFile), headers, table, model);
         return true;
     } catch (const spreadsheet::WorkbookError& error) {
         why = error.what();
@@ -107,77 +113,72 @@ bool IsWorkbookName(const std::string& path) {
     return tail == ".xlsx";
 }
 
-int RunArchiveCommand(device::TKT41& model, const Arguments& a, const ArchiveOutput& io) {
-    catalogue::AnalogTypes types{};
-    for (int n = 1; n <= 4; ++n) {
-        types[std::size_t(n - 1)] = model.GetAnalogInputType(n);
+std::string PartialFileName(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = path.rfind('.');
+    // A name without an extension, or one that starts with its only dot
+    // (".csv"), takes the mark at its end.
+    if (dot == std::string::npos || dot <= nameStart) {
+        return path + std::string(kPartialMark);
     }
+    return path.substr(0, dot) + std::string(kPartialMark) + path.substr(dot);
+}
+
+ArchiveRead ReadArchiveRecords(device::TKT41& model, const Arguments& a, const ArchiveOutput& io) {
+    const catalogue::AnalogTypes types = AnalogTypesOf(model);
     const bool toFile = !a.File.empty();
-    // Tab-separated lines keep a record on one line; the CSV keeps the breaks.
+    // Tab-separated lines keep a record on one line; the files keep the breaks.
     const std::string lineBreak = toFile ? "\r\n" : " ";
 
     device::ArchiveReader reader(model, a.From, a.To, io.Now);
-    std::vector<Row> rows;
-    std::exception_ptr portError;
-    bool interrupted = false;
+    ArchiveRead read;
     while (reader.HasNext()) {
         if (io.Interrupt && io.Interrupt()) {
-            interrupted = true;
+            read.End = ArchiveEnd::Interrupted;
             reader.Cancel();
             break;
         }
         device::ArchiveStep step;
         try {
             step = reader.ReadNext();
-        } catch (const driver::SerialPortError&) {
-            portError = std::current_exception();
+        } catch (const driver::SerialPortError& error) {
+            read.End = ArchiveEnd::PortFailed;
+            read.PortError = error;
             break;
         }
         if (!step.Ok) {
+            read.End = ArchiveEnd::Failed;
             break;
         }
         if (step.Found) {
-            rows.push_back(catalogue::ArchiveRecordTexts(step.Record, types, ".", lineBreak));
+            read.Rows.push_back(catalogue::ArchiveRecordTexts(step.Record, types, ".", lineBreak));
             if (!toFile) {
-                io.Out << Joined(rows.back(), '\t', false) << '\n' << std::flush;
+                io.Out << Joined(read.Rows.back(), '\t', false) << '\n' << std::flush;
             }
         }
         if (io.ProgressLine) {
             io.Err << "\rЧтение архива: " << step.Index + 1 << " из " << reader.HourCount() + 1
-                   << ", записей: " << rows.size() << std::flush;
+                   << ", записей: " << read.Rows.size() << std::flush;
         }
     }
     if (io.ProgressLine) {
         io.Err << '\n';
     }
+    return read;
+}
 
-    int status = kExitOk;
-    if (toFile) {
-        std::string why;
-        const bool saved = IsWorkbookName(a.File)
-                               ? WriteWorkbook(a.File, io.TemplateFile, model, types, rows, why)
-                               : WriteCsv(a.File, types, rows, why);
-        if (!saved) {
-            io.Err << "kt41ctl: не удалось сохранить файл «" << a.File << "» (" << why << ")\n";
-            status = kExitFailure;
-        }
+bool SaveArchiveRecords(const std::string& path, const std::string& templateFile,
+                        const device::TKT41& model, const std::vector<ArchiveRow>& rows,
+                        std::string& why) {
+    const catalogue::AnalogTypes types = AnalogTypesOf(model);
+    try {
+        return IsWorkbookName(path) ? SaveWorkbook(path, templateFile, model, types, rows, why)
+                                    : SaveCsv(path, types, rows, why);
+    } catch (const std::bad_alloc&) {
+        why = "недостаточно памяти";
+        return false;
     }
-    if (portError) {
-        std::rethrow_exception(portError);
-    }
-    if (interrupted) {
-        io.Err << "Чтение архива прервано, прочитано записей: " << rows.size() << '\n';
-        return kExitInterrupted;
-    }
-    if (reader.Failed()) {
-        io.Err << "kt41ctl: чтение архива прервано: контроллер не ответил (прочитано записей: "
-               << rows.size() << ")\n";
-        return kExitFailure;
-    }
-    if (rows.empty()) {
-        io.Err << "Нет ни одной записи !!!\n";
-    }
-    return status;
 }
 
 } // namespace kt41::cli

@@ -1,10 +1,16 @@
 #pragma once
 
 #include "Arguments.h"
+#include "catalogue/ArchiveTexts.h"
 #include "driver/OleDateTime.h"
+#include "driver/SerialPortError.h"
 
+#include <array>
 #include <functional>
+#include <optional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace kt41::device {
 class TKT41;
@@ -12,8 +18,8 @@ class TKT41;
 
 namespace kt41::cli {
 
-// The exit status of an archive read stopped with Ctrl+C (128 + SIGINT).
-inline constexpr int kExitInterrupted = 130;
+// Columns 1..15 of the archive grid for one record (the date onwards).
+using ArchiveRow = std::array<std::string, catalogue::kArchiveColumnCount - 1>;
 
 // What `kt41ctl archive` needs besides the connected model.
 struct ArchiveOutput {
@@ -22,23 +28,47 @@ struct ArchiveOutput {
     driver::CivilDateTime Now;       // the local time; an end date of today ends now
     bool ProgressLine = false;       // a progress line on Err (Err is a terminal)
     std::function<bool()> Interrupt; // true once the user asked to stop (Ctrl+C)
-    std::string TemplateFile;        // the workbook template of -o FILE.xlsx
+};
+
+// How the read of the hours ended.
+enum class ArchiveEnd {
+    Complete,    // every hour of the range was asked for
+    Interrupted, // Ctrl+C
+    Failed,      // a call failed (no answer, a bad answer)
+    PortFailed,  // the line failed: PortError holds why
+};
+
+struct ArchiveRead {
+    std::vector<ArchiveRow> Rows; // newest first
+    ArchiveEnd End = ArchiveEnd::Complete;
+    std::optional<driver::SerialPortError> PortError;
 };
 
 // Reads the hourly archive of a.From .. a.To over the connected model, whose
 // input settings are read (they choose the unit of the 4-20 mA columns), newest
-// hour first. Without a.File each record is one line on Out: the texts of the
-// page's grid from the date on, tab-separated, with a point as the decimal
-// separator and the notes on one line ("Авария: ...; Событие: ...;"). With
-// a.File the records go to an RFC 4180 CSV file with a header line instead
-// (CRLF line ends, notes quoted with their line breaks), or, when a.File ends
-// in ".xlsx", to a workbook filled into io.TemplateFile as the program's
-// archive export fills it (the model's device parameters give the serial
-// number). The records read
-// before a failed call, a port error or an interrupt are kept in both forms.
-// Returns the exit status; a driver::SerialPortError passes to the caller
-// after the records read so far are written.
-int RunArchiveCommand(device::TKT41& model, const Arguments& a, const ArchiveOutput& io);
+// hour first, one call per hour, until the range is done, a call fails, the
+// line fails or io.Interrupt says stop. Without a.File each record is printed
+// on Out as it comes: the texts of the page's grid from the date on,
+// tab-separated, with a point as the decimal separator and the notes on one
+// line ("Авария: ...; Событие: ...;"). With a.File the notes keep their line
+// breaks (CR LF) for the file.
+ArchiveRead ReadArchiveRecords(device::TKT41& model, const Arguments& a, const ArchiveOutput& io);
+
+// The file that keeps the records of a read that stopped part-way, so that it
+// never replaces a complete file of the requested name: "archive.csv" ->
+// "archive.partial.csv", "x.xlsx" -> "x.partial.xlsx".
+std::string PartialFileName(const std::string& path);
+
+// Writes the records to `path`: an RFC 4180 CSV file with a header line (CRLF
+// line ends, fields with commas, quotes or line breaks quoted; the 4-20 mA
+// headings carry the input, "P1 P, МПа"), or, for a name ending in ".xlsx", a
+// workbook filled into templateFile as the program's archive export fills it
+// (the model's device parameters give the serial number). Either way through
+// the one safe replace: an existing file stays whole until the new one is
+// complete. False with the reason in `why`.
+bool SaveArchiveRecords(const std::string& path, const std::string& templateFile,
+                        const device::TKT41& model, const std::vector<ArchiveRow>& rows,
+                        std::string& why);
 
 // True for a file name ending in ".xlsx" (any case): -o writes a workbook.
 bool IsWorkbookName(const std::string& path);

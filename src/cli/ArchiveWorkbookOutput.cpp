@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
 
 namespace kt41::cli {
 
@@ -15,6 +16,9 @@ namespace {
 
 const std::string kTemplateFolder = "Шаблоны_Архива";
 const std::string kTemplateName = "Шаблон Orvald.xltx";
+// Where the program's first start copies the template, below the documents.
+const std::string kProductFolder = "Orvald/Конфигурация KT-41";
+const std::string kCopiedTemplateName = "Архив KT-41.xltx";
 
 std::string TodayText() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -37,6 +41,45 @@ std::filesystem::path DeliveredArchiveTemplate(const std::filesystem::path& prog
         return relative;
     }
     return programFile.parent_path() / ".." / "share" / "kt41-config" / relative;
+}
+
+std::filesystem::path UserDocumentsFolder(const std::string& home, const std::string& configHome) {
+    namespace fs = std::filesystem;
+    const fs::path homePath = config_file::PathFromUtf8(home);
+    const fs::path config =
+        configHome.empty() ? homePath / ".config" : config_file::PathFromUtf8(configHome);
+    std::ifstream dirs(config / "user-dirs.dirs");
+    constexpr std::string_view key = "XDG_DOCUMENTS_DIR=";
+    for (std::string line; std::getline(dirs, line);) {
+        if (!line.starts_with(key)) {
+            continue;
+        }
+        std::string value = line.substr(key.size());
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+            value = value.substr(1, value.size() - 2);
+        }
+        if (value.starts_with("$HOME")) {
+            return homePath / config_file::PathFromUtf8(value.substr(value.size() > 5 ? 6 : 5));
+        }
+        if (value.starts_with("/")) {
+            return config_file::PathFromUtf8(value);
+        }
+    }
+    return homePath / "Documents";
+}
+
+std::filesystem::path UserArchiveTemplate(const std::filesystem::path& documents) {
+    return documents / config_file::PathFromUtf8(kProductFolder) /
+           config_file::PathFromUtf8(kTemplateFolder) /
+           config_file::PathFromUtf8(kCopiedTemplateName);
+}
+
+std::filesystem::path DefaultArchiveTemplate(const std::filesystem::path& programFile,
+                                             const std::filesystem::path& documents) {
+    const std::filesystem::path copy = UserArchiveTemplate(documents);
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(copy, ignored) ? copy
+                                                           : DeliveredArchiveTemplate(programFile);
 }
 
 void WriteArchiveWorkbookFile(const std::filesystem::path& workbook,

@@ -15,6 +15,21 @@ namespace kt41::cli {
 // <program folder>/../share/kt41-config (which the build tree links to data/).
 std::filesystem::path DeliveredArchiveTemplate(const std::filesystem::path& programFile);
 
+// The user's documents folder as the desktop knows it: XDG_DOCUMENTS_DIR of
+// <configHome>/user-dirs.dirs ("$HOME/..." or an absolute path), else
+// <home>/Documents. configHome empty: <home>/.config.
+std::filesystem::path UserDocumentsFolder(const std::string& home, const std::string& configHome);
+
+// The user's copy of the archive template, made by the program's first start
+// and perhaps edited since: <documents>/Orvald/Конфигурация KT-41/
+// Шаблоны_Архива/Архив KT-41.xltx.
+std::filesystem::path UserArchiveTemplate(const std::filesystem::path& documents);
+
+// The template `archive -o FILE.xlsx` fills without --template: the user's
+// copy when it is a regular file, else the delivered one.
+std::filesystem::path DefaultArchiveTemplate(const std::filesystem::path& programFile,
+                                             const std::filesystem::path& documents);
+
 // kt41ctl archive -o FILE.xlsx: the workbook of the records read, filled into
 // templateFile the way the GUI's export fills it. headers and rows are the
 // archive grid's texts (a point before the decimals); the serial number and

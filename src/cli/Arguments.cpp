@@ -11,24 +11,33 @@ const std::string_view kHelpText =
     R"(kt41ctl - конфигурация контроллера KT-41 из командной строки
 
 Использование:
-  kt41ctl read    --port ПОРТ --address АДРЕС -o ФАЙЛ  [--baud СКОРОСТЬ] [--verbose]
-  kt41ctl write   --port ПОРТ --address АДРЕС ФАЙЛ     [--baud СКОРОСТЬ] [--verbose]
+  kt41ctl read    --port ПОРТ --address АДРЕС -o ФАЙЛ  [ПАРАМЕТРЫ ЛИНИИ]
+  kt41ctl write   --port ПОРТ --address АДРЕС ФАЙЛ     [--backup КОПИЯ] [--force]
+                                                       [ПАРАМЕТРЫ ЛИНИИ]
   kt41ctl show    ФАЙЛ
-  kt41ctl current --port ПОРТ --address АДРЕС          [--baud СКОРОСТЬ] [--verbose]
-                  [--watch СЕКУНДЫ]
+  kt41ctl current --port ПОРТ --address АДРЕС          [--watch СЕКУНДЫ]
+                                                       [ПАРАМЕТРЫ ЛИНИИ]
   kt41ctl archive --port ПОРТ --address АДРЕС --from ДАТА --to ДАТА
                   [-o ФАЙЛ.csv | -o ФАЙЛ.xlsx [--template ШАБЛОН.xltx]]
-                                                       [--baud СКОРОСТЬ] [--verbose]
-  kt41ctl clock   --port ПОРТ --address АДРЕС          [--baud СКОРОСТЬ] [--verbose]
-  kt41ctl diff    A B  [--port ПОРТ --address АДРЕС]   [--baud СКОРОСТЬ] [--verbose]
+                                                       [ПАРАМЕТРЫ ЛИНИИ]
+  kt41ctl clock   --port ПОРТ --address АДРЕС          [ПАРАМЕТРЫ ЛИНИИ]
+  kt41ctl diff    A B  [--port ПОРТ --address АДРЕС]   [ПАРАМЕТРЫ ЛИНИИ]
   kt41ctl scan    --port ПОРТ [--first N] [--last N]   [--baud СКОРОСТЬ,...]
+                                                       [--timeout МС] [--verbose]
   kt41ctl --help
   kt41ctl --version
+
+ПАРАМЕТРЫ ЛИНИИ: [--baud СКОРОСТЬ] [--timeout МС] [--verbose]
 
 Команды:
   read     связаться с контроллером (две попытки), прочитать всю настройку
            и сохранить её в файл конфигурации (*.c50)
-  write    прочитать файл конфигурации и записать всю настройку в контроллер
+  write    прочитать файл конфигурации и записать всю настройку в контроллер;
+           файл, в котором нет какой-либо части настройки (контура, входа,
+           общих настроек, калибровки), и запись, меняющая скорость связи
+           контроллера за шлюзом, не выполняются (код 2), если не задан
+           --force; после записи, меняющей скорость на последовательной
+           линии, программа переходит на новую скорость и сообщает об этом
   show     показать параметры файла так, как их показывают страницы
            программы: по строке на параметр, "страница<TAB>параметр<TAB>значение"
   current  один опрос текущих показаний: показания и активные события;
@@ -36,8 +45,10 @@ const std::string_view kHelpText =
   archive  прочитать часовой архив за период до восьми календарных дней,
            от нового часа к старому: по строке на запись, поля через TAB;
            с -o ФАЙЛ.csv - файл CSV со строкой заголовка, с -o ФАЙЛ.xlsx -
-           книга по шаблону архива, как её делает программа; Ctrl+C
-           прерывает чтение, прочитанные записи остаются
+           книга по шаблону архива, как её делает программа. Ctrl+C
+           прерывает чтение; прерванное чтение не заменяет файл -o:
+           прочитанные записи сохраняются рядом, в ФАЙЛ.partial.csv
+           (ФАЙЛ.partial.xlsx)
   clock    дата и время часов контроллера
   diff     сравнить две настройки; A и B - файл *.c50 или device (контроллер
            на --port/--address); по строке на различие:
@@ -45,28 +56,40 @@ const std::string_view kHelpText =
            diff(1): 0 - настройки совпадают, 1 - различаются, 2 - ошибка
   scan     найти контроллеры на линии: спросить каждый адрес от --first до
            --last один раз на каждой скорости; по строке на ответивший
-           "адрес<TAB>серийный номер<TAB>модель<TAB>версия", ход поиска в
-           стандартный поток ошибок; Ctrl+C прерывает поиск
+           "адрес<TAB>серийный номер<TAB>модель<TAB>версия"; Ctrl+C прерывает
+           поиск
 
 Параметры:
   --port ПОРТ       последовательный порт (/dev/ttyUSB0, COM3)
                     или шлюз Modbus TCP: tcp://узел:порт
   --address АДРЕС   сетевой адрес контроллера, 1..239
-  -o, --output ФАЙЛ файл, в который read сохраняет настройку (archive - таблицу CSV)
+  -o, --output ФАЙЛ read: файл настройки (*.c50); archive: таблица CSV
+                    (ФАЙЛ.csv) или книга (ФАЙЛ.xlsx). Существующий файл
+                    заменяется только полностью записанным новым
   --from ДАТА       archive: первый день, ГГГГ-ММ-ДД
   --to ДАТА         archive: последний день, ГГГГ-ММ-ДД, не позже чем через 7 дней
                     после первого
-  --template ФАЙЛ   archive -o ФАЙЛ.xlsx: шаблон книги (по умолчанию поставляемый
-                    "Шаблоны_Архива/Шаблон Orvald.xltx")
+  --template ФАЙЛ   archive -o ФАЙЛ.xlsx: шаблон книги. Без него - копия
+                    шаблона, которую программа при первом запуске кладёт в
+                    "Документы/Orvald/Конфигурация KT-41/Шаблоны_Архива/
+                    Архив KT-41.xltx" (пользователь мог её изменить), а если
+                    её нет - поставляемый "Шаблоны_Архива/Шаблон Orvald.xltx"
   --baud СКОРОСТЬ   скорость последовательного порта, бит/с (по умолчанию 9600)
+  --timeout МС      сколько ждать ответа на каждый запрос, мс (100..30000):
+                    через шлюз Modbus TCP - весь обмен (по умолчанию 1000), на
+                    последовательной линии - ответ прибора сверх времени
+                    передачи кадров (по умолчанию 200); для медленных шлюзов
+                    и адаптеров
   --verbose         журнал обмена в стандартный поток ошибок
   --watch СЕКУНДЫ   current: повторять опрос через столько секунд (1..86400);
                     перед каждым опросом строка "Опрос<TAB>дата и время"
   --backup ФАЙЛ     write: перед записью прочитать настройку контроллера и
                     сохранить её в ФАЙЛ; без копии запись не выполняется
-  --force           write: записать и тогда, когда запись меняет скорость связи
-                    контроллера за шлюзом tcp://, хотя шлюз на новую скорость
-                    не перейдёт и связь через него прервётся
+  --force           write: записать, несмотря на проверки, которые отклоняют
+                    запись: файл без какой-либо части настройки (пропущенное
+                    записывается нулями); запись, меняющая скорость связи
+                    контроллера за шлюзом tcp:// (шлюз на новую скорость не
+                    перейдёт, и связь через него прервётся)
   --first N, --last N
                     scan: первый и последний адрес, 1..239 (по умолчанию 1 и 239)
   --baud 9600,19200 scan: скорости, на которых искать, по очереди
@@ -74,9 +97,11 @@ const std::string_view kHelpText =
   -h, --help        эта справка
   --version         номер версии программы
 
-Предупреждения и ошибки выводятся в стандартный поток ошибок.
-Код завершения: 0 - успех, 1 - ошибка связи или файла, 2 - ошибка в командной строке,
-130 - чтение архива прервано (Ctrl+C).
+Ошибки и предупреждения выводятся в стандартный поток ошибок, по строке
+"kt41ctl: ..." на каждую; ход чтения архива и поиска - только на терминал.
+Код завершения: 0 - успех; 1 - ошибка связи или файла; 2 - ошибка в командной
+строке или запись, отклонённая проверкой (write без --force); 130 - чтение или
+запись прервана Ctrl+C (read, write, archive).
 )";
 
 namespace {
@@ -92,24 +117,31 @@ bool ParseNumber(const std::optional<std::string>& text, long long& value) {
     return error == std::errc() && end == last;
 }
 
+enum class DateText { Valid, NotADate, NoSuchDay };
+
 // A date "YYYY-MM-DD" that exists in the calendar.
-bool ParseDate(const std::optional<std::string>& text, device::ArchiveDate& date) {
-    if (!text || text->size() != 10 || (*text)[4] != '-' || (*text)[7] != '-') {
-        return false;
+DateText ParseDate(const std::optional<std::string>& text, device::ArchiveDate& date) {
+    if (!text || text->size() != 10) {
+        return DateText::NotADate;
     }
-    long long year = 0, month = 0, day = 0;
-    if (!ParseNumber(text->substr(0, 4), year) || !ParseNumber(text->substr(5, 2), month) ||
-        !ParseNumber(text->substr(8, 2), day)) {
-        return false;
+    for (std::size_t k = 0; k < text->size(); ++k) {
+        const bool dash = k == 4 || k == 7;
+        const char c = (*text)[k];
+        if (dash ? c != '-' : (c < '0' || c > '9')) {
+            return DateText::NotADate;
+        }
     }
-    using namespace std::chrono;
-    const year_month_day ymd{std::chrono::year(int(year)), std::chrono::month(unsigned(month)),
-                             std::chrono::day(unsigned(day))};
+    const int year = std::stoi(text->substr(0, 4));
+    const int month = std::stoi(text->substr(5, 2));
+    const int day = std::stoi(text->substr(8, 2));
+    const std::chrono::year_month_day ymd{std::chrono::year(year),
+                                          std::chrono::month(unsigned(month)),
+                                          std::chrono::day(unsigned(day))};
     if (year < 1900 || !ymd.ok()) {
-        return false;
+        return DateText::NoSuchDay;
     }
-    date = {int(year), int(month), int(day)};
-    return true;
+    date = {year, month, day};
+    return DateText::Valid;
 }
 
 constexpr long long kMaxWatchSeconds = 86400;
@@ -232,8 +264,16 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
             if (!ParseBaudList(takeValue(), a.Bauds)) {
                 return fail("--baud: скорости через запятую, каждая от 300 до 921600");
             }
-        } else if (rule->Command == TCommand::Write && option == "--force") {
+        } else if (rule->Command == TCommand::Write && option == "--force" && !value) {
             a.Force = true;
+        } else if (rule->UsesLine && option == "--timeout") {
+            long long number = 0;
+            if (!ParseNumber(takeValue(), number) || number < kMinTimeoutMs ||
+                number > kMaxTimeoutMs) {
+                return fail("--timeout: время ожидания ответа в миллисекундах, от " +
+                            std::to_string(kMinTimeoutMs) + " до " + std::to_string(kMaxTimeoutMs));
+            }
+            a.TimeoutMs = int(number);
         } else if (rule->Command == TCommand::Write && option == "--backup") {
             const auto file = takeValue();
             if (!file || file->empty()) {
@@ -279,8 +319,14 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
             a.Template = *file;
         } else if (rule->TakesRange && (option == "--from" || option == "--to")) {
             const bool from = option == "--from";
-            if (!ParseDate(takeValue(), from ? a.From : a.To)) {
+            const std::optional<std::string> text = takeValue();
+            switch (ParseDate(text, from ? a.From : a.To)) {
+            case DateText::NotADate:
                 return fail("после " + option + " нужна дата в виде ГГГГ-ММ-ДД");
+            case DateText::NoSuchDay:
+                return fail(option + " " + *text + ": такой даты нет в календаре");
+            case DateText::Valid:
+                break;
             }
             (from ? haveFrom : haveTo) = true;
         } else if (rule->TakesFile && !haveFile && (option.empty() || option[0] != '-')) {

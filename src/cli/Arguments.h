@@ -25,12 +25,17 @@ struct Arguments {
     std::string Template;      // archive --template: the workbook template of -o FILE.xlsx
     int WatchSeconds = 0;      // current --watch: seconds between polls, 0 = poll once
     std::string Backup;        // write --backup: the controller's configuration before the write
-    bool Force = false;        // write --force: change the speed of a controller behind a gateway
+    bool Force = false;        // write --force: write despite the checks that refuse the file
+    int TimeoutMs = 0;         // --timeout: the response deadline of every exchange; 0 = default
     std::string OtherFile;     // diff: the second operand (File is the first)
     int First = 1;             // scan --first
     int Last = 239;            // scan --last
     std::vector<std::uint32_t> Bauds{9600, 19200}; // scan --baud: the speeds tried in turn
 };
+
+// The bounds of --timeout, in milliseconds.
+inline constexpr int kMinTimeoutMs = 100;
+inline constexpr int kMaxTimeoutMs = 30000;
 
 // The diff operand that stands for the controller on --port/--address.
 inline constexpr std::string_view kDeviceOperand = "device";

@@ -9,14 +9,14 @@ namespace kt41::cli {
 bool Kt41Ctl::SaveBackup(const device::TKT41& connected, const std::string& path) {
     config_file::TConfigBackup backup(connected);
     if (!backup.Read()) {
-        Fail("не удалось прочитать настройку контроллера для резервной копии; запись не выполнена",
-             true);
+        const std::string why = ExchangeFailure();
+        Fail("не удалось прочитать настройку контроллера для резервной копии" +
+             (why.empty() ? "" : " (" + why + ")") + "; запись не выполнена");
         return false;
     }
     std::string why;
     if (!backup.SaveTo(path, &why)) {
-        Fail("резервная копия не сохранена в «" + path + "» (" + why + "); запись не выполнена",
-             false);
+        Fail("резервная копия не сохранена в «" + path + "» (" + why + "); запись не выполнена");
         return false;
     }
     return true;

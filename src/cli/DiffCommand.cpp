@@ -29,19 +29,13 @@ void PrintDifferences(const std::vector<config_file::TDifference>& differences, 
 int Kt41Ctl::CompareConfigurations(const Arguments& a) {
     // The controller is read once even when both operands name it.
     std::unique_ptr<Session> session;
-    StderrSink sink(err_, false);
     device::TKT41 fileA(driver_);
     device::TKT41 fileB(driver_);
-    fileA.NotifyWindow = &sink;
-    fileB.NotifyWindow = &sink;
     const auto load = [&](const std::string& operand,
                           device::TKT41& fileModel) -> const device::TKT41* {
         if (operand != kDeviceOperand) {
-            if (!config_file::LoadFromFile(fileModel, operand)) {
-                Fail("не удалось прочитать файл конфигурации «" + operand + "»", false);
-                return nullptr;
-            }
-            return &fileModel;
+            config_file::LoadReport report;
+            return LoadFile(fileModel, operand, report, true) ? &fileModel : nullptr;
         }
         if (!session) {
             session = std::make_unique<Session>(driver_, a, err_);
@@ -50,7 +44,7 @@ int Kt41Ctl::CompareConfigurations(const Arguments& a) {
                 return nullptr;
             }
             if (!session->model.ReadConfiguration()) {
-                Fail("не удалось прочитать настройку контроллера", true);
+                FailExchange("не удалось прочитать настройку контроллера");
                 return nullptr;
             }
         }

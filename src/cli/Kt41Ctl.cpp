@@ -9,29 +9,35 @@
 #include "Session.h"
 #include "Watch.h"
 #include "catalogue/CurrentReadingTexts.h"
+#include "catalogue/LineFaultTexts.h"
 #include "config_file/ConfigFile.h"
+#include "config_file/Utf8Path.h"
 #include "device/LineSpeedChange.h"
 #include "device/ProgressTexts.h"
 #include "device/TKT41.h"
 #include "driver/ComPort.h"
 #include "driver/SerialPortError.h"
 
-#include <array>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <new>
 
 namespace kt41::cli {
 
 namespace {
 
-// The delivered archive template, found beside this program.
-std::string DeliveredTemplate() {
+std::filesystem::path ProgramFile() {
     std::error_code ignored;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ignored);
-    return DeliveredArchiveTemplate(self.empty() ? std::filesystem::path("kt41ctl") : self)
-        .string();
+    return self.empty() ? std::filesystem::path("kt41ctl") : self;
+}
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
 }
 
 driver::CivilDateTime LocalTimeNow() {
@@ -54,16 +60,21 @@ Kt41Ctl::Kt41Ctl(driver::Kt41Driver& driver, std::ostream& out, std::ostream& er
 int Kt41Ctl::Run(const std::vector<std::string>& args) {
     const ParseResult parsed = ParseArguments(args);
     if (!parsed.Parsed) {
-        err_ << "kt41ctl: " << parsed.Error << "\nСправка: kt41ctl --help\n";
+        err_ << "kt41ctl: " << parsed.Error << " (справка: kt41ctl --help)\n";
         return kExitUsage;
+    }
+    port_ = parsed.Parsed->Port;
+    if (parsed.Parsed->TimeoutMs != 0 && SetResponseTimeout) {
+        SetResponseTimeout(std::chrono::milliseconds(parsed.Parsed->TimeoutMs));
     }
     try {
         return Execute(*parsed.Parsed);
     } catch (const driver::SerialPortError& e) {
         return PortFailure(e);
+    } catch (const std::bad_alloc&) {
+        return Fail("недостаточно памяти");
     } catch (const std::exception& e) {
-        err_ << "kt41ctl: " << e.what() << '\n';
-        return kExitFailure;
+        return Fail(std::string("внутренняя ошибка: ") + e.what());
     }
 }
 
@@ -92,32 +103,58 @@ int Kt41Ctl::Execute(const Arguments& a) {
     return kExitUsage;
 }
 
-int Kt41Ctl::Fail(const std::string& message, bool fromDriver) {
-    err_ << "kt41ctl: " << message;
-    const std::string detail = fromDriver && DriverError ? DriverError() : std::string();
-    if (!detail.empty()) {
-        err_ << " (" << detail << ")";
-    }
-    err_ << '\n';
+int Kt41Ctl::Fail(const std::string& message) {
+    err_ << "kt41ctl: " << message << '\n';
     return kExitFailure;
 }
 
+std::string Kt41Ctl::ExchangeFailure() const {
+    return DriverFault ? catalogue::ExchangeFaultText(DriverFault()) : std::string();
+}
+
+int Kt41Ctl::FailExchange(const std::string& message) {
+    const std::string why = ExchangeFailure();
+    return Fail(why.empty() ? message : message + ": " + why);
+}
+
+int Kt41Ctl::FailNoAnswer(const Arguments& a) {
+    const driver::ExchangeFault fault =
+        DriverFault ? DriverFault() : driver::ExchangeFault::NoAnswer;
+    const std::string where =
+        " с адресом " + std::to_string(a.Address) + " на порту " + Quoted(a.Port);
+    if (fault == driver::ExchangeFault::NoAnswer || fault == driver::ExchangeFault::None) {
+        return Fail("контроллер" + where + " не отвечает");
+    }
+    return Fail("нет связи с контроллером" + where + ": " + catalogue::ExchangeFaultText(fault));
+}
+
 int Kt41Ctl::PortFailure(const driver::SerialPortError& e) {
-    err_ << kPortBusyText << '\n' << e.what() << '\n';
-    return kExitFailure;
+    return Fail(catalogue::PortFaultText(e.Fault(), e.Port().empty() ? port_ : e.Port()));
 }
 
 void Kt41Ctl::ReportPartialWrite(const device::TKT41& model) {
     const std::string text = device::PartialWriteText(model.LastConfigWrite());
     if (!text.empty()) {
-        err_ << text << '\n';
+        err_ << "kt41ctl: " << text << '\n';
     }
 }
 
-int Kt41Ctl::FailNoAnswer(const Arguments& a) {
-    return Fail("контроллер с адресом " + std::to_string(a.Address) + " не отвечает на порту " +
-                    Quoted(a.Port),
-                true);
+bool Kt41Ctl::LoadFile(device::TKT41& model, const std::string& path,
+                       config_file::LoadReport& report, bool printWarnings) {
+    // The reader's messages: its error is said by the report's reason, its
+    // warnings name the missing elements.
+    WarningLines warnings;
+    model.NotifyWindow = &warnings;
+    const bool loaded = config_file::LoadFromFile(model, path, &report);
+    model.NotifyWindow = nullptr;
+    if (!loaded) {
+        Fail("файл настройки " + Quoted(path) + " не прочитан: " + report.Why);
+        return false;
+    }
+    if (printWarnings) {
+        warnings.PrintTo(err_);
+    }
+    return true;
 }
 
 int Kt41Ctl::ReadToFile(const Arguments& a) {
@@ -125,36 +162,66 @@ int Kt41Ctl::ReadToFile(const Arguments& a) {
     if (!session.Connect(a.Address)) {
         return FailNoAnswer(a);
     }
-    if (!session.model.ReadConfiguration()) {
-        return Fail("не удалось прочитать настройку контроллера", true);
+    // Ctrl+C from here on ends the read without a file.
+    const InterruptFlag interrupt;
+    const bool read = session.model.ReadConfiguration();
+    if (interrupt.Raised()) {
+        Fail("чтение прервано (Ctrl+C), файл " + Quoted(a.File) + " не записан");
+        return kExitInterrupted;
+    }
+    if (!read) {
+        return FailExchange("не удалось прочитать настройку контроллера");
     }
     std::string why;
     if (!config_file::SaveToFile(session.model, a.File, &why)) {
-        return Fail("не удалось сохранить файл " + Quoted(a.File) + " (" + why + ")", false);
+        return Fail("не удалось сохранить файл " + Quoted(a.File) + " (" + why + ")");
     }
     return kExitOk;
 }
 
 int Kt41Ctl::WriteFromFile(const Arguments& a) {
     Session session(driver_, a, err_);
-    if (!config_file::LoadFromFile(session.model, a.File)) {
-        return Fail("не удалось прочитать файл конфигурации " + Quoted(a.File), false);
+    config_file::LoadReport report;
+    if (!LoadFile(session.model, a.File, report, a.Force)) {
+        return kExitFailure;
     }
+    // A file without some part of the configuration would write zeros in its
+    // place, calibration codes included: refused unless asked for.
+    if (!report.Missing.empty() && !a.Force) {
+        std::string missing;
+        for (const std::string& element : report.Missing) {
+            missing += (missing.empty() ? "" : ", ") + config_file::SectionTitle(element);
+        }
+        Fail("в файле " + Quoted(a.File) + " нет настройки: " + missing +
+             "; запись не выполнена (--force записывает файл как есть, нулями вместо "
+             "недостающего)");
+        return kExitUsage;
+    }
+    session.model.NotifyWindow = &session.sink;
     if (!session.Connect(a.Address)) {
         return FailNoAnswer(a);
     }
     WarnOnSerialNumberMismatch(session.model, err_);
+    // Behind a gateway a write that changes the controller's line speed cuts
+    // the controller off: like a file the checks refuse, written only with
+    // --force.
     const auto speed = device::SpeedChangeOfWrite(session.model);
     if (speed && device::IsGateway(session.port) && !a.Force) {
-        return Fail(device::GatewaySpeedChangeText(*speed) +
-                        " Запись не выполнена; записать всё же - с --force.",
-                    false);
+        Fail(device::GatewaySpeedChangeText(*speed) +
+             " Запись не выполнена (--force записывает всё же).");
+        return kExitUsage;
     }
+    // Ctrl+C stops the command before the write starts; once it runs, the
+    // write is finished, since one stopped half-way leaves the controller
+    // with a mixture of the old and the new configuration.
+    const InterruptFlag interrupt;
     if (!a.Backup.empty() && !SaveBackup(session.model, a.Backup)) {
-        return kExitFailure; // nothing was written
+        return interrupt.Raised() ? kExitInterrupted : kExitFailure; // nothing was written
     }
-    // A write that stops half-way is followed by the line that names the
-    // blocks it left in the controller.
+    if (interrupt.Raised()) {
+        Fail("прервано (Ctrl+C), настройка в контроллер не записана");
+        return kExitInterrupted;
+    }
     bool written = false;
     try {
         written = session.model.WriteConfiguration();
@@ -163,30 +230,32 @@ int Kt41Ctl::WriteFromFile(const Arguments& a) {
         ReportPartialWrite(session.model);
         return status;
     }
+    int status = kExitOk;
+    if (!written) {
+        status = FailExchange("не удалось записать настройку в контроллер");
+        ReportPartialWrite(session.model);
+    } else if (interrupt.Raised()) {
+        err_ << "kt41ctl: Ctrl+C во время записи: запись доведена до конца, настройка "
+                "записана полностью\n";
+    }
     // The controller changes its speed once the device parameters reached
     // it, whether or not the calibration after them did.
-    int speedStatus = kExitOk;
     if (speed && device::DeviceParamsWritten(session.model)) {
         try {
-            speedStatus = FollowSpeedChange(session.model, *speed);
+            const int followed = FollowSpeedChange(session.model, *speed);
+            status = status == kExitOk ? followed : status;
         } catch (const driver::SerialPortError& e) {
             return PortFailure(e);
         }
     }
-    if (!written) {
-        const int status = Fail("не удалось записать настройку в контроллер", true);
-        ReportPartialWrite(session.model);
-        return status;
-    }
-    return speedStatus;
+    return status;
 }
 
 int Kt41Ctl::ShowFile(const Arguments& a) {
-    StderrSink sink(err_, false);
     device::TKT41 model(driver_);
-    model.NotifyWindow = &sink;
-    if (!config_file::LoadFromFile(model, a.File)) {
-        return Fail("не удалось прочитать файл конфигурации " + Quoted(a.File), false);
+    config_file::LoadReport report;
+    if (!LoadFile(model, a.File, report, true)) {
+        return kExitFailure;
     }
     WriteShowListing(model, out_);
     return kExitOk;
@@ -199,12 +268,12 @@ int Kt41Ctl::PollCurrent(const Arguments& a) {
     }
     // The input settings decide the unit of each 4-20 mA reading.
     if (!session.model.ReadInputs()) {
-        return Fail("не удалось прочитать настройку входов", true);
+        return FailExchange("не удалось прочитать настройку входов");
     }
     device::TCurrentData data{};
     if (a.WatchSeconds == 0) {
         if (!session.model.ReadCurrentData(data)) {
-            return Fail("не удалось прочитать текущие показания", true);
+            return FailExchange("не удалось прочитать текущие показания");
         }
         WriteCurrentListing(session.model, data, out_);
         return kExitOk;
@@ -217,7 +286,7 @@ int Kt41Ctl::PollCurrent(const Arguments& a) {
             out_ << "Опрос\t" << stamp << '\n';
             WriteCurrentListing(session.model, data, out_);
         } else {
-            Fail(stamp + ": не удалось прочитать текущие показания", true);
+            FailExchange(stamp + ": не удалось прочитать текущие показания");
         }
         out_.flush();
     });
@@ -230,14 +299,20 @@ int Kt41Ctl::ShowClock(const Arguments& a) {
         return FailNoAnswer(a);
     }
     if (!WriteClockLines(session.model, out_)) {
-        return Fail("не удалось прочитать часы контроллера", true);
+        return FailExchange("не удалось прочитать часы контроллера");
     }
     return kExitOk;
 }
 
-} // namespace kt41::cli
-
-namespace kt41::cli {
+std::string Kt41Ctl::ArchiveTemplate(const Arguments& a) const {
+    if (!a.Template.empty()) {
+        return a.Template;
+    }
+    const std::string home = HomeFolder.empty() ? Environment("HOME") : HomeFolder;
+    const std::string config = ConfigFolder.empty() ? Environment("XDG_CONFIG_HOME") : ConfigFolder;
+    return config_file::Utf8FromPath(
+        DefaultArchiveTemplate(ProgramFile(), UserDocumentsFolder(home, config)));
+}
 
 int Kt41Ctl::ReadArchive(const Arguments& a) {
     Session session(driver_, a, err_);
@@ -246,24 +321,62 @@ int Kt41Ctl::ReadArchive(const Arguments& a) {
     }
     // The input settings decide the unit of each 4-20 mA column.
     if (!session.model.ReadInputs()) {
-        return Fail("не удалось прочитать настройку входов", true);
+        return FailExchange("не удалось прочитать настройку входов");
     }
     // A workbook carries the controller's serial number.
     const bool workbook = IsWorkbookName(a.File);
     if (workbook && !session.model.ReadDeviceParams()) {
-        return Fail("не удалось прочитать параметры прибора", true);
+        return FailExchange("не удалось прочитать параметры прибора");
     }
     const InterruptFlag interrupt;
-    ArchiveOutput io{out_,
-                     err_,
-                     Now ? Now() : LocalTimeNow(),
-                     ErrIsTerminal,
-                     [&interrupt] { return interrupt.Raised(); },
-                     {}};
-    if (workbook) {
-        io.TemplateFile = !a.Template.empty() ? a.Template : DeliveredTemplate();
+    const ArchiveOutput io{out_, err_, Now ? Now() : LocalTimeNow(), ErrIsTerminal,
+                           [&interrupt] { return interrupt.Raised(); }};
+    const ArchiveRead read = ReadArchiveRecords(session.model, a, io);
+    const std::string count = std::to_string(read.Rows.size());
+
+    // Why the read stopped early, first.
+    int status = kExitOk;
+    switch (read.End) {
+    case ArchiveEnd::Complete:
+        break;
+    case ArchiveEnd::Interrupted:
+        Fail("чтение архива прервано (Ctrl+C), прочитано записей: " + count);
+        status = kExitInterrupted;
+        break;
+    case ArchiveEnd::Failed: {
+        const std::string why = ExchangeFailure();
+        status = Fail("чтение архива прервано" + (why.empty() ? "" : ": " + why) +
+                      " (прочитано записей: " + count + ")");
+        break;
     }
-    return RunArchiveCommand(session.model, a, io);
+    case ArchiveEnd::PortFailed:
+        status = PortFailure(*read.PortError);
+        break;
+    }
+
+    if (!a.File.empty() && (read.End == ArchiveEnd::Complete || !read.Rows.empty())) {
+        // A read that stopped part-way never replaces a complete file: its
+        // records go beside it, under a name that says they are partial.
+        const bool complete = read.End == ArchiveEnd::Complete;
+        const std::string path = complete ? a.File : PartialFileName(a.File);
+        const std::string templateFile = workbook ? ArchiveTemplate(a) : std::string();
+        std::string why;
+        if (!SaveArchiveRecords(path, templateFile, session.model, read.Rows, why)) {
+            Fail("не удалось сохранить файл " + Quoted(path) +
+                 (workbook ? " по шаблону " + Quoted(templateFile) : "") + " (" + why + ")");
+            return status == kExitOk ? kExitFailure : status;
+        }
+        if (!complete) {
+            Fail("прочитанные записи сохранены в " + Quoted(path) + "; файл " + Quoted(a.File) +
+                 " не изменён");
+        }
+    } else if (!a.File.empty()) {
+        Fail("файл " + Quoted(a.File) + " не изменён: не прочитано ни одной записи");
+    }
+    if (read.End == ArchiveEnd::Complete && read.Rows.empty()) {
+        err_ << "Нет ни одной записи !!!\n";
+    }
+    return status;
 }
 
 } // namespace kt41::cli

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Arguments.h"
+#include "driver/ExchangeFault.h"
 #include "driver/Kt41Driver.h"
 #include "driver/OleDateTime.h"
 #include "driver/SerialPortError.h"
 
+#include <chrono>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -15,32 +17,43 @@ class TKT41;
 struct TSpeedChange;
 } // namespace kt41::device
 
+namespace kt41::config_file {
+struct LoadReport;
+}
+
 namespace kt41::cli {
 
 // Exit statuses of kt41ctl.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1; // the controller, the line or a file failed
-inline constexpr int kExitUsage = 2;   // the command line is not valid
-
-// The text shown when the serial line cannot be used (held by another program,
-// missing, no permission); it ends in four blanks.
-inline constexpr std::string_view kPortBusyText =
-    "Последовательный порт занят другим приложением ...    ";
+inline constexpr int kExitUsage = 2;   // the command line is not valid, or write refused the file
+inline constexpr int kExitInterrupted =
+    130; // read, write, archive stopped with Ctrl+C (128 + SIGINT)
 
 // The kt41ctl front end: parses the command line, runs the command over the
 // device model and the given driver, prints results on `out` and warnings and
-// errors on `err`, and returns the exit status. No exception leaves Run.
+// errors on `err`, and returns the exit status. Every error and warning is one
+// line "kt41ctl: ..." in Russian that names its cause. No exception leaves Run.
 class Kt41Ctl {
 public:
     Kt41Ctl(driver::Kt41Driver& driver, std::ostream& out, std::ostream& err);
 
-    // Optional: why the driver's last call failed, added to error messages.
-    std::function<std::string()> DriverError;
+    // Optional: why the driver's last call failed, named in error messages.
+    std::function<driver::ExchangeFault()> DriverFault;
+    // Optional: gives every exchange from now on the response deadline of
+    // --timeout (driver::WithResponseTimeout).
+    std::function<void(std::chrono::milliseconds)> SetResponseTimeout;
     // The local time (the archive's "end date today means now"); the system
     // clock when empty.
     std::function<driver::CivilDateTime()> Now;
-    // Standard error is a terminal: the archive read shows a progress line.
+    // Standard error is a terminal: the archive read and the scan show a
+    // progress line there.
     bool ErrIsTerminal = false;
+    // The user's home and configuration folders ($HOME, $XDG_CONFIG_HOME),
+    // where the user's copy of the archive template is looked for; the
+    // environment's when empty.
+    std::string HomeFolder;
+    std::string ConfigFolder;
 
     int Run(const std::vector<std::string>& args);
 
@@ -57,10 +70,22 @@ private:
     // write --backup: the controller's configuration into the file before
     // the write; false after saying why (BackupCommand.cpp).
     bool SaveBackup(const device::TKT41& connected, const std::string& path);
-    int Fail(const std::string& message, bool fromDriver);
-    // "the controller at address N does not answer on port P", as Fail.
+    // Loads a configuration file; on false the error line names the file and
+    // the reason. The reader's warnings are printed when printWarnings is set,
+    // otherwise left in report.Missing for the caller.
+    bool LoadFile(device::TKT41& model, const std::string& path, config_file::LoadReport& report,
+                  bool printWarnings);
+    // "kt41ctl: <message>" on err; returns kExitFailure.
+    int Fail(const std::string& message);
+    // Why the driver's last call failed ("нет ответа"); empty when unknown.
+    std::string ExchangeFailure() const;
+    // The same, followed by why the driver's last call failed ("...: нет ответа").
+    int FailExchange(const std::string& message);
+    // The template of archive -o FILE.xlsx: --template, else the default.
+    std::string ArchiveTemplate(const Arguments& a) const;
+    // The controller on a.Address did not answer the connect.
     int FailNoAnswer(const Arguments& a);
-    // The port-busy text and the port's own message.
+    // The line could not be used: the cause, as the GUI logs it.
     int PortFailure(const driver::SerialPortError& e);
     // After a configuration write that stopped half-way: which blocks it wrote.
     void ReportPartialWrite(const device::TKT41& model);
@@ -71,6 +96,7 @@ private:
     driver::Kt41Driver& driver_;
     std::ostream& out_;
     std::ostream& err_;
+    std::string port_; // the --port of the command, for port errors that do not name one
 };
 
 } // namespace kt41::cli

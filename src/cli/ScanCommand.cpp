@@ -42,7 +42,7 @@ int Kt41Ctl::ScanLine(const Arguments& a) {
         const bool more = scan.Step();
         printFound();
         const int percent = scan.Total() > 0 ? scan.Done() * 100 / scan.Total() : 100;
-        if (percent != lastPercent && !scan.Cancelled()) {
+        if (ErrIsTerminal && percent != lastPercent && !scan.Cancelled()) {
             err_ << "\rПоиск: "
                  << (scan.Gateway() ? std::string("через шлюз") : std::to_string(baud) + " бит/с")
                  << ", адрес " << address << ", " << percent << " %" << std::flush;
@@ -55,11 +55,10 @@ int Kt41Ctl::ScanLine(const Arguments& a) {
             scan.Cancel();
         }
     }
-    err_ << '\n'
-         << (scan.Cancelled() ? "Поиск прерван. " : "")
+    err_ << (ErrIsTerminal ? "\n" : "") << (scan.Cancelled() ? "Поиск прерван. " : "")
          << "Найдено приборов: " << scan.Found().size() << '\n';
     if (unread > 0) {
-        err_ << "Серийный номер не прочитан у приборов: " << unread
+        err_ << "kt41ctl: серийный номер не прочитан у приборов: " << unread
              << " (они ответили на запрос, но не на чтение паспорта).\n";
     }
     return scan.Cancelled() || unread > 0 ? kExitFailure : kExitOk;

@@ -8,6 +8,8 @@
 
 #include <array>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace kt41::cli {
 
@@ -27,14 +29,42 @@ public:
         }
     }
 
-    void ShowMessage(const std::string& caption, const std::string& text,
-                     driver::MessageIcon) override {
-        err_ << caption << ": " << text << '\n';
+    void ShowMessage(const std::string& /*caption*/, const std::string& text,
+                     driver::MessageIcon icon) override {
+        err_ << MessageLine(text, icon) << '\n';
+    }
+
+    // "kt41ctl: предупреждение: <text>" for a warning, "kt41ctl: <text>" else.
+    static std::string MessageLine(const std::string& text, driver::MessageIcon icon) {
+        return std::string("kt41ctl: ") +
+               (icon == driver::MessageIcon::Warning ? "предупреждение: " : "") + text;
     }
 
 private:
     std::ostream& err_;
     bool verbose_;
+};
+
+// The configuration file reader's messages, kept until the command decides
+// what to say: its warnings (a missing element) as lines, its error not at all
+// (the reader's report says why the file was refused).
+class WarningLines : public driver::ProgressSink {
+public:
+    void Progress(int, std::uint32_t) override {}
+    void ShowMessage(const std::string&, const std::string& text,
+                     driver::MessageIcon icon) override {
+        if (icon == driver::MessageIcon::Warning) {
+            lines_.push_back(StderrSink::MessageLine(text, icon));
+        }
+    }
+    void PrintTo(std::ostream& err) const {
+        for (const std::string& line : lines_) {
+            err << line << '\n';
+        }
+    }
+
+private:
+    std::vector<std::string> lines_;
 };
 
 // The line and the model of one device command. The port closes when the

@@ -8,17 +8,16 @@ namespace kt41::cli {
 
 int Kt41Ctl::FollowSpeedChange(device::TKT41& model, const device::TSpeedChange& change) {
     if (device::IsGateway(*model.PortRef)) {
-        err_ << device::SpeedChangedText(change, device::TSpeedFollow::Gateway) << '\n';
+        err_ << "kt41ctl: " << device::SpeedChangedText(change, device::TSpeedFollow::Gateway)
+             << '\n';
         return kExitOk; // asked for with --force
     }
     const bool answered = device::FollowSpeedChange(model, change);
-    err_ << device::SpeedChangedText(change, answered ? device::TSpeedFollow::Followed
-                                                      : device::TSpeedFollow::NoAnswer)
-         << '\n';
     if (!answered) {
-        return kExitFailure;
+        return Fail(device::SpeedChangedText(change, device::TSpeedFollow::NoAnswer));
     }
-    err_ << "Следующие команды - с --baud " << change.To << ".\n";
+    err_ << "kt41ctl: " << device::SpeedChangedText(change, device::TSpeedFollow::Followed)
+         << " Следующие команды - с --baud " << change.To << ".\n";
     return kExitOk;
 }
 

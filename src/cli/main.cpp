@@ -15,7 +15,10 @@ int main(int argc, char** argv) {
     kt41::config_file::IgnoreFileSizeSignal(); // a save past `ulimit -f` fails, it does not kill
     kt41::driver::ModbusDriver driver;
     kt41::cli::Kt41Ctl ctl(driver, std::cout, std::cerr);
-    ctl.DriverError = [&driver] { return driver.LastError(); };
+    ctl.DriverFault = [&driver] { return driver.LastFault(); };
+    ctl.SetResponseTimeout = [&driver](std::chrono::milliseconds response) {
+        driver.SetResponseTimeout(response);
+    };
     ctl.ErrIsTerminal = isatty(STDERR_FILENO) != 0;
     return ctl.Run(std::vector<std::string>(argv + 1, argv + argc));
 }

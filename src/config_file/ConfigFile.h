@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kt41::device {
 class TKT41;
@@ -31,8 +32,24 @@ bool SaveToFile(const device::TKT41& model, const std::string& utf8Path,
 // files call it once at start; it changes the disposition for the whole process.
 void IgnoreFileSizeSignal();
 
+// What LoadFromFile found besides its result.
+struct LoadReport {
+    // On false: why the file was refused, in the words the user reads ("нет
+    // такого файла", "файл не является документом XML (ошибка в байте 17)",
+    // "значение «x» ключа Contour1/Tnorm не является целым числом", ...).
+    std::string Why;
+    // On true: the elements under the root that were missing (Contour1,
+    // Input_T3, ParamDevice, ...), in the order of the file; their parts of
+    // the model stayed zero.
+    std::vector<std::string> Missing;
+};
+
+// What the user calls an element under the root: "контур 1", "вход T3",
+// "общие настройки", "калибровка".
+std::string SectionTitle(const std::string& element);
+
 // Replaces the model's configuration with the file's content.
-//  - false, no message: no such file, or not XML;
+//  - false, no message: no such file, not a regular file, or not XML;
 //  - false after the error message "Не верный формат файла.": a root element
 //    other than Config_KT-41;
 //  - otherwise the elements are read: a missing contour, ParamDevice or
@@ -43,7 +60,8 @@ void IgnoreFileSizeSignal();
 //    reading with false.
 // On true the model is Reset and holds the file's configuration; on false it
 // is left exactly as it was (a file refused half-way never leaves a mixture).
-// Messages go to the model's NotifyWindow; without one they are dropped.
-bool LoadFromFile(device::TKT41& model, const std::string& utf8Path);
+// Messages go to the model's NotifyWindow; without one they are dropped. A
+// report, when given, receives the reason of a refusal and the missing elements.
+bool LoadFromFile(device::TKT41& model, const std::string& utf8Path, LoadReport* report = nullptr);
 
 } // namespace kt41::config_file

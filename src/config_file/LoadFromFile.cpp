@@ -1,5 +1,6 @@
 #include "ConfigFile.h"
 #include "ConfigSchema.h"
+#include "ReadFile.h"
 #include "Utf8Path.h"
 
 #include "device/TKT41.h"
@@ -9,14 +10,19 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace kt41::config_file {
 
 namespace {
+
+// Far above any configuration file (some 20 KB), and small enough to read
+// into memory whole.
+constexpr std::size_t kMaxFileBytes = 16 << 20;
+// How much of a value that is not an integer a reason quotes.
+constexpr std::size_t kQuotedValueBytes = 40;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -73,6 +79,10 @@ public:
         : window_(window), root_(root), node_(root) {}
 
     bool Failed() const { return failed_; }
+    // The first value that is not an integer: "Contour1/Tnorm" and its text.
+    const std::string& FailedKey() const { return failedKey_; }
+    const std::string& FailedText() const { return failedText_; }
+    const std::vector<std::string>& Missing() const { return missing_; }
 
     template <class Body>
     void Section(const std::string& name, const std::string& missingWarning, Body body) {
@@ -81,6 +91,7 @@ public:
         }
         const pugi::xml_node element = root_.child(name.c_str());
         if (!element) {
+            missing_.push_back(name);
             if (!missingWarning.empty() && window_ != nullptr) {
                 window_->ShowMessage("Предупреждение", missingWarning,
                                      driver::MessageIcon::Warning);
@@ -129,9 +140,17 @@ private:
             Store(field, fallback);
             return;
         }
-        const auto value = ParseInteger(SingleText(element));
+        const std::string_view text = SingleText(element);
+        const auto value = ParseInteger(text);
         if (!value) {
             failed_ = true;
+            failedText_ = Utf8Prefix(text, kQuotedValueBytes);
+            if (failedText_.size() < text.size()) {
+                failedText_ += "…";
+            }
+            for (pugi::xml_node n = element; n && n != root_; n = n.parent()) {
+                failedKey_ = std::string(n.name()) + (failedKey_.empty() ? "" : "/") + failedKey_;
+            }
             return;
         }
         Store(field, *value);
@@ -141,6 +160,9 @@ private:
     pugi::xml_node root_;
     pugi::xml_node node_;
     bool failed_ = false;
+    std::string failedKey_;
+    std::string failedText_;
+    std::vector<std::string> missing_;
 };
 
 // The configuration part of the model, with the model's member names so that
@@ -158,34 +180,48 @@ struct ConfigurationImage {
     device::TCalibrTermDav CalibrTemperatureAndPressure;
 };
 
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
+bool Refuse(LoadReport* report, std::string why) {
+    if (report != nullptr) {
+        report->Why = std::move(why);
     }
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return content;
+    return false;
 }
 
 } // namespace
 
-bool LoadFromFile(device::TKT41& model, const std::string& utf8Path) {
-    const std::filesystem::path path = PathFromUtf8(utf8Path);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        return false;
+std::string SectionTitle(const std::string& element) {
+    const std::string_view name = element;
+    if (name.starts_with("Contour")) {
+        return "контур " + std::string(name.substr(7));
     }
-    const auto content = ReadWholeFile(path);
+    if (name.starts_with("Input_")) {
+        return "вход " + std::string(name.substr(6));
+    }
+    if (name == "ParamDevice") {
+        return "общие настройки";
+    }
+    if (name == "CalibrTemperatureAndPressure") {
+        return "калибровка";
+    }
+    return element;
+}
+
+bool LoadFromFile(device::TKT41& model, const std::string& utf8Path, LoadReport* report) {
+    std::string why;
+    const auto content = ReadRegularFile(PathFromUtf8(utf8Path), kMaxFileBytes, why);
     if (!content) {
-        return false;
+        return Refuse(report, why);
+    }
+    if (content->empty()) {
+        return Refuse(report, "файл пуст");
     }
     pugi::xml_document doc;
     constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_comments | pugi::parse_pi;
-    if (!doc.load_buffer(content->data(), content->size(), kParseOptions)) {
-        return false;
+    if (const pugi::xml_parse_result parsed =
+            doc.load_buffer(content->data(), content->size(), kParseOptions);
+        !parsed) {
+        return Refuse(report, "файл не является документом XML (ошибка в байте " +
+                                  std::to_string(parsed.offset + 1) + ")");
     }
     const pugi::xml_node root = doc.document_element();
     if (std::string_view(root.name()) != schema::kRootName) {
@@ -193,14 +229,20 @@ bool LoadFromFile(device::TKT41& model, const std::string& utf8Path) {
             model.NotifyWindow->ShowMessage("Ошибка", "Не верный формат файла.",
                                             driver::MessageIcon::Error);
         }
-        return false;
+        return Refuse(report, "это не файл настройки: корневой элемент «" +
+                                  std::string(root.name()) + "» вместо «" +
+                                  std::string(schema::kRootName) + "»");
     }
 
     ConfigurationImage image;
     Reader reader(model.NotifyWindow, root);
     schema::VisitConfiguration(image, reader);
     if (reader.Failed()) {
-        return false;
+        return Refuse(report, "значение «" + reader.FailedText() + "» ключа " + reader.FailedKey() +
+                                  " не является целым числом");
+    }
+    if (report != nullptr) {
+        report->Missing = reader.Missing();
     }
     model.Reset(); // the manual state as well
     model.Contour1 = image.Contour1;

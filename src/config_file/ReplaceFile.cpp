@@ -1,5 +1,7 @@
 #include "ReplaceFile.h"
 #include "ConfigFile.h"
+#include "FileErrors.h"
+#include "Utf8Path.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,38 +34,9 @@ struct Failure {
     std::string Text; // overrides the operating system's text for Error
 };
 
-// The reason as the program's user reads it: in Russian for what an engineer
-// meets when saving, in the operating system's words otherwise.
+// The reason as the program's user reads it.
 std::string Describe(const Failure& f) {
-    if (!f.Text.empty()) {
-        return f.Text;
-    }
-    switch (f.Error) {
-    case ENOSPC:
-        return "нет места на диске";
-    case EDQUOT:
-        return "превышена дисковая квота";
-    case EROFS:
-        return "диск или папка только для чтения";
-    case EACCES:
-    case EPERM:
-        return "нет прав на запись";
-    case EFBIG:
-        return "файл больше допустимого размера";
-    case ENOENT:
-    case ENOTDIR:
-        return "нет такой папки";
-    case EISDIR:
-        return "это папка, а не файл";
-    case ENAMETOOLONG:
-        return "слишком длинное имя файла";
-    case ELOOP:
-        return "слишком много ссылок по пути к файлу";
-    case EIO:
-        return "ошибка ввода-вывода диска";
-    default:
-        return std::generic_category().message(f.Error);
-    }
+    return f.Text.empty() ? FileErrorText(f.Error, FileUse::Write) : f.Text;
 }
 
 // The file that `path` finally names: symbolic links are followed to their end,
@@ -92,18 +65,6 @@ std::optional<fs::path> FollowLinks(fs::path path, Failure& failure) {
     }
     failure.Error = ELOOP;
     return std::nullopt;
-}
-
-// At most `limit` bytes of a UTF-8 text, never cutting a character in two.
-std::string Utf8Prefix(const std::string& text, std::size_t limit) {
-    if (text.size() <= limit) {
-        return text;
-    }
-    std::size_t end = limit;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
-        --end; // text[end] continues a character that starts before it
-    }
-    return text.substr(0, end);
 }
 
 // A file created next to the target under a name of its own, removed again

@@ -23,8 +23,8 @@ namespace kt41::config_file {
 // Returns true when the path holds the new content. On false nothing at the
 // path has changed, no temporary file is left, and `why` (when given) receives
 // the reason in the words the program's user reads ("нет места на диске",
-// "нет прав на запись", "диск или папка только для чтения", ...; the operating
-// system's words for a rare error).
+// "нет прав на запись", "диск или папка только для чтения", "нет такой
+// папки", ...; FileErrors.h).
 //
 // A write past the process's file-size limit fails with EFBIG only
 // when SIGXFSZ is ignored (IgnoreFileSizeSignal in ConfigFile.h); otherwise the kernel ends

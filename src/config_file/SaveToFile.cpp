@@ -1,5 +1,6 @@
 #include "ConfigFile.h"
 #include "ConfigSchema.h"
+#include "FileErrors.h"
 #include "ReplaceFile.h"
 #include "Utf8Path.h"
 
@@ -11,7 +12,6 @@
 #include <exception>
 #include <new>
 #include <sstream>
-#include <system_error>
 
 namespace kt41::config_file {
 
@@ -88,7 +88,7 @@ bool SaveToFile(const device::TKT41& model, const std::string& utf8Path, std::st
         return ReplaceFile(PathFromUtf8(utf8Path), BuildDocument(model), why);
     } catch (const std::bad_alloc&) {
         if (why != nullptr) {
-            *why = std::generic_category().message(ENOMEM);
+            *why = FileErrorText(ENOMEM, FileUse::Write);
         }
         return false; // the file is as it was
     } catch (const std::exception& e) {

@@ -86,4 +86,10 @@ std::vector<std::string> PressPromptLines(int point) {
             "и", kPressAnyKey};
 }
 
+std::string CalibrationBlockedText(const std::string& busyPage, const std::string& freePage) {
+    // The long part fits the status bar's hint panel.
+    return "Недоступна, пока открыта страница «" + busyPage + "»: откройте страницу «" + freePage +
+           "»|Линия занята: откройте «" + freePage + "»";
+}
+
 } // namespace kt41::device

@@ -49,4 +49,11 @@ const std::vector<std::string>& ThermometerChoiceTexts();
 std::vector<std::string> TermPromptLines(int thermometerType, int point);
 std::vector<std::string> PressPromptLines(int point);
 
+// Why a calibration command is not available while a page uses the line, as a
+// hint "short|long" (the tool tip, and the status bar's short hint panel): the
+// page and the page to open instead, by their tab captions ("Недоступна, пока
+// открыта страница «Архив»: откройте страницу «Настройки»|Линия занята:
+// откройте «Настройки»").
+std::string CalibrationBlockedText(const std::string& busyPage, const std::string& freePage);
+
 } // namespace kt41::device

@@ -11,6 +11,7 @@ namespace progress {
 inline constexpr int Idle = 1;
 inline constexpr int ReadConfigDone = 4;
 inline constexpr int WriteConfigDone = 5;
+inline constexpr int WriteClockDone = 9;
 inline constexpr int ReadCurrentDone = 10;
 inline constexpr int ReadArchiveDone = 11;
 inline constexpr int ReadManualDone = 12;
@@ -36,6 +37,13 @@ inline constexpr int TermCalibrationStart = 47;
 inline constexpr int PressCalibrationStart = 48;
 inline constexpr int WriteCalibrationStart = 49;
 } // namespace progress
+
+// The codes whose log lines a timer repeats: the readings poll (every 5 s), a
+// valve drive renewed every second, the converter codes of a calibration.
+inline bool RepeatsPeriodically(int code) {
+    return code == progress::ReadCurrentDone || code == progress::WriteValveDone ||
+           code == progress::ReadAdcDone;
+}
 
 inline std::uint32_t OutcomeParam(bool ok) {
     return ok ? 0u : 1u;

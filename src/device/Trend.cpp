@@ -19,6 +19,19 @@ std::int64_t DaysFromCivil(int year, int month, int day) {
     return era * 146097 + dayOfEra - 719468;
 }
 
+// The date of a day count from 1 January 1970 (H. Hinnant's civil_from_days).
+void CivilFromDays(std::int64_t days, int& year, int& month, int& day) {
+    days += 719468;
+    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const int dayOfEra = int(days - era * 146097);
+    const int yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int monthIndex = (5 * dayOfYear + 2) / 153;
+    day = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
+    month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
+    year = int(yearOfEra + era * 400) + (month <= 2 ? 1 : 0);
+}
+
 double SignedTenths(std::uint16_t word) {
     return double(std::int16_t(word)) / 10.0;
 }
@@ -31,6 +44,17 @@ TrendTime TrendTimeOf(int year, int month, int day, int hour, int minute, int se
 
 TrendTime TrendTimeOf(const TArxRecord& record) {
     return TrendTimeOf(2000 + record.Year, record.Month, record.Day, record.Hour);
+}
+
+driver::CivilDateTime CivilOf(TrendTime time) {
+    const TrendTime days = time >= 0 ? time / 86400 : -((-time + 86399) / 86400);
+    const int seconds = int(time - days * 86400);
+    driver::CivilDateTime civil;
+    CivilFromDays(days, civil.Year, civil.Month, civil.Day);
+    civil.Hour = seconds / 3600;
+    civil.Minute = seconds / 60 % 60;
+    civil.Second = seconds % 60;
+    return civil;
 }
 
 Trend::Trend(TrendTime maxStep) : series_(kTrendChannels, TrendSeries(maxStep)) {}
@@ -81,6 +105,16 @@ void Trend::Clear() {
         s.Clear();
     }
     marks_.clear();
+}
+
+TrendTime Trend::FirstTime() const {
+    const auto& segments = series_[0].Segments();
+    return segments.empty() ? 0 : segments.front().front().Time;
+}
+
+TrendTime Trend::LastTime() const {
+    const auto& segments = series_[0].Segments();
+    return segments.empty() ? 0 : segments.back().back().Time;
 }
 
 } // namespace kt41::device

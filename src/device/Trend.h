@@ -3,6 +3,7 @@
 #include "CurrentData.h"
 #include "Records.h"
 #include "TrendSeries.h"
+#include "driver/OleDateTime.h"
 
 #include <array>
 #include <string>
@@ -33,6 +34,8 @@ struct TrendMark {
 TrendTime TrendTimeOf(int year, int month, int day, int hour, int minute = 0, int second = 0);
 // The hour of an archive record (its Year counts within the century).
 TrendTime TrendTimeOf(const TArxRecord& record);
+// The date and time of day of a trend time.
+driver::CivilDateTime CivilOf(TrendTime time);
 
 // The readings of one trend: a series per channel and the marks. A record or
 // poll adds one point to every channel at the same time.
@@ -56,6 +59,9 @@ public:
     const TrendSeries& Series(int channel) const { return series_[std::size_t(channel)]; }
     const std::vector<TrendMark>& Marks() const { return marks_; }
     bool Empty() const { return series_[0].Empty(); }
+    // The times of the first and the last reading; 0 when empty.
+    TrendTime FirstTime() const;
+    TrendTime LastTime() const;
 
 private:
     void AddAll(TrendTime time, const std::array<double, kTrendChannels>& values);

@@ -73,9 +73,11 @@ TForm_About::TForm_About(QWidget* parent, VersionSource version, QString program
     facts->addWidget(Label("Label_Date", "Дата выхода:"), 2, 0);
     facts->addWidget(StaticText_DataRelease, 2, 1);
     facts->addWidget(Label_Maker, 3, 0, 1, 2);
-    facts->addWidget(Label("Label_Site", "Сайт:"), 4, 0);
+    Label_Site = Label("Label_Site", "Сайт:");
+    facts->addWidget(Label_Site, 4, 0);
     facts->addWidget(Label_URL, 4, 1);
-    facts->addWidget(Label("Label_EMail", "E-Mail:"), 5, 0);
+    Label_EMail = Label("Label_EMail", "E-Mail:");
+    facts->addWidget(Label_EMail, 5, 0);
     facts->addWidget(Label_Mail, 5, 1);
     facts->setColumnStretch(1, 1);
     facts->setRowMinimumHeight(3, 28);
@@ -110,9 +112,19 @@ void TForm_About::showEvent(QShowEvent* event) {
     FormShow();
 }
 
+void TForm_About::SetAddresses(const QString& homePage, const QString& mail) {
+    homePage_ = homePage;
+    mail_ = mail;
+}
+
 void TForm_About::FormShow() {
     Label_URL->setText(homePage_);
     Label_Mail->setText(mail_);
+    // An address not given at build time is left out, not shown empty.
+    Label_Site->setVisible(!homePage_.isEmpty());
+    Label_URL->setVisible(!homePage_.isEmpty());
+    Label_EMail->setVisible(!mail_.isEmpty());
+    Label_Mail->setVisible(!mail_.isEmpty());
     ReadVersion();
     Button1->setFocus(Qt::OtherFocusReason);
 }

@@ -28,7 +28,10 @@ public:
     explicit TForm_About(QWidget* parent = nullptr, VersionSource version = gui::CompiledVersion,
                          QString programFile = {});
 
+    // Takes the web page and mail address given at build time.
     void FormCreate();
+    // Other addresses than those; an empty one is left out of the window.
+    void SetAddresses(const QString& homePage, const QString& mail);
     void FormShow();
     void Button1Click();
     void Label_URLClick();
@@ -49,7 +52,9 @@ public:
     QLabel* StaticText_VerNumb = nullptr;
     QLabel* StaticText_DataRelease = nullptr;
     QLabel* Label_Maker = nullptr;
+    QLabel* Label_Site = nullptr; // "Сайт:"
     QLabel* Label_URL = nullptr;
+    QLabel* Label_EMail = nullptr; // "E-Mail:"
     QLabel* Label_Mail = nullptr;
     QPushButton* Button1 = nullptr; // "OK"
 

@@ -59,6 +59,7 @@ TForm_Calendar::TForm_Calendar(const CalendarKind& kind, device::TKT41& model, Q
 
     AdvColumnGrid_Calendar = new gui::ParamGrid;
     AdvColumnGrid_Calendar->setObjectName("AdvColumnGrid_Calendar");
+    AdvColumnGrid_Calendar->setAccessibleName(windowTitle());
     QStringList headings{"День недели"};
     for (const char* heading : kind.SlotHeadings) {
         headings << QString::fromUtf8(heading);

@@ -35,6 +35,7 @@ TForm_Compare::TForm_Compare(QWidget* parent) : QDialog(parent) {
     Label_Summary->setFont(bold);
     Grid_Compare = new gui::ParamGrid(this);
     Grid_Compare->setObjectName("Grid_Compare");
+    Grid_Compare->setAccessibleName("Различия");
     Grid_Compare->SetHeadings({"Страница", "Параметр", "На страницах", "В файле"});
     for (int column = 0; column < kColumns; ++column) {
         Grid_Compare->SetColumnReadOnly(column, true);

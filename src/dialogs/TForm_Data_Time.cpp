@@ -73,6 +73,8 @@ TForm_Data_Time::TForm_Data_Time(device::TKT41& model, QWidget* parent)
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
+    // The clock is read a second apart: a coarse timer may run 5 % slow.
+    Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
 }
 

@@ -40,6 +40,7 @@ TForm_KodiCalibr::TForm_KodiCalibr(device::TKT41& model, const gui::RunTimeSetti
 
     AdvStringGrid1 = new QTableWidget(kRows, kColumns);
     AdvStringGrid1->setObjectName("AdvStringGrid1");
+    AdvStringGrid1->setAccessibleName("Коды АЦП");
     AdvStringGrid1->horizontalHeader()->hide();
     AdvStringGrid1->verticalHeader()->hide();
     AdvStringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -71,6 +72,9 @@ TForm_KodiCalibr::TForm_KodiCalibr(device::TKT41& model, const gui::RunTimeSetti
 
     Timer_Calibr = new QTimer(this);
     Timer_Calibr->setObjectName("Timer_Calibr");
+    // One sample a second, as the engineer reads the countdown: a coarse
+    // timer may run 5 % slow.
+    Timer_Calibr->setTimerType(Qt::PreciseTimer);
     Timer_Calibr->setInterval(kTimerInterval);
 
     auto* buttons = new QHBoxLayout;

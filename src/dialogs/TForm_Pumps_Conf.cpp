@@ -35,6 +35,7 @@ TForm_Pumps_Conf::TForm_Pumps_Conf(device::TKT41& model, QWidget* parent)
 
     AdvColumnGrid_Pumps = new gui::ParamGrid;
     AdvColumnGrid_Pumps->setObjectName("AdvColumnGrid_Pumps");
+    AdvColumnGrid_Pumps->setAccessibleName("Настройка насосной группы");
     AdvColumnGrid_Pumps->SetHeadings({"Параметр", "Значение"});
     AdvColumnGrid_Pumps->SetHeadingHeight(kHeadingHeight);
     AdvColumnGrid_Pumps->SetColumnReadOnly(0, true);

@@ -1,8 +1,8 @@
 #include "TForm_Scan.h"
 
+#include "catalogue/LineFaultTexts.h"
 #include "device/Addresses.h"
 #include "device/LineSpeedChange.h"
-#include "device/ProgressTexts.h"
 #include "driver/ComPort.h"
 #include "driver/SerialPortError.h"
 #include "gui/ParamGrid.h"
@@ -26,7 +26,6 @@ namespace {
 
 const QString kStart = "Начать поиск";
 const QString kStop = "Остановить";
-const QString kPortBusy = "Последовательный порт занят другим приложением ...    ";
 const QString kViaGateway = "шлюз";
 
 } // namespace
@@ -167,9 +166,10 @@ void TForm_Scan::RunScan() {
             (unread > 0 ? QString(". Серийный номер не прочитан у приборов: %1").arg(unread)
                         : QString()));
     } catch (const driver::SerialPortError& error) {
-        gui::ShowErrorBox(this, kPortBusy);
+        gui::ShowErrorBox(this, QString::fromUtf8(catalogue::kPortBusyText.data(),
+                                                  qsizetype(catalogue::kPortBusyText.size())));
         Label_State->setText(
-            QString::fromStdString(device::PortFaultText(error.Fault(), error.Port())));
+            QString::fromStdString(catalogue::PortFaultText(error.Fault(), error.Port())));
     }
     scanning_ = false;
     Button_Scan->setText(kStart);

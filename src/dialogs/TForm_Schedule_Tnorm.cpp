@@ -2,6 +2,7 @@
 
 #include "device/TKT41.h"
 #include "gui/ColumnWidths.h"
+#include "gui/Labelled.h"
 #include "gui/RegistryTree.h"
 #include "gui/WindowPlacement.h"
 
@@ -44,6 +45,7 @@ TForm_Schedule_Tnorm::TForm_Schedule_Tnorm(device::TKT41& model, QWidget* parent
 
     AdvColumnGrid_Schedule = new gui::ParamGrid;
     AdvColumnGrid_Schedule->setObjectName("AdvColumnGrid_Schedule");
+    AdvColumnGrid_Schedule->setAccessibleName("Температурный график");
     AdvColumnGrid_Schedule->SetHeadings({"№ точки", "t_нар., °C", "t_под., °C", "t_обр., °C"});
     AdvColumnGrid_Schedule->SetHeadingHeight(kHeadingHeight);
     AdvColumnGrid_Schedule->SetHeadingWordWrap(true);
@@ -58,7 +60,7 @@ TForm_Schedule_Tnorm::TForm_Schedule_Tnorm(device::TKT41& model, QWidget* parent
         [this](const gui::CellEdit& edit) { AdvColumnGrid_ScheduleEditCellDone(edit); });
 
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel("Количество точек"));
+    top->addWidget(gui::Labelled(new QLabel("Количество точек"), ComboBox_Points));
     top->addWidget(ComboBox_Points);
     top->addStretch(1);
 

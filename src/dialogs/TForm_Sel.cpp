@@ -1,8 +1,10 @@
 #include "TForm_Sel.h"
 
+#include "ChoiceKeysHint.h"
 #include "gui/DialogFrame.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QVBoxLayout>
 
@@ -16,6 +18,7 @@ TForm_Sel::TForm_Sel(QWidget* parent) : QDialog(parent) {
     setModal(true);
     ListBox1 = new QListWidget;
     ListBox1->setObjectName("ListBox1");
+    ListBox1->setAccessibleName("Варианты выбора");
     QFont font = ListBox1->font();
     font.setBold(true);
     font.setPixelSize(kFontPixels);
@@ -24,9 +27,12 @@ TForm_Sel::TForm_Sel(QWidget* parent) : QDialog(parent) {
     ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ListBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ListBox1->installEventFilter(this);
+    Label_Keys = ChoiceKeysHint(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     layout->addWidget(ListBox1);
+    layout->addWidget(Label_Keys);
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { ListBox1DblClick(); });
 }
 
@@ -36,12 +42,15 @@ void TForm_Sel::PrepareChoices(const QStringList& choices, int preselected) {
         auto* item = new QListWidgetItem(choice, ListBox1);
         item->setSizeHint(QSize(0, kItemHeight));
     }
-    // Two entries high and as wide as the second entry's text, plus the frame.
+    // Two entries high and as wide as the second entry's text, plus the frame
+    // and the line of keys below.
     const QFontMetrics metrics(ListBox1->font());
     const QString sizing = choices.value(std::min<int>(1, int(choices.size()) - 1));
     const int frame = 2 * ListBox1->frameWidth();
     const int height = std::max(int(choices.size()), 2) * std::max(kItemHeight, metrics.height());
-    setFixedSize(metrics.horizontalAdvance(sizing) + 12 + frame, height + frame + 1);
+    const QSize keys = Label_Keys->sizeHint();
+    setFixedSize(std::max(metrics.horizontalAdvance(sizing) + 12 + frame, keys.width()),
+                 height + frame + 1 + keys.height());
     if (preselected >= 0 && preselected < ListBox1->count()) {
         ListBox1->setCurrentRow(preselected);
     } else {

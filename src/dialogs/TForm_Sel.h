@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class QKeyEvent;
+class QLabel;
 class QListWidget;
 
 namespace kt41::dialogs {
@@ -52,6 +53,7 @@ public:
     void done(int result) override;
 
     QListWidget* ListBox1 = nullptr;
+    QLabel* Label_Keys = nullptr; // the keys, under the list
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

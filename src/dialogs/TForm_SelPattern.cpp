@@ -1,5 +1,6 @@
 #include "TForm_SelPattern.h"
 
+#include "ChoiceKeysHint.h"
 #include "gui/DialogFrame.h"
 #include "gui/Prompt.h"
 #include "gui/WindowPlacement.h"
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QScreen>
 #include <QStyle>
@@ -32,11 +34,15 @@ TForm_SelPattern::TForm_SelPattern(QWidget* parent) : QDialog(parent) {
 
     ListBox1 = new QListWidget;
     ListBox1->setObjectName("ListBox1");
+    ListBox1->setAccessibleName("Шаблоны архива");
     ListBox1->setUniformItemSizes(true);
     ListBox1->installEventFilter(this);
+    Label_Keys = ChoiceKeysHint(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     layout->addWidget(ListBox1);
+    layout->addWidget(Label_Keys);
 
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TForm_SelPattern::ListBox1DblClick);
 }
@@ -77,13 +83,14 @@ void TForm_SelPattern::FitToList() {
             std::max(width, ListBox1->fontMetrics().horizontalAdvance(ListBox1->item(i)->text()) +
                                 kTextMargin);
     }
-    width = std::max(width, gui::TitleBarWidth(windowTitle(), font()));
+    width = std::max(
+        {width, gui::TitleBarWidth(windowTitle(), font()), Label_Keys->sizeHint().width()});
     int height = rows * itemHeight + 2 * ListBox1->frameWidth();
     // A long list scrolls rather than leave the screen.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         height = std::min(height, screen->availableGeometry().height() * 3 / 4);
     }
-    setFixedSize(width, height);
+    setFixedSize(width, height + Label_Keys->sizeHint().height());
 }
 
 std::optional<QString> TForm_SelPattern::ChooseTemplate(const QString& folder) {

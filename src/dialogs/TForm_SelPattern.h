@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class QLabel;
 class QListWidget;
 
 namespace kt41::dialogs {
@@ -43,6 +44,7 @@ public:
     void reject() override;
 
     QListWidget* ListBox1 = nullptr;
+    QLabel* Label_Keys = nullptr; // the keys, under the list
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -38,6 +38,8 @@ QHBoxLayout* WorkingCopyDialog::ButtonStrip() {
     Button_OK->setObjectName("Button_OK");
     Button_Cancel = new QPushButton("Cancel");
     Button_Cancel->setObjectName("Button_Cancel");
+    // The caption stays as designed; a screen reader says it in Russian.
+    Button_Cancel->setAccessibleName("Отмена");
     connect(Button_OK, &QPushButton::clicked, this, [this] { done(mrOk); });
     connect(Button_Cancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
     auto* strip = new QHBoxLayout;

@@ -133,6 +133,12 @@ public:
         (void)baud;
         return false;
     }
+
+    // After a function returned false: true when the controller answered and
+    // refused the request (an exception reply), false when no usable answer
+    // came. The line works in the first case and not in the second. A driver
+    // that cannot tell says false.
+    virtual bool LastCallRefused() const { return false; }
 };
 
 } // namespace kt41::driver

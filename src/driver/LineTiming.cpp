@@ -25,6 +25,12 @@ ExchangeTimeouts RtuExchangeTimeouts(const LineTimeouts& t, std::uint32_t baud,
     return e;
 }
 
+LineTimeouts WithResponseTimeout(LineTimeouts t, std::chrono::milliseconds response) {
+    t.TcpResponse = response;
+    t.Turnaround = response;
+    return t;
+}
+
 ExchangeTimeouts TcpExchangeTimeouts(const LineTimeouts& t) {
     ExchangeTimeouts e{};
     e.Limit = t.TcpResponse;

@@ -29,6 +29,12 @@ struct LineTimeouts {
     std::chrono::milliseconds SpeedChangeQuiet{2500};
 };
 
+// The timeouts with another response deadline, the wait kt41ctl --timeout
+// sets for slow gateways and adapters: over TCP the whole transaction
+// (TcpResponse), on a serial line the controller's reply time on top of the
+// wire time of the frames (Turnaround). The waits inside an answer stay.
+LineTimeouts WithResponseTimeout(LineTimeouts t, std::chrono::milliseconds response);
+
 // The waits of one attempt at a transaction.
 struct ExchangeTimeouts {
     // From sending the request to the last byte of its answer. An answer that

@@ -75,6 +75,11 @@ LineTimeouts ModbusDriver::ActiveTimeouts() const {
     return t;
 }
 
+void ModbusDriver::SetResponseTimeout(std::chrono::milliseconds response) {
+    timeouts_ = WithResponseTimeout(timeouts_, response);
+    ApplyTimeouts();
+}
+
 void ModbusDriver::SetProbing(bool on) {
     probing_ = on;
     ApplyTimeouts();
@@ -109,40 +114,48 @@ bool ModbusDriver::SendComPortPtrToDLL(ComPort* port, ProgressSink* window) {
 
 ModbusLink* ModbusDriver::OpenLink() {
     if (port_ == nullptr || !port_->Connected()) {
-        lastError_ = "port not open";
+        Fail("port not open");
         return nullptr;
     }
     auto* link = dynamic_cast<ModbusLink*>(port_->Link());
     if (link == nullptr) {
-        lastError_ = "port opened by another driver";
+        Fail("port opened by another driver");
     }
     return link;
 }
 
-bool ModbusDriver::Fail(const std::string& reason) {
+bool ModbusDriver::Fail(const std::string& reason, ExchangeFault fault) {
     lastError_ = reason;
+    lastFault_ = fault;
     return false;
 }
 
 std::optional<std::vector<std::uint8_t>>
 ModbusDriver::Transact(ModbusLink& link, std::uint8_t unit, std::span<const std::uint8_t> request,
                        std::size_t answerPdu, const AnswerCheck& check) {
-    std::string why;
+    ModbusLink::Failure why;
     const int attempts = probing_ ? 1 : kAttempts;
     for (int attempt = 1; attempt <= attempts; ++attempt) {
         auto answer = link.Exchange(unit, request, answerPdu, &why);
         if (!answer) {
             continue;
         }
-        if (check(answer->Pdu, &why)) {
+        if (check(answer->Pdu, &why.Detail)) {
             lastError_.clear();
+            lastFault_ = ExchangeFault::None;
             return std::move(answer->Pdu);
         }
         if (pdu::IsExceptionAnswer(answer->Pdu, request[0])) {
-            break; // the controller refused the request: asking again changes nothing
+            // A gateway that says nobody answered behind it speaks for a
+            // silent controller; any other exception is the controller's
+            // refusal. Neither changes when asked again.
+            why.Fault = pdu::IsGatewayNoAnswer(answer->Pdu) ? ExchangeFault::NoAnswer
+                                                            : ExchangeFault::Refused;
+            break;
         }
+        why.Fault = ExchangeFault::WrongAnswer;
     }
-    lastError_ = why;
+    Fail(why.Detail, why.Fault);
     return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExchangeFault.h"
 #include "Kt41Driver.h"
 #include "LineTiming.h"
 #include "RegisterMap.h"
@@ -41,8 +42,16 @@ public:
     // Serial line: waits LineTimeouts::SpeedChangeQuiet with the line quiet,
     // then opens it again at `baud`. False for a closed port or a gateway.
     bool FollowLineSpeed(std::uint32_t baud) override;
-    // Why the last failed call failed, for logs and the command line.
+    // Gives every exchange from now on, probes included, this response
+    // deadline (WithResponseTimeout): kt41ctl --timeout.
+    void SetResponseTimeout(std::chrono::milliseconds response);
+    // Why the last failed call failed: the technical account (English, for
+    // logs and tests), and the kind of failure the user is told about.
     const std::string& LastError() const { return lastError_; }
+    ExchangeFault LastFault() const { return lastFault_; }
+    // The last failed call was an exception reply: the line works, the
+    // controller refused the request.
+    bool LastCallRefused() const override { return lastFault_ == ExchangeFault::Refused; }
 
     bool SendComPortPtrToDLL(ComPort* port, ProgressSink* window) override;
     // Opens the port when it is closed (and leaves it open when the controller
@@ -117,7 +126,7 @@ private:
     using AnswerCheck = std::function<bool(std::span<const std::uint8_t>, std::string*)>;
 
     ModbusLink* OpenLink();
-    bool Fail(const std::string& reason);
+    bool Fail(const std::string& reason, ExchangeFault fault = ExchangeFault::Other);
     // One transaction on the open line: the answer PDU that passed `check`, or
     // nullopt with the reason in LastError(). Sent a second time after no
     // answer, a damaged frame or an answer that fails `check`, but not after an
@@ -140,6 +149,7 @@ private:
     LineTimeouts timeouts_;
     bool probing_ = false;
     std::string lastError_;
+    ExchangeFault lastFault_ = ExchangeFault::None;
 };
 
 } // namespace kt41::driver

@@ -189,7 +189,7 @@ void ModbusLink::LineFailed(int error) {
 }
 
 bool ModbusLink::Send(std::span<const std::uint8_t> frame, Clock::time_point deadline,
-                      std::string* why) {
+                      Failure* why) {
     while (!frame.empty()) {
         const ssize_t n = tcp_ ? ::send(fd_, frame.data(), frame.size(), MSG_NOSIGNAL)
                                : ::write(fd_, frame.data(), frame.size());
@@ -202,12 +202,12 @@ bool ModbusLink::Send(std::span<const std::uint8_t> frame, Clock::time_point dea
             if (IsLineFailure(error)) {
                 LineFailed(error);
             }
-            *why = std::string("send failed: ") + std::strerror(error);
+            *why = {ExchangeFault::Other, std::string("send failed: ") + std::strerror(error)};
             return false;
         }
         pollfd p{fd_, POLLOUT, 0};
         if (PollUntil(p, deadline) == 0 && Clock::now() >= deadline) {
-            *why = "request not sent in time";
+            *why = {ExchangeFault::Other, "request not sent in time"};
             return false;
         }
     }
@@ -283,9 +283,9 @@ void ModbusLink::AwaitSilence(const ExchangeTimeouts& t) {
 
 std::optional<ModbusLink::Answer> ModbusLink::Exchange(std::uint8_t unit,
                                                        std::span<const std::uint8_t> request,
-                                                       std::size_t answerPdu, std::string* why) {
+                                                       std::size_t answerPdu, Failure* why) {
     if (request.empty() || request.size() > frames::kMaxPdu) {
-        *why = "request too long";
+        *why = {ExchangeFault::Other, "request too long"};
         return std::nullopt;
     }
     std::lock_guard guard(mutex_);
@@ -317,14 +317,13 @@ std::optional<ModbusLink::Answer> ModbusLink::Exchange(std::uint8_t unit,
 
 std::optional<ModbusLink::Answer> ModbusLink::ReceiveRtu(std::uint8_t unit, std::uint8_t function,
                                                          const ExchangeTimeouts& t,
-                                                         Clock::time_point deadline,
-                                                         std::string* why) {
+                                                         Clock::time_point deadline, Failure* why) {
     std::vector<std::uint8_t> frame;
     Clock::time_point lastByte{};
     for (;;) {
         const frames::FrameLength length = frames::RtuAnswerLength(frame);
         if (length.Status == frames::Length::Unknown) {
-            *why = "answer that cannot be framed";
+            *why = {ExchangeFault::Damaged, "answer that cannot be framed"};
             Recover(t); // its end is not known: let it pass
             return std::nullopt;
         }
@@ -342,9 +341,11 @@ std::optional<ModbusLink::Answer> ModbusLink::ReceiveRtu(std::uint8_t unit, std:
         const std::size_t n = Read(chunk, until, &error);
         if (n == 0) {
             if (error != 0) {
-                *why = std::string("read failed: ") + std::strerror(error);
+                *why = {ExchangeFault::Other, std::string("read failed: ") + std::strerror(error)};
+            } else if (frame.empty()) {
+                *why = {ExchangeFault::NoAnswer, "no answer"};
             } else {
-                *why = frame.empty() ? "no answer" : WhyIncomplete(Clock::now() >= deadline);
+                *why = {ExchangeFault::Damaged, WhyIncomplete(Clock::now() >= deadline)};
             }
             Recover(t);
             return std::nullopt;
@@ -353,23 +354,22 @@ std::optional<ModbusLink::Answer> ModbusLink::ReceiveRtu(std::uint8_t unit, std:
         lastByte = lastReceived_ = Clock::now();
     }
     if (!frames::RtuCrcOk(frame)) {
-        *why = "bad checksum";
+        *why = {ExchangeFault::Damaged, "bad checksum"};
         return std::nullopt;
     }
     if (frame[0] != unit) {
-        *why = "answer from unit " + std::to_string(frame[0]);
+        *why = {ExchangeFault::WrongAnswer, "answer from unit " + std::to_string(frame[0])};
         return std::nullopt;
     }
     if (!SameFunction(frame[1], function)) {
-        *why = "answer to function " + std::to_string(frame[1]);
+        *why = {ExchangeFault::WrongAnswer, "answer to function " + std::to_string(frame[1])};
         return std::nullopt;
     }
     return Answer{std::vector<std::uint8_t>(frame.begin() + 1, frame.end() - 2)};
 }
 
 bool ModbusLink::ReadTcpBytes(std::vector<std::uint8_t>& frame, std::size_t from,
-                              const ExchangeTimeouts& t, Clock::time_point deadline,
-                              std::string* why) {
+                              const ExchangeTimeouts& t, Clock::time_point deadline, Failure* why) {
     Clock::time_point lastByte = Clock::now();
     for (std::size_t got = from; got < frame.size();) {
         const Clock::time_point until = got == 0 ? deadline : std::min(deadline, lastByte + t.Byte);
@@ -377,12 +377,12 @@ bool ModbusLink::ReadTcpBytes(std::vector<std::uint8_t>& frame, std::size_t from
         const std::size_t n = Read(std::span(frame).subspan(got), until, &error);
         if (n == 0) {
             if (error != 0) {
-                *why = std::string("read failed: ") + std::strerror(error);
+                *why = {ExchangeFault::Other, std::string("read failed: ") + std::strerror(error)};
             } else if (got == 0) {
-                *why = "no answer";
+                *why = {ExchangeFault::NoAnswer, "no answer"};
                 return false; // between two frames: the connection is still in step
             } else {
-                *why = WhyIncomplete(Clock::now() >= deadline);
+                *why = {ExchangeFault::Damaged, WhyIncomplete(Clock::now() >= deadline)};
             }
             Resynchronise();
             return false;
@@ -393,21 +393,22 @@ bool ModbusLink::ReadTcpBytes(std::vector<std::uint8_t>& frame, std::size_t from
     return true;
 }
 
-std::optional<ModbusLink::Answer>
-ModbusLink::ReceiveTcp(std::uint16_t transaction, std::uint8_t unit, std::uint8_t function,
-                       const ExchangeTimeouts& t, Clock::time_point deadline, std::string* why) {
+std::optional<ModbusLink::Answer> ModbusLink::ReceiveTcp(std::uint16_t transaction,
+                                                         std::uint8_t unit, std::uint8_t function,
+                                                         const ExchangeTimeouts& t,
+                                                         Clock::time_point deadline, Failure* why) {
     for (int late = 0;; ++late) {
         std::vector<std::uint8_t> frame(frames::kMbapHeader);
         if (!ReadTcpBytes(frame, 0, t, deadline, why)) {
             if (late > 0) {
-                *why += " (" + std::to_string(late) + " late answer" + (late > 1 ? "s" : "") +
-                        " dropped)";
+                why->Detail += " (" + std::to_string(late) + " late answer" +
+                               (late > 1 ? "s" : "") + " dropped)";
             }
             return std::nullopt;
         }
         const frames::MbapHeader header = frames::ReadMbap(frame);
         if (!header.Valid()) {
-            *why = "bad TCP header";
+            *why = {ExchangeFault::Damaged, "bad TCP header"};
             Resynchronise();
             return std::nullopt;
         }
@@ -419,12 +420,12 @@ ModbusLink::ReceiveTcp(std::uint16_t transaction, std::uint8_t unit, std::uint8_
             continue; // the answer to an earlier request, come late
         }
         if (header.Unit != unit) {
-            *why = "answer from unit " + std::to_string(header.Unit);
+            *why = {ExchangeFault::WrongAnswer, "answer from unit " + std::to_string(header.Unit)};
             return std::nullopt;
         }
         const std::uint8_t answered = frame[frames::kMbapHeader];
         if (!SameFunction(answered, function)) {
-            *why = "answer to function " + std::to_string(answered);
+            *why = {ExchangeFault::WrongAnswer, "answer to function " + std::to_string(answered)};
             return std::nullopt;
         }
         return Answer{

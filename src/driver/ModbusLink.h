@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ComPort.h"
+#include "ExchangeFault.h"
 #include "LineLock.h"
 #include "LineTiming.h"
 
@@ -41,6 +42,13 @@ public:
         std::vector<std::uint8_t> Pdu; // function code and data, as received
     };
 
+    // Why an attempt brought no answer: the kind the user is told, and the
+    // technical account for logs and tests.
+    struct Failure {
+        ExchangeFault Fault = ExchangeFault::Other;
+        std::string Detail;
+    };
+
     // One attempt at a transaction: sends `request` (a PDU, function code and
     // data) to `unit` and waits for its answer; answerPdu is the length of a
     // correct answer's PDU, which sets the waits (LineTiming.h). Returns the
@@ -52,7 +60,7 @@ public:
     // and the wait for this one goes on. Throws SerialPortError when the line
     // itself fails (device gone, connection lost and not to be reopened).
     std::optional<Answer> Exchange(std::uint8_t unit, std::span<const std::uint8_t> request,
-                                   std::size_t answerPdu, std::string* why);
+                                   std::size_t answerPdu, Failure* why);
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -66,21 +74,21 @@ private:
     void Resynchronise();
     [[noreturn]] void LineFailed(int error);
 
-    bool Send(std::span<const std::uint8_t> frame, Clock::time_point deadline, std::string* why);
+    bool Send(std::span<const std::uint8_t> frame, Clock::time_point deadline, Failure* why);
     // Reads what the line holds into `into`, waiting for it until `until`.
     // Returns the number of bytes read; 0 when nothing came in time, or when
     // reading failed without the line failing (then *error is the errno).
     std::size_t Read(std::span<std::uint8_t> into, Clock::time_point until, int* error);
     std::optional<Answer> ReceiveRtu(std::uint8_t unit, std::uint8_t function,
                                      const ExchangeTimeouts& t, Clock::time_point deadline,
-                                     std::string* why);
+                                     Failure* why);
     std::optional<Answer> ReceiveTcp(std::uint16_t transaction, std::uint8_t unit,
                                      std::uint8_t function, const ExchangeTimeouts& t,
-                                     Clock::time_point deadline, std::string* why);
+                                     Clock::time_point deadline, Failure* why);
     // Reads frame[from..] completely; false with the reason in *why when the
     // bytes did not all come in time.
     bool ReadTcpBytes(std::vector<std::uint8_t>& frame, std::size_t from, const ExchangeTimeouts& t,
-                      Clock::time_point deadline, std::string* why);
+                      Clock::time_point deadline, Failure* why);
     // Serial line, after an attempt without a whole answer: lets stray bytes
     // arrive for the recovery time, then drops the input.
     void Recover(const ExchangeTimeouts& t);

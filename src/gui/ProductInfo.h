@@ -23,7 +23,8 @@ QString CaptionVersionText(const std::optional<ProgramVersion>& version);
 QString VersionLine(const std::optional<ProgramVersion>& version);
 
 // The maker's web page and mail address (Home_page, the About window), set by
-// the CMake cache variables KT41_HOME_PAGE and KT41_SUPPORT_MAIL.
+// the CMake cache variables KT41_HOME_PAGE and KT41_SUPPORT_MAIL; empty when
+// the build was given none.
 QString HomePageUrl();
 QString SupportMail();
 

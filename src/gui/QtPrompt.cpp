@@ -1,10 +1,19 @@
 #include "QtPrompt.h"
 
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QIdentityProxyModel>
+#include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 
+#include <algorithm>
 #include <map>
 
 namespace kt41::gui {
@@ -46,12 +55,56 @@ ButtonLook LookOf(PromptButton button) {
     return {"OK", QMessageBox::AcceptRole};
 }
 
+// The file dialog's "Type" column in Russian whatever the system's language:
+// Qt takes a file's type from the desktop's description of its MIME type, in
+// the system's language ("XML document"); here it is the file's extension.
+class RussianFileTypes : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& info) const override {
+        if (!info.isFile()) {
+            return QFileIconProvider::type(info); // "Папка", "Диск" (QtTranslations.h)
+        }
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? QString("Файл") : "Файл " + suffix.toUpper();
+    }
+};
+
+// The file dialog's sizes and dates in Russian whatever the system's
+// language: Qt's file model writes them in the system's locale ("0 bytes",
+// "13 Dec 2026").
+class RussianSizesAndDates : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || files == nullptr ||
+            (index.column() != kSizeColumn && index.column() != kDateColumn)) {
+            return QIdentityProxyModel::data(index, role);
+        }
+        const QFileInfo info = files->fileInfo(mapToSource(index));
+        if (index.column() == kSizeColumn) {
+            return info.isFile() ? russian_.formattedDataSize(info.size()) : QString();
+        }
+        return russian_.toString(info.lastModified(), QLocale::ShortFormat);
+    }
+
+private:
+    // The columns of QFileSystemModel: name, size, type, date modified.
+    static constexpr int kSizeColumn = 1;
+    static constexpr int kDateColumn = 3;
+    const QLocale russian_{QLocale::Russian, QLocale::Russia};
+};
+
 QString StartFolder(const QString& folder) {
     return folder.isEmpty() ? QDir::currentPath() : folder;
 }
 
 std::optional<QString> RunFileDialog(const FileRequest& request, QFileDialog::AcceptMode mode) {
+    RussianFileTypes types;
     QFileDialog dialog(request.Owner, request.Caption, StartFolder(request.Folder));
+    dialog.setIconProvider(&types);
+    dialog.setProxyModel(new RussianSizesAndDates(&dialog));
     dialog.setAcceptMode(mode);
     // Qt's own dialog speaks the program's language (a desktop's native one
     // speaks the desktop's); the prompt asks before replacing a file itself.
@@ -81,9 +134,27 @@ std::optional<QString> RunFileDialog(const FileRequest& request, QFileDialog::Ac
 
 } // namespace
 
+void KeepLinesWhole(QMessageBox& box) {
+    auto* label = box.findChild<QLabel*>("qt_msgbox_label");
+    if (label == nullptr) {
+        return;
+    }
+    const QFontMetrics metrics(label->font());
+    int widest = 0;
+    for (const QString& line : box.text().split(QRegularExpression("\\r?\\n"))) {
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    }
+    // Not wider than most of the screen; a longer line wraps after all.
+    const QScreen* screen =
+        box.screen() != nullptr ? box.screen() : QGuiApplication::primaryScreen();
+    const int limit = screen != nullptr ? screen->availableGeometry().width() * 3 / 4 : widest;
+    label->setMinimumWidth(std::min(widest + 2, limit));
+}
+
 PromptButton QtPrompt::Message(const MessageRequest& request) {
     QMessageBox box(BoxIcon(request.Icon), request.Caption, request.Text, QMessageBox::NoButton,
                     request.Owner);
+    KeepLinesWhole(box);
     if (request.Topmost) {
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
     }

@@ -7,6 +7,7 @@
 #include "device/TKT41.h"
 #include "driver/SerialPortError.h"
 #include "gui/GridEditing.h"
+#include "gui/Labelled.h"
 #include "gui/ParamGrid.h"
 #include "gui/Prompt.h"
 
@@ -18,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
@@ -65,6 +67,9 @@ QDateEdit* DatePicker(const char* name, QWidget* parent) {
     picker->setObjectName(name);
     picker->setCalendarPopup(true);
     picker->setDisplayFormat("dd.MM.yyyy");
+    // The calendar names its months and days in Russian whatever the
+    // system's language.
+    picker->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
     return picker;
 }
 
@@ -75,9 +80,13 @@ ArchivePage::ArchivePage(PageHost& host, QWidget* parent) : QWidget(parent), hos
     AdvDateTimePickerArx_Start = DatePicker("AdvDateTimePickerArx_Start", GroupBox_Arx);
     AdvDateTimePickerArx_End = DatePicker("AdvDateTimePickerArx_End", GroupBox_Arx);
     auto* dates = new QGridLayout(GroupBox_Arx);
-    dates->addWidget(new QLabel("Начальная дата", GroupBox_Arx), 0, 0);
+    // Each picker is named by its own label, not by the group around both.
+    dates->addWidget(
+        gui::Labelled(new QLabel("Начальная дата", GroupBox_Arx), AdvDateTimePickerArx_Start), 0,
+        0);
     dates->addWidget(AdvDateTimePickerArx_Start, 1, 0);
-    dates->addWidget(new QLabel("Конечная дата", GroupBox_Arx), 0, 1);
+    dates->addWidget(
+        gui::Labelled(new QLabel("Конечная дата", GroupBox_Arx), AdvDateTimePickerArx_End), 0, 1);
     dates->addWidget(AdvDateTimePickerArx_End, 1, 1);
 
     AdvGlowButton_ReadArx = new QPushButton(kReadCaption, this);
@@ -94,6 +103,7 @@ ArchivePage::ArchivePage(PageHost& host, QWidget* parent) : QWidget(parent), hos
 
     AdvColumnGrid_Arx = new gui::ParamGrid(this);
     AdvColumnGrid_Arx->setObjectName("AdvColumnGrid_Arx");
+    AdvColumnGrid_Arx->setAccessibleName("Записи архива");
     AdvColumnGrid_Arx->setEditTriggers(QAbstractItemView::NoEditTriggers);
     QStringList headings;
     for (int column = 0; column < kArchiveColumnCount; ++column) {

@@ -3,9 +3,12 @@
 #include "ArchivePage.h"
 #include "TrendPlot.h"
 #include "catalogue/ArchiveTexts.h"
+#include "catalogue/ChartTexts.h"
+#include "catalogue/ModelTexts.h"
 #include "device/TKT41.h"
 #include "gui/ParamGrid.h"
 
+#include <QDateEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -16,6 +19,23 @@ namespace {
 
 // Archive records are an hour apart; a longer step is a missing hour.
 constexpr device::TrendTime kArchiveStep = 3600;
+// The grid's T1 column; the set temperatures follow T6.
+constexpr int kFirstTemperatureColumn = 3;
+
+driver::CivilDateTime CivilOf(const QDate& date) {
+    return {date.year(), date.month(), date.day(), 0, 0, 0};
+}
+
+// The save proposal and title of the chart of the read that lists now: the
+// serial number and the dates picked.
+void ProposeArchiveFile(TrendPlot& plot, ArchivePage& page, PageHost& host) {
+    const std::string serial = catalogue::GetSerialNumberText(host.Model());
+    const catalogue::TChartPeriod period{CivilOf(page.AdvDateTimePickerArx_Start->date()),
+                                         CivilOf(page.AdvDateTimePickerArx_End->date()), false};
+    plot.SetSaveProposal(host.CurrentSettings().ArchiveFolder,
+                         QString::fromStdString(catalogue::ChartFileName(serial, period)),
+                         QString::fromStdString(catalogue::ChartTitle("Архив", serial, period)));
+}
 
 } // namespace
 
@@ -29,14 +49,20 @@ TrendPlot* AttachArchivePlot(ArchivePage& page, PageHost& host) {
     plot->setObjectName("TrendPlot_Arx");
     views->addTab(plot, "График");
     page.GridLayout_Arx->addWidget(views);
+    // The legend names the temperatures as the grid does.
+    QStringList temperatureNames;
+    for (int column = kFirstTemperatureColumn; column < catalogue::kArchiveFirstAnalogColumn;
+         ++column) {
+        temperatureNames << page.AdvColumnGrid_Arx->CellText(0, column);
+    }
+    plot->SetTemperatureNames(temperatureNames);
 
     QObject::connect(&page, &ArchivePage::RecordListed, plot,
-                     [plot, &host](const device::TArxRecord& record, int row) {
+                     [plot, &page, &host](const device::TArxRecord& record, int row) {
                          if (row == 1) {
                              plot->Clear();
                              plot->SetInputs(host.Model().Input_P);
-                             plot->SetSaveProposal(host.CurrentSettings().ArchiveFolder,
-                                                   "Архив.png");
+                             ProposeArchiveFile(*plot, page, host);
                              plot->SetDeferredRedraw(true); // until the read ends
                          }
                          const std::string notes = catalogue::ArchiveNotesText(record.Status, "\n");

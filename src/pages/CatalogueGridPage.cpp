@@ -14,9 +14,11 @@ const QStringList kHeadings{"Параметр", "Значение"};
 
 } // namespace
 
-CatalogueGridPage::CatalogueGridPage(PageHost& host, const QString& gridName, QWidget* parent)
+CatalogueGridPage::CatalogueGridPage(PageHost& host, const QString& gridName,
+                                     const QString& spokenName, QWidget* parent)
     : QWidget(parent), host_(host), grid_(new ParamGrid(this)) {
     grid_->setObjectName(gridName);
+    grid_->setAccessibleName(spokenName);
     grid_->SetHeadings(kHeadings);
     grid_->SetColumnReadOnly(0, true);
     grid_->SetColumnAlignment(0, Qt::AlignLeft);

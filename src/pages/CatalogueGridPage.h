@@ -30,7 +30,9 @@ public:
 
 protected:
     // Creates the grid, named gridName, with its two columns.
-    CatalogueGridPage(PageHost& host, const QString& gridName, QWidget* parent);
+    // gridName: the grid's object name; spokenName: what a screen reader calls it.
+    CatalogueGridPage(PageHost& host, const QString& gridName, const QString& spokenName,
+                      QWidget* parent);
 
     // Rebuilds the grid with one row per member in the given order: column 0
     // the catalogue name, column 1 the model's text. Rows are sized by the text

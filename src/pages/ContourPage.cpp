@@ -60,7 +60,8 @@ QPushButton* FrameButton(QGroupBox* frame, const QString& caption, const QString
 } // namespace
 
 ContourPage::ContourPage(PageHost& host, int contour, QWidget* parent)
-    : CatalogueGridPage(host, QString("AdvColumnGrid_Contour%1").arg(contour), parent),
+    : CatalogueGridPage(host, QString("AdvColumnGrid_Contour%1").arg(contour),
+                        QString("Параметры контура %1").arg(contour), parent),
       contour_(contour) {
     const QString n = QString::number(contour);
     AdvColumnGrid_Contour = Grid();

@@ -2,6 +2,7 @@
 
 #include "MainWindowPage.h"
 #include "PageHost.h"
+#include "catalogue/EventLogAge.h"
 #include "device/CurrentData.h"
 #include "device/TrendSeries.h"
 #include "gui/ParamGrid.h"
@@ -9,10 +10,14 @@
 #include <QDateTime>
 #include <QWidget>
 
+#include <array>
+
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
+class QLabel;
 class QTabWidget;
 class QTimer;
 
@@ -70,6 +75,8 @@ public:
     gui::ParamGrid* AdvColumnGrid_CurIndicat = nullptr;
     gui::ParamGrid* AdvColumnGrid_CurIndicat2 = nullptr;
     gui::ParamGrid* AdvColumnGrid_LogErr = nullptr;
+    // Beside the log's caption while its rows are the last known state.
+    QLabel* Label_LogErrAge = nullptr;
     QTabWidget* TabControl_CurView = nullptr; // "События" / "График"
     TrendPlot* TrendPlot_Current = nullptr;
     // The time a successful poll is put on the trend at (the local clock).
@@ -81,13 +88,25 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // A reading grid's new width shares its columns out again.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FillReadings(const device::TCurrentData& data);
     void ShowNoReadings();
+    void ShowLogAge();
+    void FitReadingGrid(gui::ParamGrid& grid);
+    void SpreadReadingColumns(gui::ParamGrid& grid);
+    QString WidestValue(const gui::ParamGrid& grid, int column) const;
+    // The save dialog's proposal and the saved chart's title: the serial
+    // number and the time of the first and the last poll on the trend.
+    void ProposeTrendFile();
 
     PageHost& host_;
     bool polling_ = false;
+    catalogue::TEventLogAge logAge_;
+    // The columns' widths of their texts, of the first and the second grid.
+    std::array<std::vector<int>, 2> naturalWidths_;
 };
 
 } // namespace kt41::pages

@@ -43,7 +43,7 @@ QLabel* IdentityText(QWidget* parent, const QString& name, const QString& widest
 } // namespace
 
 DevicePage::DevicePage(PageHost& host, QWidget* parent)
-    : CatalogueGridPage(host, "AdvColumnGrid_ConfDevice", parent) {
+    : CatalogueGridPage(host, "AdvColumnGrid_ConfDevice", "Параметры прибора", parent) {
     AdvColumnGrid_ConfDevice = Grid();
     AdvColumnGrid_ConfDevice->setColumnWidth(0, kNameColumnWidth);
     AdvColumnGrid_ConfDevice->SetEditorProvider(

@@ -72,10 +72,12 @@ InputsPage::InputsPage(PageHost& host, QWidget* parent) : QWidget(parent), host_
 
     AdvColumnGrid_Input_T = new ParamGrid(content);
     AdvColumnGrid_Input_T->setObjectName("AdvColumnGrid_Input_T");
+    AdvColumnGrid_Input_T->setAccessibleName("Входы термометров");
     SetUpGrid(*AdvColumnGrid_Input_T, kThermometerColumns, kThermometerInputCount,
               kThermometerHeadingHeight);
     AdvColumnGrid_Input_P = new ParamGrid(content);
     AdvColumnGrid_Input_P->setObjectName("AdvColumnGrid_Input_P");
+    AdvColumnGrid_Input_P->setAccessibleName("Входы 4-20 мА");
     SetUpGrid(*AdvColumnGrid_Input_P, kAnalogColumns, kAnalogInputCount, kAnalogHeadingHeight);
     AdvColumnGrid_Input_P->MergeHeadingCells(kValueColumn, 2);
 

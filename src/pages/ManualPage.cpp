@@ -6,6 +6,7 @@
 #include "device/TKT41.h"
 #include "driver/SerialPortError.h"
 #include "gui/BlockingOperation.h"
+#include "gui/Labelled.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -96,6 +97,9 @@ ManualPage::ManualPage(PageHost& host, QWidget* parent) : QWidget(parent), host_
 
     Timer_Manual = new QTimer(this);
     Timer_Manual->setObjectName("Timer_Manual");
+    // A valve drive is renewed every second; a coarse timer may run 5 % slow
+    // and let the controller's hold time run out between two commands.
+    Timer_Manual->setTimerType(Qt::PreciseTimer);
     Timer_Manual->setInterval(kTimerInterval);
     connect(Timer_Manual, &QTimer::timeout, this, &ManualPage::Timer_ManualTimer);
 }
@@ -239,9 +243,9 @@ QWidget* ManualPage::BuildRegisterPanel() {
     ButtonWrite = new QPushButton("Запись", panel);
     ButtonWrite->setObjectName("ButtonWrite");
     ButtonWrite->setEnabled(false);
-    layout->addWidget(new QLabel("Адрес регистров", panel));
+    layout->addWidget(gui::Labelled(new QLabel("Адрес регистров", panel), SpinEditAddr));
     layout->addWidget(SpinEditAddr);
-    layout->addWidget(new QLabel("Кол-во регистров", panel));
+    layout->addWidget(gui::Labelled(new QLabel("Кол-во регистров", panel), SpinEditCount));
     layout->addWidget(SpinEditCount);
     layout->addWidget(ButtonRead);
     layout->addWidget(ButtonWrite);

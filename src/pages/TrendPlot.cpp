@@ -1,17 +1,21 @@
 #include "TrendPlot.h"
 
 #include "TrendChartView.h"
+#include "device/TrendScale.h"
 #include "gui/Prompt.h"
 
 #include <QChart>
 #include <QDateTime>
 #include <QDateTimeAxis>
 #include <QFontMetrics>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QLocale>
+#include <QPainter>
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QTimer>
@@ -47,8 +51,8 @@ const std::array<ChannelLook, device::kTrendChannels> kLooks{{
     {"Т4", QColor(255, 127, 14), Qt::SolidLine},
     {"Т5", QColor(148, 103, 189), Qt::SolidLine},
     {"Т6", QColor(140, 86, 75), Qt::SolidLine},
-    {"Тздн 1", QColor(227, 119, 194), Qt::DashLine},
-    {"Тздн 2", QColor(110, 110, 110), Qt::DashLine},
+    {"Тзад 1", QColor(227, 119, 194), Qt::DashLine}, // until the page names them
+    {"Тзад 2", QColor(110, 110, 110), Qt::DashLine},
     {"", QColor(23, 190, 207), Qt::DashDotLine}, // the inputs' names follow their type
     {"", QColor(188, 189, 34), Qt::DashDotLine},
     {"", QColor(57, 59, 121), Qt::DashDotLine},
@@ -56,6 +60,16 @@ const std::array<ChannelLook, device::kTrendChannels> kLooks{{
 }};
 const QColor kMarkColor(243, 172, 101);
 const QString kPercentTitle = "% от 20 мА";
+
+// The most intervals between ticks: the time axis, the temperature axis and
+// the percent axis (0/25/50/75/100).
+constexpr int kTimeIntervals = 8;
+constexpr int kTemperatureIntervals = 6;
+constexpr int kPercentIntervals = 4;
+// A saved chart is laid out at this size and drawn at kSavedScale times it:
+// 1600 x 900 pixels with the fonts and lines of a plot on a large screen.
+constexpr QSize kSavedLayout(1200, 675);
+constexpr qreal kSavedScale = 4.0 / 3.0;
 
 // By InputType: 0 position, 1 pressure, 2 flow.
 const char* const kInputNames[] = {"Поз.", "P", "Расход"};
@@ -85,6 +99,9 @@ QDateTime DateTimeOf(TrendTime time) {
 }
 
 TrendPlot::TrendPlot(TrendTime maxStep, QWidget* parent) : QWidget(parent), trend_(maxStep) {
+    for (int c = 0; c < device::tcAnalog1; ++c) {
+        temperatureNames_[std::size_t(c)] = kLooks[std::size_t(c)].Name;
+    }
     chart_ = new QChart;
     chart_->setMargins(QMargins(4, 4, 4, 4));
     chart_->legend()->setAlignment(Qt::AlignBottom);
@@ -97,17 +114,41 @@ TrendPlot::TrendPlot(TrendTime maxStep, QWidget* parent) : QWidget(parent), tren
     timeAxis_->setFormat("dd.MM HH:mm");
     temperatureAxis_ = new QValueAxis;
     temperatureAxis_->setTitleText("°C");
-    temperatureAxis_->setLabelFormat("%.0f");
     percentAxis_ = new QValueAxis;
     percentAxis_->setTitleText(kPercentTitle);
-    percentAxis_->setLabelFormat("%.0f");
+    // Ticks on multiples of a round step from 0, whatever range is shown; the
+    // grid follows the temperatures, whose ticks the percent axis does not share.
+    for (QValueAxis* axis : {temperatureAxis_, percentAxis_}) {
+        axis->setLabelFormat("%.0f");
+        axis->setTickType(QValueAxis::TicksDynamic);
+        axis->setTickAnchor(0.0);
+        connect(axis, &QValueAxis::rangeChanged, this, [this, axis] { UpdateValueTicks(*axis); });
+    }
+    percentAxis_->setGridLineVisible(false);
+    // A zoomed time range is widened to whole ticks.
+    connect(timeAxis_, &QDateTimeAxis::rangeChanged, this, [this] {
+        if (chart_->isZoomed()) {
+            RoundTimeAxis(TrendTimeOf(timeAxis_->min()), TrendTimeOf(timeAxis_->max()));
+        }
+    });
     chart_->addAxis(timeAxis_, Qt::AlignBottom);
     chart_->addAxis(temperatureAxis_, Qt::AlignLeft);
     chart_->addAxis(percentAxis_, Qt::AlignRight);
     // A low plot has no room for the whole title of the right axis.
+    // A low plot has room for fewer tick labels.
     connect(chart_, &QChart::plotAreaChanged, this, [this](const QRectF& area) {
         const int needs = QFontMetrics(percentAxis_->titleFont()).horizontalAdvance(kPercentTitle);
         percentAxis_->setTitleText(needs + 8 > area.height() ? "%" : kPercentTitle);
+        UpdateValueTicks(*temperatureAxis_);
+        UpdateValueTicks(*percentAxis_);
+        // The time ticks follow the width, once it changes what fits.
+        if (Intervals(Qt::Horizontal, kTimeIntervals) != timeIntervals_) {
+            if (chart_->isZoomed()) {
+                RoundTimeAxis(TrendTimeOf(timeAxis_->min()), TrendTimeOf(timeAxis_->max()));
+            } else {
+                UpdateRanges();
+            }
+        }
     });
 
     for (int c = 0; c < device::kTrendChannels; ++c) {
@@ -353,26 +394,57 @@ void TrendPlot::UpdateRanges() {
     } else if (last == first) {
         last += 3600;
     }
-    // Ticks on whole times of day: the smallest step that gives at most eight.
-    TrendTime tick = 0;
-    for (TrendTime minutes : {10, 30, 60, 120, 180, 360, 720, 1440, 2880}) {
-        tick = minutes * 60;
-        if ((last - first) / tick < 8) {
-            break;
-        }
-    }
-    first = first / tick * tick;
-    last = (last + tick - 1) / tick * tick;
-    timeAxis_->setTickCount(int((last - first) / tick) + 1);
-    timeAxis_->setRange(DateTimeOf(first), DateTimeOf(last));
+    RoundTimeAxis(first, last);
     if (low > high) {
         low = 0.0;
         high = 100.0;
     }
-    temperatureAxis_->setRange(std::floor(low / 10.0) * 10.0, std::ceil(high / 10.0) * 10.0 + 10.0);
-    temperatureAxis_->applyNiceNumbers();
-    percentAxis_->setRange(0.0, std::ceil(percentHigh / 10.0) * 10.0);
-    percentAxis_->setTickCount(temperatureAxis_->tickCount());
+    // From a round value below the curves to one a step above them.
+    const double step = device::ValueTickStep(high - low, kTemperatureIntervals, false);
+    temperatureAxis_->setRange(std::floor(low / step) * step, std::ceil(high / step) * step + step);
+    const double quarter = 25.0;
+    percentAxis_->setRange(0.0, std::max(100.0, std::ceil(percentHigh / quarter) * quarter));
+}
+
+// As many intervals as the plot has room for labels along the axis, at most
+// `most`: a label and as much space again on a value axis, a date-time label
+// and a little on the time axis.
+int TrendPlot::Intervals(Qt::Orientation orientation, int most) const {
+    const QRectF area = chart_->plotArea();
+    if (!chart_->isVisible() || area.width() < 50 || area.height() < 20) {
+        return most; // not laid out yet
+    }
+    int room = most;
+    if (orientation == Qt::Vertical) {
+        const int label = QFontMetrics(temperatureAxis_->labelsFont()).height();
+        room = int(area.height() / (2.0 * label));
+    } else {
+        const int label = QFontMetrics(timeAxis_->labelsFont()).horizontalAdvance("00.00 00:00");
+        room = int(area.width() / (label + 12.0));
+    }
+    return std::clamp(room, 1, most);
+}
+
+// A value axis ticks on multiples of a round step that leaves its labels room.
+void TrendPlot::UpdateValueTicks(QValueAxis& axis) {
+    const bool percent = &axis == percentAxis_;
+    const int intervals =
+        Intervals(Qt::Vertical, percent ? kPercentIntervals : kTemperatureIntervals);
+    axis.setTickInterval(device::ValueTickStep(axis.max() - axis.min(), intervals, percent));
+}
+
+// The time axis from first to last, both moved out to a whole tick.
+void TrendPlot::RoundTimeAxis(TrendTime first, TrendTime last) {
+    if (roundingTime_) {
+        return;
+    }
+    roundingTime_ = true;
+    timeIntervals_ = Intervals(Qt::Horizontal, kTimeIntervals);
+    const TrendTime step = device::TimeTickStep(last - first, timeIntervals_);
+    const device::TimeRange range = device::RoundOut(first, last, step);
+    timeAxis_->setTickCount(int((range.Last - range.First) / step) + 1);
+    timeAxis_->setRange(DateTimeOf(range.First), DateTimeOf(range.Last));
+    roundingTime_ = false;
 }
 
 void TrendPlot::ResetZoom() {
@@ -412,7 +484,7 @@ void TrendPlot::ToggleCurve(int curve) {
 
 QString TrendPlot::ChannelName(int channel) const {
     if (!IsAnalog(channel)) {
-        return kLooks[std::size_t(channel)].Name;
+        return temperatureNames_[std::size_t(channel)];
     }
     // Short enough for the legend's one line: "P 1, МПа", "Поз. 3, %".
     const int input = channel - device::tcAnalog1 + 1;
@@ -486,11 +558,50 @@ QString TrendPlot::HoverText(QPoint viewPosition) const {
     return text;
 }
 
-bool TrendPlot::SavePng(const QString& path) {
+void TrendPlot::SetTemperatureNames(const QStringList& headings) {
+    for (int c = 0; c < device::tcAnalog1 && c < int(headings.size()); ++c) {
+        // "Тзад 1, °C" names the curve "Тзад 1": the unit is on the axis.
+        const QString name = headings[c].section(',', 0, 0).simplified();
+        temperatureNames_[std::size_t(c)] = name;
+        curves_[std::size_t(c)].Legend->setName(name);
+    }
+}
+
+QImage TrendPlot::SavedImage() {
     if (redrawLater_->isActive()) {
         Redraw();
     }
-    return view_->grab().save(path, "PNG");
+    // The chart is laid out at the saved size for a moment, with the title,
+    // and drawn scaled up; then it goes back into its view.
+    const QSizeF shown = chart_->size();
+    const QString title = chart_->title();
+    const QFont titleFont = chart_->titleFont();
+    QFont bold = titleFont;
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.25);
+    chart_->setTitleFont(bold);
+    chart_->setTitle(saveTitle_);
+    chart_->resize(kSavedLayout);
+    chart_->layout()->activate();
+    QImage image((QSizeF(kSavedLayout) * kSavedScale).toSize(),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        chart_->scene()->render(&painter, QRectF(QPointF(0, 0), QSizeF(image.size())),
+                                QRectF(chart_->pos(), QSizeF(kSavedLayout)));
+    }
+    chart_->setTitle(title);
+    chart_->setTitleFont(titleFont);
+    chart_->resize(shown);
+    chart_->layout()->activate();
+    return image;
+}
+
+bool TrendPlot::SavePng(const QString& path) {
+    return SavedImage().save(path, "PNG");
 }
 
 void TrendPlot::SaveButtonClick() {

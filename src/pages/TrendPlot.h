@@ -4,8 +4,10 @@
 #include "device/Trend.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -62,11 +64,16 @@ public:
     // has every point at once). Off again, the chart is brought up to date.
     void SetDeferredRedraw(bool on);
     static constexpr int kRedrawInterval = 250;
-    // The folder and name the save dialog proposes.
-    void SetSaveProposal(const QString& folder, const QString& name) {
+    // The folder and name the save dialog proposes, and the title drawn over
+    // the saved chart.
+    void SetSaveProposal(const QString& folder, const QString& name, const QString& title = {}) {
         saveFolder_ = folder;
         saveFileName_ = name;
+        saveTitle_ = title;
     }
+    // The legend names of T1..T6 and the two setpoints, as the page's grid
+    // heads their columns ("Тзад 1, °C" gives "Тзад 1").
+    void SetTemperatureNames(const QStringList& headings);
 
     const device::Trend& Data() const { return trend_; }
     QChart* Chart() const { return chart_; }
@@ -82,7 +89,10 @@ public:
     // The tooltip at a position of the view: time, name and value of the
     // nearest shown point (or the note of a mark); empty when none is near.
     QString HoverText(QPoint viewPosition) const;
-    // The chart as a PNG file; false when it could not be written.
+    // The chart as it is saved: 1600 x 900 pixels, under the title of the
+    // save proposal.
+    QImage SavedImage();
+    // SavedImage() as a PNG file; false when it could not be written.
     bool SavePng(const QString& path);
     // "Сохранить график...": asks for a file and saves to it.
     void SaveButtonClick();
@@ -114,6 +124,9 @@ private:
     void PointsAdded();
     void Redraw();
     void UpdateRanges();
+    void RoundTimeAxis(device::TrendTime first, device::TrendTime last);
+    int Intervals(Qt::Orientation orientation, int most) const;
+    void UpdateValueTicks(QValueAxis& axis);
     void ResetZoom();
     void HideLegendOf(QXYSeries* series);
     QString ValueText(int channel, double value) const;
@@ -135,6 +148,10 @@ private:
     QTimer* redrawLater_ = nullptr; // the redraw after the last deferred point
     QString saveFolder_;
     QString saveFileName_ = "График.png";
+    QString saveTitle_;
+    std::array<QString, device::tcAnalog1> temperatureNames_;
+    bool roundingTime_ = false;
+    int timeIntervals_ = 0; // the time axis was rounded for so many intervals
 };
 
 } // namespace kt41::pages

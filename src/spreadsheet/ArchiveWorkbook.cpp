@@ -2,11 +2,14 @@
 #include "Workbook.h"
 #include "WorkbookError.h"
 
+#include "PackageLimits.h"
+
+#include "config_file/ReadFile.h"
 #include "config_file/ReplaceFile.h"
 #include "config_file/Utf8Path.h"
 
-#include <fstream>
-#include <iterator>
+#include <optional>
+#include <utility>
 
 namespace kt41::spreadsheet {
 
@@ -25,12 +28,15 @@ constexpr int kSignatureRowOffset = 14;
 // spreadsheet program shows it with the user's separator.
 constexpr const char* kTwoDecimals = "0.00";
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw WorkbookError("шаблон " + config_file::Utf8FromPath(path) + " не открывается");
+// The template's bytes; only a regular file of a template's size is read.
+std::string ReadTemplate(const std::filesystem::path& path) {
+    std::string why;
+    std::optional<std::string> bytes = config_file::ReadRegularFile(path, kMaxTemplateBytes, why);
+    if (!bytes) {
+        throw WorkbookError("шаблон " + config_file::Utf8FromPath(path) +
+                            " не открывается: " + why);
     }
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return std::move(*bytes);
 }
 
 } // namespace
@@ -96,7 +102,7 @@ std::string FillArchiveTemplate(const std::string& templateBytes, const ArchiveS
 
 void WriteArchiveWorkbook(const std::filesystem::path& templateFile,
                           const std::filesystem::path& workbook, const ArchiveSheet& sheet) {
-    const std::string bytes = FillArchiveTemplate(ReadFile(templateFile), sheet);
+    const std::string bytes = FillArchiveTemplate(ReadTemplate(templateFile), sheet);
     std::string why;
     if (!config_file::ReplaceFile(workbook, bytes, &why)) {
         throw WorkbookError("книга " + config_file::Utf8FromPath(workbook) +

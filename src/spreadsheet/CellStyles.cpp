@@ -1,4 +1,6 @@
 #include "CellStyles.h"
+#include "PackageLimits.h"
+#include "PartXml.h"
 #include "WorkbookError.h"
 
 #include <sstream>
@@ -40,6 +42,7 @@ constexpr std::pair<int, std::string_view> kBuiltInFormats[] = {
     {49, "@"},
 };
 constexpr int kFirstCustomFormat = 164;
+const std::string kDamaged = "часть стилей шаблона повреждена";
 
 void SetAttribute(pugi::xml_node node, const char* name, const char* value) {
     pugi::xml_attribute attribute = node.attribute(name);
@@ -63,18 +66,21 @@ void SetCount(pugi::xml_node list) {
 
 } // namespace
 
-CellStyles::CellStyles(const std::string& xml) {
-    if (!document_.load_buffer(xml.data(), xml.size())) {
-        throw WorkbookError("часть стилей шаблона повреждена");
-    }
+CellStyles::CellStyles(const std::string& xml)
+    : document_(ParsePart(xml, "часть стилей шаблона", kDamaged)) {
     const pugi::xml_node sheet = document_.child("styleSheet");
     cellXfs_ = sheet.child("cellXfs");
     if (!sheet || !cellXfs_) {
-        throw WorkbookError("часть стилей шаблона повреждена");
+        throw WorkbookError(kDamaged);
     }
     for (pugi::xml_node format : sheet.child("numFmts").children("numFmt")) {
-        customFormats_[format.attribute("numFmtId").as_int()] =
-            format.attribute("formatCode").as_string();
+        // New formats take the ids after the largest one: it must leave room.
+        const int id = format.attribute("numFmtId").as_int(-1);
+        if (id < 0 || id > kMaxFormatId) {
+            throw WorkbookError(kDamaged + ": номер числового формата " +
+                                format.attribute("numFmtId").as_string() + " вне допустимых");
+        }
+        customFormats_[id] = format.attribute("formatCode").as_string();
     }
 }
 

@@ -1,4 +1,5 @@
 #include "Workbook.h"
+#include "PartXml.h"
 #include "WorkbookError.h"
 
 #include <cstring>
@@ -22,11 +23,7 @@ constexpr const char* kStylesRelation = "/styles";
 constexpr const char* kCalcChainRelation = "/calcChain";
 
 pugi::xml_document Parse(const std::string& xml, const std::string& part) {
-    pugi::xml_document document;
-    if (!document.load_buffer(xml.data(), xml.size())) {
-        throw WorkbookError("часть " + part + " шаблона повреждена");
-    }
-    return document;
+    return ParsePart(xml, "часть " + part + " шаблона", "часть " + part + " шаблона повреждена");
 }
 
 std::string Serialized(const pugi::xml_document& document) {

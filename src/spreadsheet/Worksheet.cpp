@@ -1,21 +1,57 @@
 #include "Worksheet.h"
+#include "PackageLimits.h"
+#include "PartXml.h"
 #include "WorkbookError.h"
+
+#include "config_file/Utf8Path.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <optional>
 #include <sstream>
 
 namespace kt41::spreadsheet {
 
 namespace {
 
-// The column of a reference "K2" (11); 0 when it has no letters.
+const std::string kDamaged = "первый лист шаблона повреждён";
+
+// The column of a reference "K2" (11); 0 when it has no letters. A column
+// past XFD, the format's last, gives kMaxColumn + 1 (the letters stop
+// counting there, so no number of them overflows).
 int ColumnOf(const char* reference) {
     int column = 0;
     for (; *reference >= 'A' && *reference <= 'Z'; ++reference) {
         column = column * 26 + (*reference - 'A' + 1);
+        if (column > kMaxColumn) {
+            return kMaxColumn + 1;
+        }
     }
     return column;
+}
+
+// The row number of a row's r attribute: a whole number 1..kMaxRow, nothing
+// else.
+std::optional<int> RowNumber(const char* text) {
+    int row = 0;
+    const char* end = text + std::strlen(text);
+    const auto [last, error] = std::from_chars(text, end, row);
+    if (error != std::errc() || last != end || row < 1 || row > kMaxRow) {
+        return std::nullopt;
+    }
+    return row;
+}
+
+// At most a few characters of a text from the template, for a reason.
+std::string Quoted(const char* text) {
+    constexpr std::size_t kQuotedBytes = 24;
+    std::string quoted = config_file::Utf8Prefix(text, kQuotedBytes);
+    return quoted.size() < std::strlen(text) ? quoted + "…" : quoted;
+}
+
+[[noreturn]] void OutsideTheSheet(const std::string& what) {
+    throw WorkbookError(kDamaged + ": " + what + " вне листа (строки 1..1048576, столбцы A..XFD)");
 }
 
 bool NeedsPreservedSpace(const std::string& text) {
@@ -25,38 +61,51 @@ bool NeedsPreservedSpace(const std::string& text) {
 
 } // namespace
 
-Worksheet::Worksheet(const std::string& xml) {
-    if (!document_.load_buffer(xml.data(), xml.size())) {
-        throw WorkbookError("первый лист шаблона повреждён");
-    }
+Worksheet::Worksheet(const std::string& xml)
+    : document_(ParsePart(xml, "первый лист шаблона", kDamaged)) {
     sheetData_ = document_.child("worksheet").child("sheetData");
     if (!sheetData_) {
-        throw WorkbookError("первый лист шаблона повреждён");
+        throw WorkbookError(kDamaged);
     }
     // Rows and cells may leave out their position; they then follow the one
     // before. Every row and cell gets it written, so that new ones can be put
-    // in their place.
+    // in their place. Positions outside the sheet are refused: a reader
+    // refuses such a workbook.
     int previousRow = 0;
     for (pugi::xml_node row : sheetData_.children("row")) {
-        const int r = row.attribute("r") ? row.attribute("r").as_int() : previousRow + 1;
-        if (!row.attribute("r")) {
-            row.append_attribute("r").set_value(r);
+        const pugi::xml_attribute position = row.attribute("r");
+        const std::optional<int> r =
+            position ? RowNumber(position.value()) : std::optional<int>(previousRow + 1);
+        if (!r) {
+            OutsideTheSheet("строка «" + Quoted(position.value()) + "»");
         }
-        rows_[r] = row;
-        previousRow = r;
+        if (*r > kMaxRow) {
+            OutsideTheSheet("строка после " + std::to_string(previousRow));
+        }
+        if (!position) {
+            row.append_attribute("r").set_value(*r);
+        }
+        rows_[*r] = row;
+        previousRow = *r;
         int previousColumn = 0;
         for (pugi::xml_node cell : row.children("c")) {
             int c = ColumnOf(cell.attribute("r").as_string());
+            if (c > kMaxColumn) {
+                OutsideTheSheet("ячейка «" + Quoted(cell.attribute("r").as_string()) + "»");
+            }
             if (c == 0) {
                 c = previousColumn + 1;
+                if (c > kMaxColumn) {
+                    OutsideTheSheet("ячейка после " + Reference(*r, previousColumn));
+                }
                 if (cell.attribute("r")) {
                     cell.remove_attribute("r");
                 }
-                cell.prepend_attribute("r").set_value(Reference(r, c).c_str());
+                cell.prepend_attribute("r").set_value(Reference(*r, c).c_str());
             }
             previousColumn = c;
-            firstRow_ = firstRow_ == 0 ? r : std::min(firstRow_, r);
-            lastRow_ = std::max(lastRow_, r);
+            firstRow_ = firstRow_ == 0 ? *r : std::min(firstRow_, *r);
+            lastRow_ = std::max(lastRow_, *r);
             firstColumn_ = firstColumn_ == 0 ? c : std::min(firstColumn_, c);
             lastColumn_ = std::max(lastColumn_, c);
         }

@@ -13,7 +13,9 @@ namespace kt41::spreadsheet {
 // the changes. Parts that are not changed keep their compressed bytes.
 class ZipPackage {
 public:
-    // Throws WorkbookError when bytes are not a zip archive.
+    // Throws WorkbookError when bytes are not a zip archive, or an archive
+    // beyond the limits of PackageLimits.h, or one with an entry whose name
+    // leads out of the package ("../x", "/x").
     explicit ZipPackage(const std::string& bytes);
     ~ZipPackage();
     ZipPackage(const ZipPackage&) = delete;
@@ -30,6 +32,8 @@ public:
     std::string Save();
 
 private:
+    void CheckEntries() const;
+
     std::list<std::string> written_; // buffers libzip reads when it saves
     zip_source* source_ = nullptr;
     zip* archive_ = nullptr;

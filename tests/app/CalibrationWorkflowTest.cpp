@@ -70,6 +70,7 @@ public:
             TForm_KodiCalibr& monitor = *main_.Form_KodiCalibr;
             EXPECT_TRUE(monitor.Timer_Calibr->isActive());
             EXPECT_EQ(monitor.Timer_Calibr->interval(), 1000);
+            EXPECT_EQ(monitor.Timer_Calibr->timerType(), Qt::PreciseTimer);
             monitor.Timer_Calibr->stop(); // the test ticks, not the clock
             MonitorCaptions.push_back(monitor.windowTitle());
             int n = 0;
@@ -467,11 +468,23 @@ TEST_F(CalibrationWorkflowTest, TheCommandsNeedTheMenuAndNoPageOnTheLine) {
         return main.Calibr_Term->isEnabled();
     };
     EXPECT_TRUE(enabled());
-    for (LineUsingPage* page : pages) {
-        page->Using = true;
+    const QString idleTip = main.Calibr_Term->toolTip();
+    const QStringList captions{"Текущие показания", "Ручное управление", "Архив"};
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+        pages[k]->Using = true;
         EXPECT_FALSE(enabled());
-        page->Using = false;
+        // A disabled command says why and what to do, in its tool tip and,
+        // when the menu opens, in the status bar.
+        for (QAction* action : {main.Calibr_Term, main.Calibr_Press}) {
+            EXPECT_EQ(action->toolTip(), "Недоступна, пока открыта страница «" + captions[int(k)] +
+                                             "»: откройте страницу «Настройки»");
+            EXPECT_EQ(action->statusTip(), "Линия занята: откройте «Настройки»");
+        }
+        emit main.Menu_Calibr->aboutToShow();
+        EXPECT_EQ(main.StatusPanel0->text(), main.Calibr_Term->statusTip());
+        pages[k]->Using = false;
         EXPECT_TRUE(enabled());
+        EXPECT_EQ(main.Calibr_Term->toolTip(), idleTip);
     }
     main.ShowCalibrationMenu(false);
     EXPECT_FALSE(enabled());

@@ -148,6 +148,8 @@ TEST_F(ConnectionWorkflowTest, ConnectsThroughTheAddressDialogReadsAndDisconnect
               (QStringList{"Ввод сетевого адреса прибора ...", "Установление связи ...",
                            "Есть соединение с прибором."}));
     EXPECT_EQ(StateOf(main), ConnectedNotRead());
+    // The picture-only button is read as it is hinted now.
+    EXPECT_EQ(main.ToolBar1->widgetForAction(main.Connect_Device)->accessibleName(), "Отключить");
     // The version the connect call returned, low byte first, before any read.
     const auto version = std::uint16_t(program.Controller.Field("identity.Version"));
     ASSERT_NE(version & 0xFF, version >> 8);

@@ -1,11 +1,15 @@
+#include "app/FollowingLogView.h"
 #include "app/StartUp.h"
 #include "app/TForm_Main.h"
 #include "support/FakeControllerDriver.h"
 #include "support/GuiTest.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -64,7 +68,7 @@ TEST_F(MainWindowTest, StartsIdleAndDisconnectedWithTheVersionInItsCaption) {
     EXPECT_TRUE(main.FileOpen1->isEnabled());
     EXPECT_TRUE(main.FileSaveAs1->isEnabled());
     EXPECT_TRUE(main.Connect_Device->isEnabled());
-    EXPECT_FALSE(main.Help->isEnabled());
+    EXPECT_TRUE(main.Help->isEnabled());
     EXPECT_FALSE(main.Menu_Calibr->menuAction()->isVisible());
 
     const QStringList captions{"Настройки", "Контур 1",          "Контур 2",
@@ -99,7 +103,8 @@ TEST_F(MainWindowTest, ActionsCarryTheirCaptionsHintsAndShortcuts) {
         {"FileOpen1", "&Open...", "Открыть", "Открыть файл настройки", QKeySequence("Ctrl+O")},
         {"FileSaveAs1", "&Сохранить", "Сохранить ", "Сохранить настройки в файл ",
          QKeySequence("Ctrl+S")},
-        {"Exit_Prog", "Exit_Prog", "Выход", "Выход из программы", QKeySequence("Alt+X")},
+        // Its caption is the hint's short part, not the action's name.
+        {"Exit_Prog", "Выход", "Выход", "Выход из программы", QKeySequence("Alt+X")},
         {"About",
          "&О программе ...",
          "Справка",
@@ -130,6 +135,15 @@ TEST_F(MainWindowTest, ActionsCarryTheirCaptionsHintsAndShortcuts) {
     for (QAction* action : main.ToolBar1->actions()) {
         EXPECT_FALSE(action->icon().isNull()) << action->objectName().toStdString();
     }
+    // A screen reader names the picture-only buttons by their tool tip.
+    QStringList spoken;
+    for (QAction* action : main.ToolBar1->actions()) {
+        QAccessibleInterface* button =
+            QAccessible::queryAccessibleInterface(main.ToolBar1->widgetForAction(action));
+        ASSERT_NE(button, nullptr);
+        spoken << button->text(QAccessible::Name);
+    }
+    EXPECT_EQ(spoken, (QStringList{"Подключить", "Прочитать", "Записать", "Открыть", "Сохранить"}));
 
     QStringList menus;
     for (QAction* menu : main.menuBar()->actions()) {
@@ -420,6 +434,87 @@ TEST_F(MainWindowTest, ExitClosesTheWindowAndSavesItsLayout) {
     main.Exit_ProgExecute();
     EXPECT_FALSE(main.isVisible());
     EXPECT_TRUE(UserSettings()->contains("Form_Main/Form_Options"));
+}
+
+// "Вызов справки" opens the user guide on the desktop, and says so when it is
+// missing; "Домашняя страница" opens the address given at build time, or
+// the guide without one.
+TEST_F(MainWindowTest, HelpOpensTheUserGuideAndTheHomePageFallsBackToIt) {
+    auto program = StartProgram();
+    TForm_Main& main = program->Main();
+    main.UserGuideFile = Home() + "/share/doc/kt41-config/user-guide.html";
+    ASSERT_TRUE(QDir().mkpath(Home() + "/share/doc/kt41-config"));
+
+    main.Help->trigger();
+    ASSERT_EQ(Prompt.Messages().size(), 1u);
+    EXPECT_EQ(Prompt.Messages()[0].Caption, "Справка");
+    EXPECT_EQ(Prompt.Messages()[0].Text, "Руководство пользователя не найдено:\n" +
+                                             main.UserGuideFile +
+                                             "\n\nОно устанавливается вместе с программой.");
+    EXPECT_TRUE(Desktop.Opened.empty());
+
+    QFile guide(main.UserGuideFile);
+    ASSERT_TRUE(guide.open(QIODevice::WriteOnly));
+    guide.close();
+    Prompt.Clear();
+    main.Help->trigger();
+    main.HomePageAddress.clear();
+    main.Home_page->trigger();
+    main.HomePageAddress = "https://www.example.com/kt41";
+    main.Home_page->trigger();
+    EXPECT_TRUE(Prompt.Messages().empty());
+    EXPECT_EQ(Desktop.Opened, (QList<QUrl>{QUrl::fromLocalFile(main.UserGuideFile),
+                                           QUrl::fromLocalFile(main.UserGuideFile),
+                                           QUrl("https://www.example.com/kt41")}));
+}
+
+// The log's context menu folds runs of one poll line into one line with a
+// count; off (the default) every line stays.
+TEST_F(MainWindowTest, RepeatedPollLinesFoldWhenTheLogIsAskedTo) {
+    auto program = StartProgram();
+    TForm_Main& main = program->Main();
+    const auto texts = [&main] {
+        QStringList lines;
+        for (const QString& line : LogLines(main)) {
+            lines << Logged(line);
+        }
+        return lines;
+    };
+    const auto polls = [&main](int count, std::uint32_t outcome = 0) {
+        for (int k = 0; k < count; ++k) {
+            main.PostProgress(10, outcome);
+        }
+    };
+    ASSERT_NE(main.HideRepeatedLines, nullptr);
+    EXPECT_FALSE(main.HideRepeatedLines->isChecked());
+    // It is a check box of the log's context menu, below the field's own entries.
+    auto* view = qobject_cast<FollowingLogView*>(main.Memo1);
+    ASSERT_NE(view, nullptr);
+    std::unique_ptr<QMenu> menu(view->ContextMenu());
+    EXPECT_EQ(menu->actions().back(), main.HideRepeatedLines);
+    EXPECT_TRUE(main.HideRepeatedLines->isCheckable());
+    EXPECT_EQ(main.HideRepeatedLines->text(), "Скрывать повторяющиеся строки опроса");
+    polls(3);
+    EXPECT_EQ(texts(), QStringList(3, "Чтение текущих показаний ... Ok."));
+
+    main.Memo1->clear();
+    main.HideRepeatedLines->trigger();
+    polls(3);
+    main.LogMessage("Простой ...");
+    main.LogMessage("Простой ...");
+    polls(1, 1);
+    polls(2, 1);
+    main.PostProgress(14, (1u << 16) | 0u); // a valve drive, renewed every second
+    main.PostProgress(14, (1u << 16) | 0u);
+    EXPECT_EQ(texts(), (QStringList{"Чтение текущих показаний ... Ok. (3 раза)", "Простой ...",
+                                    "Простой ...", "Чтение текущих показаний ... Ошибка. (3 раза)",
+                                    "Запись Управления контуром 1 ... Ok. (2 раза)"}));
+
+    // Off again: the lines come one by one as before.
+    main.HideRepeatedLines->trigger();
+    main.Memo1->clear();
+    polls(2);
+    EXPECT_EQ(texts(), QStringList(2, "Чтение текущих показаний ... Ok."));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -249,9 +250,20 @@ TEST_F(SettingsDialogTest, PortsThatAreGoneOrMissingSelectNothing) {
     EXPECT_EQ(program->Main().ComPort1.PortName, "");
     EXPECT_TRUE(program->Main().Settings.PortsPresent);
 
+    const auto noPorts = [&program] {
+        return program->Main().Form_Config->findChild<QLabel*>("Label_NoPorts");
+    };
+    EXPECT_TRUE(noPorts()->isHidden());
+
+    // A fresh install on a machine without serial ports tells what can be
+    // typed instead.
     program = StartProgram({}, {});
     EXPECT_EQ(program->Main().ComPort1.PortName, "");
     EXPECT_FALSE(program->Main().Settings.PortsPresent);
+    EXPECT_FALSE(noPorts()->isHidden());
+    EXPECT_TRUE(noPorts()->text().contains("tcp://")) << noPorts()->text().toStdString();
+    const ConfigControls fresh(*program->Main().Form_Config);
+    EXPECT_EQ(fresh.Port->lineEdit()->placeholderText(), "tcp://адрес:порт");
 }
 
 TEST_F(SettingsDialogTest, PortListIsReadAgainWhenItDropsDown) {

@@ -1,5 +1,6 @@
 #include "catalogue/CurrentReadingTexts.h"
 #include "catalogue/ClockTexts.h"
+#include "catalogue/EventLogAge.h"
 #include "device/TKT41.h"
 #include "driver/OleDateTime.h"
 #include "support/FakeControllerDriver.h"
@@ -106,4 +107,26 @@ TEST(ClockTextsTest, LinesOfARead) {
     const TClockLines none = ClockLines(false, 0.0);
     EXPECT_EQ(none.Time, "--:--:--");
     EXPECT_EQ(none.Date, "Нет ответа от прибора");
+}
+
+// The event log is current after a good poll and the last known state after a
+// failed one, until the next good poll; an emptied log is neither.
+TEST(EventLogAge, FailedPollsTurnTheRowsIntoTheLastKnownState) {
+    TEventLogAge age;
+    age.PollFailed(); // nothing from a poll yet: nothing to call old
+    EXPECT_FALSE(age.Stale());
+    age.Rebuilt("08.12.2025 9:05:07");
+    EXPECT_FALSE(age.Stale());
+    EXPECT_EQ(age.Note(), "");
+    age.PollFailed();
+    age.PollFailed();
+    EXPECT_TRUE(age.Stale());
+    EXPECT_EQ(age.Note(),
+              "Нет ответа от прибора. Последнее известное состояние на 08.12.2025 9:05:07");
+    age.Rebuilt("08.12.2025 9:05:22");
+    EXPECT_FALSE(age.Stale());
+    age.PollFailed();
+    age.Cleared();
+    EXPECT_FALSE(age.Stale());
+    EXPECT_EQ(age.Note(), "");
 }

@@ -1,4 +1,5 @@
 #include "cli/ArchiveWorkbookOutput.h"
+#include "cli/ArchiveCommand.h"
 #include "device/TKT41.h"
 #include "support/FakeControllerDriver.h"
 #include "support/OpenpyxlReader.h"
@@ -6,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <fstream>
+#include <initializer_list>
+#include <utility>
 
 namespace kt41::cli {
 namespace {
@@ -40,6 +45,58 @@ TEST(ArchiveWorkbookOutput, TheWorkbookTakesTheSerialNumberAndInputTypesFromTheM
     EXPECT_EQ(book.At("M12").Format, "0.00");
     EXPECT_EQ(book.At("N12").Format, "0");
     EXPECT_EQ(book.At("K16").Value, "Подпись   __________________________");
+}
+
+// The documents folder as the desktop names it in ~/.config/user-dirs.dirs,
+// where the program's first start put the user's copy of the template.
+TEST(ArchiveWorkbookOutput, TheUsersDocumentsFolderAndTemplateCopy) {
+    const fs::path home = fs::temp_directory_path() / ("kt41ctl-home-" + std::to_string(getpid()));
+    fs::create_directories(home / ".config");
+    const fs::path config = home / ".config";
+    struct Case {
+        const char* UserDirs; // nullptr: no such file
+        fs::path Documents;
+    };
+    for (const Case& c : {
+             Case{nullptr, home / "Documents"},
+             Case{"# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                  "XDG_DOCUMENTS_DIR=\"$HOME/Документы\"\n",
+                  home / u8"Документы"},
+             Case{"XDG_DOCUMENTS_DIR=\"/srv/docs\"\n", fs::path("/srv/docs")},
+             Case{"XDG_DOCUMENTS_DIR=\"$HOME\"\n", home / ""},
+         }) {
+        SCOPED_TRACE(c.UserDirs != nullptr ? c.UserDirs : "none");
+        fs::remove(config / "user-dirs.dirs");
+        if (c.UserDirs != nullptr) {
+            std::ofstream(config / "user-dirs.dirs") << c.UserDirs;
+        }
+        EXPECT_EQ(UserDocumentsFolder(home.string(), ""), c.Documents);
+        EXPECT_EQ(UserDocumentsFolder(home.string(), config.string()), c.Documents);
+    }
+
+    // The copy is taken when it is there, else the delivered template.
+    const fs::path documents = home / "Documents";
+    const fs::path program(KT41CTL_PROGRAM);
+    EXPECT_EQ(DefaultArchiveTemplate(program, documents), DeliveredArchiveTemplate(program));
+    const fs::path copy = UserArchiveTemplate(documents);
+    EXPECT_EQ(copy, documents / "Orvald" / u8"Конфигурация KT-41" / u8"Шаблоны_Архива" /
+                        u8"Архив KT-41.xltx");
+    fs::create_directories(copy.parent_path());
+    std::ofstream(copy) << "edited";
+    EXPECT_EQ(DefaultArchiveTemplate(program, documents), copy);
+    fs::remove_all(home);
+}
+
+TEST(ArchiveWorkbookOutput, APartialReadIsKeptUnderANameThatSaysSo) {
+    for (const auto& [path, partial] : std::initializer_list<std::pair<std::string, std::string>>{
+             {"archive.csv", "archive.partial.csv"},
+             {"/data/Архив № 00123.xlsx", "/data/Архив № 00123.partial.xlsx"},
+             {"out", "out.partial"},
+             {"dir.v2/out", "dir.v2/out.partial"},
+             {".csv", ".csv.partial"},
+         }) {
+        EXPECT_EQ(PartialFileName(path), partial);
+    }
 }
 
 } // namespace

@@ -28,10 +28,30 @@ TEST_F(Arguments_, UsageErrorsExitWithTwo) {
              Case{{"show"}, "не задан файл"},
              Case{{"show", "--port", "p", "x.c50"}, "«--port»"},
              Case{{"--help", "extra"}, "лишний"},
+             Case{{"current", "--port", "p", "--address", "1", "--timeout", "99"},
+                  "--timeout: время ожидания ответа в миллисекундах, от 100 до 30000"},
+             Case{{"current", "--port", "p", "--address", "1", "--timeout", "30001"},
+                  "от 100 до 30000"},
+             Case{{"read", "--port", "p", "--address", "1", "-o", "x", "--force"}, "«--force»"},
+             // A date in the right form that the calendar does not have, and
+             // one that is not in that form.
+             Case{{"archive", "--port", "p", "--address", "1", "--from", "2026-02-30", "--to",
+                   "2026-03-01"},
+                  "--from 2026-02-30: такой даты нет в календаре"},
+             Case{{"archive", "--port", "p", "--address", "1", "--from", "2026-03-01", "--to",
+                   "2026-13-01"},
+                  "--to 2026-13-01: такой даты нет в календаре"},
+             Case{{"archive", "--port", "p", "--address", "1", "--from", "2026-3-01", "--to",
+                   "2026-03-01"},
+                  "после --from нужна дата в виде ГГГГ-ММ-ДД"},
+             Case{{"archive", "--port", "p", "--address", "1", "--from", "2026-03-01", "--to",
+                   "2026-03-+1"},
+                  "после --to нужна дата в виде ГГГГ-ММ-ДД"},
          }) {
         EXPECT_EQ(Run(c.args), kExitUsage) << c.reason;
         EXPECT_NE(err.str().find(c.reason), std::string::npos) << err.str();
         EXPECT_NE(err.str().find("kt41ctl --help"), std::string::npos);
+        EXPECT_EQ(Lines(err.str()).size(), 1u) << err.str(); // one line per error
         EXPECT_TRUE(out.str().empty());
     }
     EXPECT_TRUE(driver.Calls.empty()); // nothing reached the line
@@ -44,8 +64,9 @@ TEST_F(Arguments_, HelpGoesToStandardOutput) {
         EXPECT_EQ(out.str(), kHelpText);
         EXPECT_TRUE(err.str().empty());
     }
-    for (const std::string_view command : {"read", "write", "show", "current", "--port",
-                                           "--address", "tcp://", "--baud", "--verbose"}) {
+    for (const std::string_view command :
+         {"read", "write", "show", "current", "--port", "--address", "tcp://", "--baud",
+          "--verbose", "--timeout", "--force", "ФАЙЛ.csv", "ФАЙЛ.xlsx", "Архив KT-41.xltx"}) {
         EXPECT_NE(kHelpText.find(command), std::string_view::npos) << command;
     }
 }
@@ -67,4 +88,12 @@ TEST_F(Arguments_, ParsedValues) {
     EXPECT_EQ(write.Parsed->Address, 1);
     EXPECT_EQ(write.Parsed->Baud, 9600u);
     EXPECT_FALSE(write.Parsed->Verbose);
+    EXPECT_FALSE(write.Parsed->Force);
+    EXPECT_EQ(write.Parsed->TimeoutMs, 0);
+
+    const auto forced = ParseArguments(
+        {"write", "x.c50", "--force", "--timeout=2500", "--address=1", "--port", "p"});
+    ASSERT_TRUE(forced.Parsed) << forced.Error;
+    EXPECT_TRUE(forced.Parsed->Force);
+    EXPECT_EQ(forced.Parsed->TimeoutMs, 2500);
 }

@@ -4,6 +4,9 @@
 #include "device/TKT41.h"
 
 #include <algorithm>
+#include <csignal>
+#include <fstream>
+#include <iterator>
 
 using namespace kt41::cli;
 using namespace kt41::device;
@@ -151,11 +154,11 @@ TEST_F(DeviceCommands, AWriteCutShortNamesTheBlocksWritten) {
              Case{6,
                   0,
                   {"kt41ctl: не удалось записать настройку в контроллер",
-                   "Записаны только: входы, контур 1. " + mixture}},
+                   "kt41ctl: Записаны только: входы, контур 1. " + mixture}},
              Case{0,
                   7,
-                  {std::string(kPortBusyText), "port failed",
-                   "Записаны только: входы, контур 1, контур 2 (частично). " + mixture}},
+                  {"kt41ctl: Порт /dev/ttyUSB7: ошибка порта.",
+                   "kt41ctl: Записаны только: входы, контур 1, контур 2 (частично). " + mixture}},
              Case{1, 0, {"kt41ctl: не удалось записать настройку в контроллер"}},
          }) {
         driver.Calls.clear();
@@ -166,7 +169,8 @@ TEST_F(DeviceCommands, AWriteCutShortNamesTheBlocksWritten) {
     }
 }
 
-TEST_F(DeviceCommands, PortErrorShowsThePortBusyText) {
+// A line that cannot be used is one line naming the port and the cause.
+TEST_F(DeviceCommands, APortErrorIsOneLineNamingThePort) {
     for (const char* command : {"read", "current"}) {
         driver.Calls.clear();
         driver.ThrowAtCall = 1;
@@ -175,8 +179,95 @@ TEST_F(DeviceCommands, PortErrorShowsThePortBusyText) {
             args.insert(args.end(), {"-o", PathOf("x.c50")});
         }
         EXPECT_EQ(Run(args), kExitFailure) << command;
-        EXPECT_EQ(err.str().rfind(std::string(kPortBusyText) + "\n", 0), 0u) << err.str();
+        EXPECT_EQ(err.str(), "kt41ctl: Порт /dev/ttyUSB7: ошибка порта.\n");
     }
+}
+
+// A file that lacks a block the write sends would put zeros into the
+// controller, calibration codes included: it is refused before the line is
+// touched, naming what is missing, unless --force says to write it.
+TEST_F(DeviceCommands, WriteRefusesAFileThatLacksABlock) {
+    const std::string complete = PathOf("complete.c50");
+    TKT41 model{driver};
+    model.CalibrTemperatureAndPressure.K_P1 = 1203;
+    ASSERT_TRUE(kt41::config_file::SaveToFile(model, complete));
+    std::ifstream in(complete);
+    const std::string document((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+    const auto without = [&](const std::string& element) {
+        std::string text = document;
+        const std::size_t from = text.find("<" + element + ">");
+        const std::size_t to = text.find("</" + element + ">") + element.size() + 3;
+        text.erase(from, to - from);
+        const std::string path = PathOf(element + ".c50");
+        std::ofstream(path) << text;
+        return path;
+    };
+    const std::string blank = PathOf("blank.c50");
+    std::ofstream(blank) << "<Config_KT-41></Config_KT-41>";
+    struct Case {
+        std::string File;
+        std::string Says;
+    };
+    for (const Case& c : {
+             Case{blank, "нет настройки: контур 1, контур 2, контур 3, контур 4, вход T1, "},
+             Case{without("Input_P3"), "нет настройки: вход P3; запись не выполнена"},
+             Case{without("CalibrTemperatureAndPressure"), "нет настройки: калибровка;"},
+             Case{without("Contour2"), "нет настройки: контур 2;"},
+         }) {
+        SCOPED_TRACE(c.File);
+        driver.Calls.clear();
+        auto write = Line("write");
+        write.push_back(c.File);
+        EXPECT_EQ(Run(write), kExitUsage);
+        EXPECT_TRUE(driver.Calls.empty()) << "nothing is sent";
+        EXPECT_EQ(Lines(err.str()).size(), 1u) << err.str();
+        EXPECT_NE(err.str().find(c.Says), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find("--force"), std::string::npos) << err.str();
+    }
+
+    // --force writes it, after the reader's warnings.
+    FakeControllerDriver::SetWord(driver.Calibration, 3, 999);
+    auto forced = Line("write");
+    forced.insert(forced.end(), {without("CalibrTemperatureAndPressure"), "--force"});
+    ASSERT_EQ(Run(forced), kExitOk) << err.str();
+    EXPECT_EQ(err.str(),
+              "kt41ctl: предупреждение: Калибровки температуры и давления отсутствуют!\n");
+    EXPECT_EQ(FakeControllerDriver::WordAt(driver.Calibration, 3), 0);
+}
+
+// Ctrl+C while a command reads stops it without a file; once the write to
+// the controller runs, it is finished rather than left half-way.
+TEST_F(DeviceCommands, CtrlCDuringReadOrWrite) {
+    auto read = Line("read");
+    read.insert(read.end(), {"-o", PathOf("out.c50")});
+    driver.InterruptAtCall = 3; // during the configuration read
+    EXPECT_EQ(Run(read), kExitInterrupted);
+    EXPECT_FALSE(std::filesystem::exists(PathOf("out.c50")));
+    EXPECT_NE(err.str().find("не записан"), std::string::npos) << err.str();
+
+    const std::string path = PathOf("config.c50");
+    TKT41 model{driver};
+    model.Contour1.Tnorm = 58;
+    ASSERT_TRUE(kt41::config_file::SaveToFile(model, path));
+    auto write = Line("write");
+    write.insert(write.end(), {"--backup", PathOf("backup.c50"), path});
+    driver.Calls.clear();
+    driver.InterruptAtCall = 4; // during the backup's read: nothing is written
+    EXPECT_EQ(Run(write), kExitInterrupted);
+    EXPECT_EQ(std::count_if(driver.Calls.begin(), driver.Calls.end(),
+                            [](const std::string& c) { return c.rfind("Write_", 0) == 0; }),
+              0);
+    EXPECT_NE(err.str().find("не записана"), std::string::npos) << err.str();
+
+    write = Line("write");
+    write.push_back(path);
+    driver.Calls.clear();
+    driver.InterruptAtCall = 5; // during the write: it goes to its end
+    EXPECT_EQ(Run(write), kExitOk) << err.str();
+    EXPECT_EQ(FakeControllerDriver::WordAt(driver.Contours[0], 74), 58);
+    EXPECT_NE(err.str().find("записана полностью"), std::string::npos) << err.str();
+    EXPECT_NE(std::signal(SIGINT, SIG_DFL), SIG_IGN); // the handler was put back
 }
 
 TEST_F(DeviceCommands, CurrentPrintsReadingsAndEvents) {

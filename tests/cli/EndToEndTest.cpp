@@ -1,5 +1,6 @@
 #include "cli/SerialNumberCheck.h"
 #include "config_file/ConfigFile.h"
+#include "config_file/Utf8Path.h"
 #include "device/TKT41.h"
 #include "simulator/Controller.h"
 #include "simulator/TcpServer.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -210,11 +212,18 @@ TEST_F(EndToEnd, LineFailures) {
     EXPECT_NE(err.find("не отвечает"), std::string::npos) << err;
     EXPECT_FALSE(fs::exists(PathOf("x.c50")));
 
-    // A held line is busy.
+    // A gateway that refuses the connection: one line that says so.
     tcp.Hold(true);
     EXPECT_EQ(Kt41ctl(Line("current")), 1);
-    EXPECT_EQ(err.rfind("Последовательный порт занят другим приложением ...    \n", 0), 0u) << err;
+    EXPECT_EQ(err, "kt41ctl: Шлюз " + tcp.PortName() + ": соединение отклонено.\n");
     tcp.Hold(false);
+
+    // A controller whose answers come back damaged is not said to be silent.
+    controller.AddFault(
+        {kt41::sim::FaultKind::BadCrc, kt41::sim::ReadOf(kt41::sim::Block::Thermometers), 0, 2});
+    EXPECT_EQ(Kt41ctl(Line("current")), 1);
+    EXPECT_EQ(err, "kt41ctl: не удалось прочитать настройку входов: ответ искажён (помехи на "
+                   "линии или другая скорость порта)\n");
 
     EXPECT_EQ(Kt41ctl({"read", "--port", tcp.PortName()}), 2);
 }
@@ -232,8 +241,15 @@ TEST_F(EndToEnd, BehindAGatewayAWriteThatChangesTheSpeedNeedsForce) {
 
     auto write = Line("write");
     write.push_back(file);
-    EXPECT_EQ(Kt41ctl(write), 1);
-    EXPECT_NE(err.find("Шлюз Modbus TCP останется на своей скорости"), std::string::npos) << err;
+    // Refused by a check, as a file that lacks a block is: one line, status 2.
+    EXPECT_EQ(Kt41ctl(write), 2);
+    EXPECT_EQ(
+        err.rfind("kt41ctl: Запись меняет скорость связи прибора с 9600 бит/с на 19200 бит/с. "
+                  "Шлюз Modbus TCP останется на своей скорости",
+                  0),
+        0u)
+        << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_NE(err.find("--force"), std::string::npos) << err;
     EXPECT_EQ(controller.CallCount(sim::WriteOf(sim::Block::Thermometers)), 0);
     EXPECT_EQ(controller.Field("device.MBS_speed"), 0);
@@ -257,6 +273,16 @@ kt41::sim::ArchiveWords ArchiveWordsAt(int hour, std::array<std::uint16_t, 4> st
     }
     std::copy(status.begin(), status.end(), w.begin() + 14);
     return w;
+}
+
+// The local date `days` days ago, "YYYY-MM-DD".
+std::string DaysAgo(int days) {
+    const std::time_t then = std::time(nullptr) - std::time_t(days) * 86400;
+    std::tm local{};
+    localtime_r(&then, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
 }
 
 std::vector<std::string> Split(const std::string& text, const std::string& separator) {
@@ -361,7 +387,7 @@ TEST_F(ArchiveEndToEnd, RangesItRefuses) {
     } cases[] = {
         {"2020-03-01", "2020-03-09", "восьми календарных дней"},
         {"2020-03-05", "2020-03-04", "раньше первого"},
-        {"2020-02-30", "2020-03-04", "ГГГГ-ММ-ДД"},
+        {"2020-02-30", "2020-03-04", "такой даты нет"},
         {"05.03.2020", "2020-03-04", "ГГГГ-ММ-ДД"},
     };
     for (const auto& c : cases) {
@@ -399,5 +425,89 @@ TEST_F(ArchiveEndToEnd, CtrlCStopsTheReadAndKeepsTheRecords) {
     EXPECT_GE(lines.size(), 2u);
     EXPECT_LT(lines.size(), 100u);
     EXPECT_TRUE(lines.back().empty()) << "every record line is whole";
-    EXPECT_NE(err.find("Чтение архива прервано"), std::string::npos) << err;
+    EXPECT_NE(err.find("kt41ctl: чтение архива прервано (Ctrl+C)"), std::string::npos) << err;
+}
+
+// Without --template the workbook is filled into the user's copy of the
+// template, which the program's first start made and the user may have
+// edited; without that copy, into the delivered template.
+TEST_F(ArchiveEndToEnd, TheDefaultTemplateIsTheUsersCopy) {
+    const std::string home = PathOf("home");
+    const std::string environment = "export HOME=" + Quoted(home) + "; unset XDG_CONFIG_HOME";
+    const auto archive =
+        Archive({"--from", "2020-03-05", "--to", "2020-03-05", "-o", PathOf("archive.xlsx")});
+    ASSERT_EQ(Kt41ctl(archive, environment), 0) << err;
+    EXPECT_EQ(kt41::testing::ReadWithOpenpyxl(PathOf("archive.xlsx")).At("K2").Value, "12345");
+
+    const fs::path copy = fs::path(home) / "Documents" / "Orvald" / u8"Конфигурация KT-41" /
+                          u8"Шаблоны_Архива" / u8"Архив KT-41.xltx";
+    fs::create_directories(copy.parent_path());
+    std::ofstream(copy) << "the user's own template, damaged";
+    EXPECT_EQ(Kt41ctl(archive, environment), 1);
+    EXPECT_NE(err.find("по шаблону «" + kt41::config_file::Utf8FromPath(copy) + "»"),
+              std::string::npos)
+        << err;
+}
+
+// --timeout gives every exchange another deadline, the scan's probes
+// included: an answer 300 ms late is taken with the default second and
+// refused with 150 ms.
+TEST_F(EndToEnd, TimeoutSetsTheResponseDeadline) {
+    namespace sim = kt41::sim;
+    sim::Fault late{sim::FaultKind::LateReply, sim::ReadOf(sim::Block::Current), 0, 0};
+    late.Delay = std::chrono::milliseconds(300);
+    controller.AddFault(late);
+    EXPECT_EQ(Kt41ctl(Line("current")), 0) << err;
+    auto hurried = Line("current");
+    hurried.insert(hurried.end(), {"--timeout", "150"});
+    EXPECT_EQ(Kt41ctl(hurried), 1);
+    EXPECT_EQ(err, "kt41ctl: не удалось прочитать текущие показания: нет ответа\n");
+
+    controller.ClearFaults();
+    late.Requests = sim::ReadOf(sim::Block::Identity, 4); // the probe
+    controller.AddFault(late);
+    const std::vector<std::string> scan{"scan", "--port", tcp.PortName(), "--last", "1"};
+    EXPECT_EQ(Kt41ctl(scan), 0) << err;
+    EXPECT_EQ(out, "1\t12345\t41\t3.2\n");
+    auto hurriedScan = scan;
+    hurriedScan.insert(hurriedScan.end(), {"--timeout", "150"});
+    EXPECT_EQ(Kt41ctl(hurriedScan), 0) << err;
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "Найдено приборов: 0\n");
+}
+
+// The files of `archive -o` over existing ones: a read that stops part-way
+// leaves the file whole and keeps its records beside it; a save that does
+// not fit (the file-size limit stands in for a full disk) leaves it whole too.
+TEST_F(ArchiveEndToEnd, AnExistingFileSurvivesAFailedReadAndAFullDisk) {
+    const std::string from = "2020-03-05";
+    for (const std::string name : {"archive.csv", "archive.xlsx"}) {
+        SCOPED_TRACE(name);
+        const std::string file = PathOf(name);
+        const std::string previous = "the previous complete file";
+        std::ofstream(file, std::ios::binary) << previous;
+        // After 23:00 .. 07:00 (one record), 06:00 gets no answer; a short
+        // deadline makes that quick.
+        controller.ClearFaults();
+        controller.AddFault({kt41::sim::FaultKind::NoAnswer, kt41::sim::ArchiveExchange(), 17, 0});
+        const std::string templ =
+            std::string(KT41_SOURCE_DATA_DIR) + "/Шаблоны_Архива/Шаблон Orvald.xltx";
+        EXPECT_EQ(Kt41ctl(Archive({"--from", from, "--to", from, "-o", file, "--template", templ,
+                                   "--timeout", "100"})),
+                  1);
+        EXPECT_EQ(ReadText(file), previous);
+        const std::string partial = PathOf(name.substr(0, 7) + ".partial" + name.substr(7));
+        EXPECT_TRUE(fs::exists(partial)) << err;
+        EXPECT_EQ(err, "kt41ctl: чтение архива прервано: нет ответа (прочитано записей: 1)\n"
+                       "kt41ctl: прочитанные записи сохранены в «" +
+                           partial + "»; файл «" + file + "» не изменён\n");
+
+        // The simulator's own archive of the last days is larger than 2 KiB.
+        controller.ClearFaults();
+        auto full =
+            Archive({"--from", DaysAgo(2), "--to", DaysAgo(1), "-o", file, "--template", templ});
+        EXPECT_EQ(Kt41ctl(full, "ulimit -f 2"), 1) << err;
+        EXPECT_NE(err.find("файл больше допустимого размера)\n"), std::string::npos) << err;
+        EXPECT_EQ(ReadText(file), previous);
+    }
 }

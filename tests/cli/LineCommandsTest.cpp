@@ -13,6 +13,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 
@@ -55,7 +57,7 @@ protected:
         out.str({});
         err.str({});
         cli::Kt41Ctl ctl(driver, out, err);
-        ctl.DriverError = [this] { return driver.LastError(); };
+        ctl.DriverFault = [this] { return driver.LastFault(); };
         return ctl.Run(args);
     }
 
@@ -98,7 +100,8 @@ TEST_F(LineCommands, AControllerWhoseIdentityCannotBeReadIsNotGivenSerialNumberZ
         cli::kExitFailure);
     EXPECT_EQ(out.str(), "5\tне прочитан\t-\t3.2\n");
     EXPECT_NE(err.str().find("Найдено приборов: 1"), std::string::npos) << err.str();
-    EXPECT_NE(err.str().find("Серийный номер не прочитан у приборов: 1"), std::string::npos)
+    EXPECT_NE(err.str().find("kt41ctl: серийный номер не прочитан у приборов: 1"),
+              std::string::npos)
         << err.str();
 }
 
@@ -217,13 +220,46 @@ TEST_F(LineCommands, AWriteThatChangesTheLineSpeedEndsAtTheNewSpeed) {
     EXPECT_EQ(second.Field("calibration.K_P1"), 6123);
     EXPECT_EQ(second.Baud(), 19200u);
     EXPECT_EQ(first.Baud(), 9600u);
-    EXPECT_NE(err.str().find("Скорость связи прибора изменена: 19200 бит/с. Связь продолжается на "
-                             "новой скорости."),
-              std::string::npos)
-        << err.str();
-    EXPECT_NE(err.str().find("--baud 19200"), std::string::npos) << err.str();
+    EXPECT_EQ(err.str(), "kt41ctl: Скорость связи прибора изменена: 19200 бит/с. Связь "
+                         "продолжается на новой скорости. Следующие команды - с --baud 19200.\n");
     EXPECT_EQ(Run({"read", "--port", pty->SlavePath(), "--address", "5", "--baud", "19200", "-o",
                    PathOf("again.c50")}),
               cli::kExitOk)
+        << err.str();
+}
+
+// Ctrl+C during `archive -o FILE` over an existing file: the records read so
+// far go beside it, under a name that says they are partial, and the file
+// stays as it was.
+TEST_F(LineCommands, CtrlCLeavesTheArchiveFileAndKeepsTheRecordsBesideIt) {
+    for (const int hour : {23, 22, 21, 20}) {
+        sim::ArchiveWords words{};
+        words[0] = std::uint16_t((3 << 8) | 20);
+        words[1] = std::uint16_t((hour << 8) | 5);
+        first.SetArchiveRecord({2020, 3, 5, hour, 0, 0}, words);
+    }
+    int asked = 0;
+    first.SetCallObserver([&asked](const sim::CallRecord& call) {
+        if (sim::ArchiveExchange().Matches(call) && ++asked == 3) {
+            std::raise(SIGINT);
+        }
+    });
+    const std::string file = PathOf("archive.csv");
+    std::ofstream(file) << "complete";
+    EXPECT_EQ(Run({"archive", "--port", pty->SlavePath(), "--address", "2", "--from", "2020-03-05",
+                   "--to", "2020-03-05", "-o", file}),
+              cli::kExitInterrupted)
+        << err.str();
+    std::ifstream kept(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "complete");
+    std::ifstream partial(PathOf("archive.partial.csv"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(partial, line);) {
+        lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 4u); // the header and the three hours asked for
+    EXPECT_EQ(lines[3].rfind("05.03.20,21,", 0), 0u) << lines[3];
+    EXPECT_NE(err.str().find("kt41ctl: чтение архива прервано (Ctrl+C), прочитано записей: 3\n"),
+              std::string::npos)
         << err.str();
 }

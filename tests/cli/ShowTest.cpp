@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <fstream>
 
+#include <sys/stat.h>
+
 using namespace kt41::cli;
 using namespace kt41::device;
 
@@ -111,21 +113,48 @@ TEST_F(Show, ReducedContourWithAFullContourType) {
     EXPECT_EQ(c4[2], "Контур 4\tПропорциональный коэф. регулирования\t0.0");
 }
 
+// A file that cannot be shown is one line that names the file and why.
 TEST_F(Show, FileProblems) {
-    EXPECT_EQ(Run({"show", PathOf("missing.c50")}), kExitFailure);
-    EXPECT_NE(err.str().find("missing.c50"), std::string::npos);
-    EXPECT_TRUE(out.str().empty());
-
-    const std::string wrong = PathOf("wrong.c50");
-    std::ofstream(wrong) << "<Other/>";
-    EXPECT_EQ(Run({"show", wrong}), kExitFailure);
-    EXPECT_NE(err.str().find("Ошибка: Не верный формат файла."), std::string::npos) << err.str();
+    const auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(PathOf(name)) << text;
+        return PathOf(name);
+    };
+    const std::string fifo = PathOf("pipe.c50");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string File;
+        std::string Why;
+    };
+    for (const Case& c : {
+             Case{PathOf("missing.c50"), "нет такого файла"},
+             Case{dir.string(), "это папка, а не файл"},
+             Case{fifo, "это не обычный файл"}, // not opened for reading: no wait
+             Case{"/dev/zero", "это не обычный файл"},
+             Case{write("empty.c50", ""), "файл пуст"},
+             Case{write("text.c50", "<Config_KT-41><Contour1>"),
+                  "файл не является документом XML (ошибка в байте 24)"},
+             Case{write("wrong.c50", "<Other/>"),
+                  "это не файл настройки: корневой элемент «Other» вместо «Config_KT-41»"},
+             Case{write("value.c50", "<Config_KT-41><Contour2><Tnorm>5x</Tnorm></Contour2>"
+                                     "</Config_KT-41>"),
+                  "значение «5x» ключа Contour2/Tnorm не является целым числом"},
+             Case{write("deep.c50", "<Config_KT-41><Contour1><Array_Tout><Tout3></Tout3>"
+                                    "</Array_Tout></Contour1></Config_KT-41>"),
+                  "значение «» ключа Contour1/Array_Tout/Tout3 не является целым числом"},
+         }) {
+        SCOPED_TRACE(c.File);
+        EXPECT_EQ(Run({"show", c.File}), kExitFailure);
+        EXPECT_EQ(err.str(),
+                  "kt41ctl: файл настройки «" + c.File + "» не прочитан: " + c.Why + "\n");
+        EXPECT_TRUE(out.str().empty());
+    }
 
     // Warnings go to standard error; the file is shown all the same.
-    const std::string sparse = PathOf("sparse.c50");
-    std::ofstream(sparse) << "<Config_KT-41><Contour1/><Contour2/><Contour3/><Contour4/>"
-                             "<ParamDevice/></Config_KT-41>";
+    const std::string sparse =
+        write("sparse.c50", "<Config_KT-41><Contour1/><Contour2/><Contour3/><Contour4/>"
+                            "<ParamDevice/></Config_KT-41>");
     EXPECT_EQ(Run({"show", sparse}), kExitOk);
-    EXPECT_EQ(err.str(), "Предупреждение: Калибровки температуры и давления отсутствуют!\n");
+    EXPECT_EQ(err.str(),
+              "kt41ctl: предупреждение: Калибровки температуры и давления отсутствуют!\n");
     EXPECT_NE(out.str().find("Настройки\tСетевой адрес\t239\n"), std::string::npos);
 }

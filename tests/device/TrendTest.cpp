@@ -1,6 +1,9 @@
 #include "device/Trend.h"
+#include "device/TrendScale.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 using namespace kt41::device;
 
@@ -39,6 +42,18 @@ TEST(TrendTime, CountsWallClockSeconds) {
     EXPECT_EQ(TrendTimeOf(2022, 3, 5, 7, 30, 15), 1646465415);
     // Hours across midnight and the end of a month stay an hour apart.
     EXPECT_EQ(TrendTimeOf(Record(1, 0, 0)) - TrendTimeOf(2022, 2, 28, 23), kHour);
+    // And back to the date and time of day.
+    for (const kt41::driver::CivilDateTime& t :
+         {kt41::driver::CivilDateTime{2000, 2, 29, 23, 59, 59},
+          kt41::driver::CivilDateTime{2026, 12, 31, 0, 0, 0},
+          kt41::driver::CivilDateTime{1969, 12, 31, 13, 5, 7},
+          kt41::driver::CivilDateTime{2100, 3, 1, 7, 30, 0}}) {
+        const kt41::driver::CivilDateTime back =
+            CivilOf(TrendTimeOf(t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second));
+        EXPECT_EQ(std::tie(back.Year, back.Month, back.Day, back.Hour, back.Minute, back.Second),
+                  std::tie(t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second))
+            << t.Year << "-" << t.Month << "-" << t.Day;
+    }
 }
 
 TEST(TrendSeries, SegmentsBreakAtGapsAndNeverBridgeThem) {
@@ -160,4 +175,37 @@ TEST(Trend, BreakDropAndClearReachEveryChannelAndTheMarks) {
     trend.Clear();
     EXPECT_TRUE(trend.Empty());
     EXPECT_TRUE(trend.Marks().empty());
+}
+
+TEST(TrendScale, TicksFallOnRoundValuesAndWholeTimes) {
+    const struct {
+        double Span;
+        int Intervals;
+        bool Quarters;
+        double Step;
+    } values[] = {
+        {100, 4, true, 25},                     // 0/25/50/75/100 %
+        {100, 4, false, 50},                    // degrees have no quarters
+        {90, 6, false, 20},                     // -10..80 °C
+        {37.5, 6, false, 10},                   // zoomed: 96..58.5 gives 60/70/80/90
+        {3.2, 6, false, 1},                     // whole degrees however far one zooms
+        {0.4, 6, true, 1},    {20, 4, true, 5}, // 40..60 %
+        {260, 4, true, 100},
+    };
+    for (const auto& v : values) {
+        EXPECT_EQ(ValueTickStep(v.Span, v.Intervals, v.Quarters), v.Step)
+            << v.Span << " in " << v.Intervals;
+    }
+    EXPECT_EQ(TimeTickStep(8 * kHour, 8), kHour);
+    EXPECT_EQ(TimeTickStep(20 * 60, 8), 5 * 60);
+    EXPECT_EQ(TimeTickStep(8 * 24 * kHour, 8), 24 * kHour);
+    EXPECT_EQ(TimeTickStep(400 * 24 * kHour, 8), 7 * 24 * kHour);
+
+    // A zoomed range from 10:13 to 11:52 is shown from 10:00 to 12:00.
+    const TimeRange range =
+        RoundOut(TrendTimeOf(2026, 12, 5, 10, 13), TrendTimeOf(2026, 12, 5, 11, 52), 30 * 60);
+    EXPECT_EQ(range.First, TrendTimeOf(2026, 12, 5, 10, 0));
+    EXPECT_EQ(range.Last, TrendTimeOf(2026, 12, 5, 12, 0));
+    EXPECT_EQ(RoundOut(-90, -30, 60).First, -120);
+    EXPECT_EQ(RoundOut(60, 60, 60).Last, 120); // never empty
 }

@@ -48,6 +48,11 @@ TEST_F(TypeWindowTest, ShowsBothChoicesWithTheModelsTypeHighlighted) {
         EXPECT_GE(window.ListBox1->viewport()->width(),
                   metrics.horizontalAdvance(window.ListBox1->item(1)->text()));
         EXPECT_GE(window.ListBox1->viewport()->height(), 2 * TForm_Sel::kItemHeight);
+        // Its keys are told on a line of their own below, whole.
+        EXPECT_TRUE(window.Label_Keys->isVisible());
+        EXPECT_EQ(window.Label_Keys->text(), "Enter или двойной щелчок — выбрать, Esc — отмена");
+        EXPECT_GE(window.Label_Keys->width(), window.Label_Keys->sizeHint().width());
+        EXPECT_GE(window.Label_Keys->height(), window.Label_Keys->sizeHint().height());
         window.reject();
     }
 }

@@ -82,6 +82,7 @@ TEST_F(ClockWindowTest, ReadsFourTimesASecondApartThenClosesItself) {
             << window.Label_Time->text().toStdString();
         EXPECT_TRUE(window.Timer1->isActive());
         EXPECT_EQ(window.Timer1->interval(), TForm_Data_Time::kRefreshInterval);
+        EXPECT_EQ(window.Timer1->timerType(), Qt::PreciseTimer);
         EXPECT_EQ(program_->Main().StatusPanel1->text(), "Запись даты и времени ...");
         for (int tick = 1; tick <= 3; ++tick) {
             window.Timer1Timer();

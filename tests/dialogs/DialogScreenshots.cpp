@@ -5,6 +5,7 @@
 //   KT41_SCREENSHOT_DIR=$PWD/docs/screenshots xvfb-run -a build/tests/dialogs/dialog_screenshots
 // (or with QT_QPA_PLATFORM=offscreen).
 #include "app/StartUp.h"
+#include "app/TForm_Config.h"
 #include "app/TForm_Main.h"
 #include "device/Calibration.h"
 #include "dialogs/TForm_About.h"
@@ -124,7 +125,7 @@ TEST_F(DialogScreenshots, ClockWindow) {
 }
 
 // The comparison window after edits on the pages, and the scan window after a
-// scan of a simulated line with three controllers.
+// scan of its whole default range on a simulated line with three controllers.
 TEST_F(DialogScreenshots, ComparisonAndScanWindows) {
     auto program = StartProgram();
     app::TForm_Main& main = program->Main();
@@ -164,8 +165,11 @@ TEST_F(DialogScreenshots, ComparisonAndScanWindows) {
     driver::ComPort port;
     port.PortName = pty.SlavePath();
     driver::ModbusDriver driver;
+    // The simulated controllers answer at once: short waits let the window's
+    // whole default range be asked in seconds.
+    driver.SetTimeouts({std::chrono::milliseconds(15), std::chrono::milliseconds(10),
+                        std::chrono::milliseconds(100), std::chrono::milliseconds(50)});
     dialogs::TForm_Scan scan(driver, port, nullptr, &main);
-    scan.SpinEdit_Last->setValue(12);
     scan.show();
     scan.Button_ScanClick();
     QApplication::processEvents();
@@ -204,6 +208,21 @@ TEST_F(DialogScreenshots, TemplateChoiceAndAbout) {
         about.reject();
     });
     main.AboutExecute();
+}
+
+// The settings dialog of a fresh install on a machine without serial ports.
+TEST_F(DialogScreenshots, SettingsWithoutPorts) {
+    auto program = StartProgram({}, {});
+    app::TForm_Main& main = program->Main();
+    main.show();
+    QApplication::processEvents();
+    const QString path = QDir(folder).absoluteFilePath("settings-no-ports.png");
+    QTimer::singleShot(0, main.Form_Config, [&main, path] {
+        QApplication::processEvents();
+        EXPECT_TRUE(main.Form_Config->grab().save(path)) << path.toStdString();
+        main.Form_Config->reject();
+    });
+    main.N5Click();
 }
 
 } // namespace

@@ -95,6 +95,11 @@ TEST_F(SelPatternTest, ADoubleClickChoosesAndTheWindowShowsTheWholeList) {
         const QRect last = list.visualItemRect(list.item(4));
         EXPECT_LE(last.bottom(), list.viewport()->height()) << "the last entry is cut off";
         EXPECT_FALSE(list.verticalScrollBar()->isVisible());
+        // The keys are told below the list, whole.
+        const QLabel& keys = *Dialog().Label_Keys;
+        EXPECT_TRUE(keys.isVisible());
+        EXPECT_EQ(keys.text(), "Enter или двойной щелчок — выбрать, Esc — отмена");
+        EXPECT_GE(keys.width(), keys.sizeHint().width());
         const QPoint third = list.visualItemRect(list.item(2)).center();
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, third);
         QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, third);
@@ -180,13 +185,14 @@ TEST_F(AboutTest, TheReleaseDateIsTheProgramFilesLastWriteTime) {
 
 TEST_F(AboutTest, TheAboutActionShowsTheWindowWhoseLabelsOpenTheAddresses) {
     TForm_About& about = *Main().Form_About;
+    about.SetAddresses("https://www.example.com/kt41", "service@example.com");
     Main().show();
     RunModal(
         about,
         [&] {
             EXPECT_TRUE(about.isVisible());
             EXPECT_EQ(about.windowTitle(), "О программе...");
-            EXPECT_EQ(about.Label_URL->text(), gui::HomePageUrl());
+            EXPECT_EQ(about.Label_URL->text(), "https://www.example.com/kt41");
             EXPECT_EQ(about.Label_URL->cursor().shape(), Qt::PointingHandCursor);
             QTest::mouseClick(about.Label_URL, Qt::LeftButton);
             QTest::mouseClick(about.Label_Mail, Qt::LeftButton);
@@ -198,8 +204,24 @@ TEST_F(AboutTest, TheAboutActionShowsTheWindowWhoseLabelsOpenTheAddresses) {
         });
     EXPECT_EQ(about.result(), TForm_About::kModalResultOk) << "Esc answers as OK";
     ASSERT_EQ(Desktop.Opened.size(), 2);
-    EXPECT_EQ(Desktop.Opened[0], QUrl(gui::HomePageUrl()));
-    EXPECT_EQ(Desktop.Opened[1], QUrl("mailto:" + gui::SupportMail()));
+    EXPECT_EQ(Desktop.Opened[0], QUrl("https://www.example.com/kt41"));
+    EXPECT_EQ(Desktop.Opened[1], QUrl("mailto:service@example.com"));
+}
+
+// An address the build was not given is left out, not shown as a placeholder.
+TEST_F(AboutTest, AnAddressNotGivenIsLeftOut) {
+    TForm_About& about = *Main().Form_About;
+    about.SetAddresses("https://www.example.com/kt41", "");
+    about.show();
+    EXPECT_TRUE(about.Label_URL->isVisible());
+    EXPECT_FALSE(about.Label_Mail->isVisible());
+    EXPECT_FALSE(about.Label_EMail->isVisible());
+    about.hide();
+    about.SetAddresses("", "");
+    about.show();
+    EXPECT_FALSE(about.Label_Site->isVisible());
+    EXPECT_FALSE(about.Label_URL->isVisible());
+    about.hide();
 }
 
 } // namespace

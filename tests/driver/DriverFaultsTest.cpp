@@ -126,6 +126,30 @@ std::vector<std::tuple<Transport, FaultKind>> AnswerFaults() {
     return cases;
 }
 
+// What the driver says went wrong after the fault twice in a row (an
+// exception reply: once): the answers that never come in time (a late one, or
+// one a gateway sends under another transaction id, is dropped) are no answer.
+driver::ExchangeFault FaultReported(FaultKind kind) {
+    switch (kind) {
+    case FaultKind::BadCrc:
+    case FaultKind::Truncated:
+        return driver::ExchangeFault::Damaged;
+    case FaultKind::WrongUnit:
+    case FaultKind::WrongLength:
+        return driver::ExchangeFault::WrongAnswer;
+    case FaultKind::Exception:
+        return driver::ExchangeFault::Refused;
+    case FaultKind::NoAnswer:
+    case FaultKind::LateReply:
+    case FaultKind::RepeatPrevious:
+    case FaultKind::NextId:
+    case FaultKind::Drip:
+    case FaultKind::AnswerTwice:
+        break;
+    }
+    return driver::ExchangeFault::NoAnswer;
+}
+
 class DriverFaults : public ::testing::TestWithParam<std::tuple<Transport, FaultKind>> {};
 
 TEST_P(DriverFaults, OneIsSurvivedTwoInARowAreReported) {
@@ -153,6 +177,8 @@ TEST_P(DriverFaults, OneIsSurvivedTwoInARowAreReported) {
         ASSERT_EQ(line.Controller.Calls().front().Fault, kind);
         if (refusal) {
             EXPECT_TRUE(once.Untouched());
+            EXPECT_EQ(line.Driver.LastFault(), driver::ExchangeFault::Refused);
+            EXPECT_TRUE(line.Driver.LastCallRefused());
         } else if (op.Expected) {
             EXPECT_EQ(once.Bytes(), op.Expected(line));
             EXPECT_TRUE(once.GuardsUntouched());
@@ -166,6 +192,8 @@ TEST_P(DriverFaults, OneIsSurvivedTwoInARowAreReported) {
             GuardedBuffer twice(op.Bytes);
             EXPECT_FALSE(op.Call(line, twice.Buffer));
             EXPECT_FALSE(line.Driver.LastError().empty());
+            EXPECT_EQ(line.Driver.LastFault(), FaultReported(kind)) << line.Driver.LastError();
+            EXPECT_FALSE(line.Driver.LastCallRefused());
             EXPECT_TRUE(twice.Untouched())
                 << "the caller's buffer or the bytes around it were written";
             EXPECT_EQ(line.Controller.CallCount(op.Requests), 2);
@@ -175,6 +203,7 @@ TEST_P(DriverFaults, OneIsSurvivedTwoInARowAreReported) {
         line.Controller.ClearFaults();
         GuardedBuffer after(op.Bytes);
         ASSERT_TRUE(op.Call(line, after.Buffer)) << "no recovery: " << line.Driver.LastError();
+        EXPECT_EQ(line.Driver.LastFault(), driver::ExchangeFault::None);
         if (op.Expected) {
             EXPECT_EQ(after.Bytes(), op.Expected(line));
         }

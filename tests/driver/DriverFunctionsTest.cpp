@@ -43,6 +43,10 @@ TEST_P(DriverFunctions, ConnectToAnAbsentUnitFailsAndLeavesThePortOpen) {
     EXPECT_EQ(address, 0);
     EXPECT_TRUE(line.Port.Connected()); // the caller closes it
     EXPECT_TRUE(line.Controller.Calls().empty());
+    // Silence on a serial line, a gateway's exception 0x0B over TCP: either
+    // way nobody answered, which is not a controller's refusal.
+    EXPECT_EQ(line.Driver.LastFault(), driver::ExchangeFault::NoAnswer) << line.Driver.LastError();
+    EXPECT_FALSE(line.Driver.LastCallRefused());
 }
 
 TEST_P(DriverFunctions, AControllerAtAnotherAddressIsReachedThereOnly) {

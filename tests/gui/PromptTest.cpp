@@ -2,8 +2,12 @@
 #include "gui/QtPrompt.h"
 #include "support/GuiTest.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMessageBox>
 
 namespace kt41::gui {
 namespace {
@@ -78,6 +82,24 @@ TEST_F(PromptTest, ErrorAndWarningBoxesAreTopmostWithOneButton) {
         EXPECT_TRUE(message.Topmost);
         EXPECT_EQ(message.Buttons, QList<PromptButton>{PromptButton::Ok});
     }
+}
+
+// A box's text shows the lines it breaks itself, no more: the long first line
+// of the faulty-channel box stays one line.
+TEST_F(PromptTest, AMessageBoxKeepsEveryLineOfItsTextWhole) {
+    const QString text = "    Неисправен канал температуры, дальнейшая калибровка канала     \r\n"
+                         "температуры не возможна!!!\r\n\r\n"
+                         "   Проверьте подключение сопротивлений  или отремонтируйте регулятор.";
+    QMessageBox box(QMessageBox::Warning, "Неисправность канала температуры …", text);
+    KeepLinesWhole(box);
+    box.show();
+    QApplication::processEvents();
+    auto* label = box.findChild<QLabel*>("qt_msgbox_label");
+    ASSERT_NE(label, nullptr);
+    const int lines = 4;
+    const QFontMetrics metrics(label->font());
+    EXPECT_LT(label->heightForWidth(label->width()), (lines + 1) * metrics.lineSpacing());
+    box.hide();
 }
 
 TEST_F(PromptTest, PipeFiltersBecomeQtNameFilters) {

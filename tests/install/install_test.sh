@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs the build tree into a temporary DESTDIR and runs what was installed:
-# the programs' versions, kt41ctl on the installed rescue configuration, and
-# kt41-config started offscreen from a folder without data files, which must
-# make its first-run copies from share/kt41-config. The desktop entry must pass
-# desktop-file-validate.
+# the programs' versions and help without a display, kt41ctl on the installed
+# rescue configuration, and kt41-config started offscreen from a folder without
+# data files, which must make its first-run copies from share/kt41-config. The
+# desktop entry must pass desktop-file-validate; the documentation folder holds
+# the user guide (the build tree's, found beside the programs the same way),
+# the copyright and the changelog; every man page is in Russian.
 #   install_test.sh <build dir> <expected version>
 set -euo pipefail
 build=$1
@@ -32,13 +34,39 @@ for f in "$usr/bin/kt41-config" "$usr/bin/kt41ctl" "$usr/bin/kt41-sim" "$rescue"
     "$usr/share/applications/kt41-config.desktop" \
     "$usr/share/icons/hicolor/48x48/apps/kt41-config.png" \
     "$usr/share/icons/hicolor/scalable/apps/kt41-config.svg" \
-    "$usr/share/man/man1/kt41ctl.1.gz" "$usr/share/man/man1/kt41-sim.1.gz"; do
+    "$usr/share/man/man1/kt41ctl.1.gz" "$usr/share/man/man1/kt41-sim.1.gz" \
+    "$usr/share/man/man1/kt41-config.1.gz" \
+    "$usr/share/doc/kt41-config/user-guide.html" "$usr/share/doc/kt41-config/copyright" \
+    "$usr/share/doc/kt41-config/changelog.gz"; do
     [ -e "$f" ] || fail "not installed: ${f#$root}"
 done
 
+# Without a display: a bare environment, no DISPLAY, no QT_QPA_PLATFORM.
+bare() { env -i PATH=/usr/bin:/bin HOME="$work" "$@"; }
 for program in kt41-config kt41ctl kt41-sim; do
-    got=$("$usr/bin/$program" --version)
+    got=$(bare "$usr/bin/$program" --version) || fail "$program --version failed"
     [ "$got" = "$program $version" ] || fail "$program --version printed '$got'"
+done
+help=$(bare "$usr/bin/kt41-config" --help) || fail "kt41-config --help failed without a display"
+for option in -C --demo --version; do
+    printf '%s\n' "$help" | grep -q -- "^ *$option" || fail "kt41-config --help lacks $option"
+done
+
+# The user guide beside the programs, in the build tree as installed.
+guide="$usr/bin/../share/doc/kt41-config/user-guide.html"
+cmp -s "$guide" "$build/src/share/doc/kt41-config/user-guide.html" ||
+    fail "the build tree has no user guide at src/share/doc/kt41-config, or another one"
+grep -q '<h2 id="calibration">' "$guide" || fail "the user guide lacks the README's sections"
+zcat "$usr/share/doc/kt41-config/changelog.gz" | sed -n 1p | grep -q "^kt41-config ($version)" ||
+    fail "the changelog does not start with this version"
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    "$usr/share/doc/kt41-config/copyright" || fail "copyright is not in the Debian format"
+
+# Every man page speaks Russian from its name line on (a letter beyond ASCII
+# after the dash).
+for program in kt41-config kt41ctl kt41-sim; do
+    zcat "$usr/share/man/man1/$program.1.gz" | sed -n '/^\.SH ИМЯ/{n;p}' | grep -q ' \\- .*[^ -~]' ||
+        fail "$program.1: the name line is not in Russian"
 done
 
 listing=$(cd "$work" && "$usr/bin/kt41ctl" show "$rescue") || fail "kt41ctl show on the rescue file"

@@ -11,10 +11,13 @@
 #include "support/GuiTest.h"
 #include "support/SimulatedProgram.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -276,6 +279,17 @@ TEST_F(ArchivePageTest, TheStartDateFollowsTheEndDate) {
 
     end->setDate(today.addDays(3));
     EXPECT_EQ(end->date(), today) << "the end is not later than today";
+
+    // A screen reader tells the two apart by their own labels.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(start)->text(QAccessible::Name),
+              "Начальная дата");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(end)->text(QAccessible::Name), "Конечная дата");
+    // Their calendars name months and days in Russian whatever the system's language.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (QDateEdit* picker : {start, end}) {
+        EXPECT_EQ(picker->calendarWidget()->locale().monthName(3), "марта");
+    }
+    QLocale::setDefault(QLocale::c());
 }
 
 TEST_F(ArchivePageTest, CancelAfterTheFirstRecordKeepsIt) {

@@ -9,6 +9,7 @@
 #include "support/SimulatedProgram.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QRegularExpression>
@@ -16,7 +17,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QChart>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
+#include <QScrollBar>
 
 #include <vector>
 
@@ -95,6 +100,8 @@ TEST_F(CurrentPageTest, PollsWhileShownFirstSoonThenEveryFiveSeconds) {
     // The quick first tick comes by itself and puts the design interval back.
     QTRY_COMPARE_WITH_TIMEOUT(Polls(), 1, 5000);
     EXPECT_EQ(page.Timer_Current->interval(), CurrentPage::kPollInterval);
+    // On time: a coarse timer may fire 5 % early or late.
+    EXPECT_EQ(page.Timer_Current->timerType(), Qt::PreciseTimer);
     EXPECT_NE(page.AdvColumnGrid_CurIndicat->CellText(1, 0), "---");
     EXPECT_FALSE(LogRows().empty());
     page.Timer_CurrentTimer();
@@ -182,17 +189,100 @@ TEST_F(CurrentPageTest, AFailedPollShowsDashesAndKeepsHeadersAndLog) {
     const auto log = LogRows();
     ASSERT_EQ(log.size(), 1u);
 
+    EXPECT_EQ(Main().StatusPanel2->text(), "Подключено");
+    EXPECT_TRUE(page.Label_LogErrAge->isHidden());
+
     // The driver asks twice before it gives up.
     Controller().AddFault({sim::FaultKind::NoAnswer, sim::ReadOf(sim::Block::Current), 0, 2});
     page.Timer_CurrentTimer();
     EXPECT_EQ(Values(*page.AdvColumnGrid_CurIndicat), QStringList(12, "---"));
     EXPECT_EQ(Values(*page.AdvColumnGrid_CurIndicat2), QStringList(14, "---"));
     EXPECT_EQ(page.AdvColumnGrid_CurIndicat->CellText(0, 8), "P, \nМПа");
-    EXPECT_EQ(LogRows(), log);
     EXPECT_TRUE(page.UsesLine()); // no retry counter: the next tick tries again
+    // The log keeps its rows, shown as the last known state of their poll's
+    // time, and the status bar says that the controller does not answer.
+    EXPECT_EQ(LogRows(), log);
+    EXPECT_EQ(Main().StatusPanel2->text(), "Нет ответа");
+    EXPECT_FALSE(page.Label_LogErrAge->isHidden());
+    EXPECT_EQ(page.Label_LogErrAge->text(),
+              "Нет ответа от прибора. Последнее известное состояние на " + log[0][0]);
+    const auto rowColour = [&] { return page.AdvColumnGrid_LogErr->item(1, 2)->foreground(); };
+    EXPECT_NE(rowColour(), QBrush());
 
+    // The next good poll: current again.
     page.Timer_CurrentTimer();
     EXPECT_EQ(page.AdvColumnGrid_CurIndicat->CellText(1, 8), "0,45");
+    EXPECT_EQ(Main().StatusPanel2->text(), "Подключено");
+    EXPECT_TRUE(page.Label_LogErrAge->isHidden());
+    EXPECT_EQ(rowColour(), QBrush());
+}
+
+// The columns are as wide as their texts: at the designed window size the
+// grids scroll sideways rather than cut one, and at 1280 x 900 they fill the
+// page. The first grid's headings break only at their own line breaks.
+TEST_F(CurrentPageTest, ColumnsFitTheirTextsAndThePageWidth) {
+    CurrentPage& page = Page();
+    ShowPage();
+    page.Timer_CurrentTimer();
+    const auto columnsTotal = [](const gui::ParamGrid& grid) {
+        int total = 0;
+        for (int column = 0; column < grid.columnCount(); ++column) {
+            total += grid.columnWidth(column);
+        }
+        return total;
+    };
+    for (const QSize size : {QSize(794, 556), QSize(1280, 900)}) {
+        SCOPED_TRACE(size.width());
+        Main().resize(size);
+        QApplication::processEvents();
+        for (gui::ParamGrid* grid :
+             {page.AdvColumnGrid_CurIndicat, page.AdvColumnGrid_CurIndicat2}) {
+            SCOPED_TRACE(grid->objectName().toStdString());
+            QFont bold = grid->font();
+            bold.setBold(true);
+            const QFontMetrics heading(bold);
+            const QFontMetrics value(grid->font());
+            const bool blanksBreak = grid == page.AdvColumnGrid_CurIndicat2;
+            for (int column = 0; column < grid->columnCount(); ++column) {
+                // Each line of the heading as it is shown, and the value.
+                QStringList lines = grid->CellText(0, column).split('\n');
+                if (blanksBreak) {
+                    lines = grid->CellText(0, column).split(' ');
+                }
+                for (const QString& line : lines) {
+                    EXPECT_LT(heading.horizontalAdvance(line.trimmed()), grid->columnWidth(column))
+                        << line.toStdString();
+                }
+                EXPECT_LT(value.horizontalAdvance(grid->CellText(1, column)),
+                          grid->columnWidth(column));
+            }
+            const int room = grid->viewport()->width();
+            if (size.width() > 1000) {
+                EXPECT_GE(columnsTotal(*grid), room); // the page's width is used
+                EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+            } else if (columnsTotal(*grid) > room) {
+                // The scroll bar has room below the value row.
+                EXPECT_TRUE(grid->horizontalScrollBar()->isVisible());
+                EXPECT_GE(grid->height(), grid->rowHeight(0) + grid->rowHeight(1) +
+                                              grid->horizontalScrollBar()->height());
+            }
+        }
+    }
+    // "Тзад 1, °C" and "Расход, м3/ч" stay on one line.
+    const QFontMetrics lines(page.AdvColumnGrid_CurIndicat->font());
+    EXPECT_LT(page.AdvColumnGrid_CurIndicat->rowHeight(0), 3 * lines.lineSpacing() + 8);
+}
+
+// The trend's legend names the setpoints as the grid above does.
+TEST_F(CurrentPageTest, TheTrendLegendNamesTheSetpointsAsTheGrid) {
+    CurrentPage& page = Page();
+    QStringList names;
+    for (QLegendMarker* marker : page.TrendPlot_Current->Chart()->legend()->markers()) {
+        names << marker->label();
+    }
+    EXPECT_TRUE(names.contains("Тзад 1")) << names.join(", ").toStdString();
+    EXPECT_TRUE(names.contains("Тзад 2"));
+    EXPECT_FALSE(names.contains("Тздн 1"));
 }
 
 TEST_F(CurrentPageTest, TrendGainsAPointPerPollAGapPerFailureAndIsClearedOnDisconnect) {

@@ -55,6 +55,7 @@ protected:
         EXPECT_EQ(Main().PageControl1->currentIndex(), app::TForm_Main::kPageManual);
         EXPECT_TRUE(Page().Timer_Manual->isActive());
         EXPECT_EQ(Page().Timer_Manual->interval(), 1000);
+        EXPECT_EQ(Page().Timer_Manual->timerType(), Qt::PreciseTimer);
         HoldTimer();
         return Page();
     }
@@ -180,6 +181,22 @@ TEST_F(ManualPageTest, ClearingAManualBoxWithItsDriveRunningStopsItOnce) {
     EXPECT_EQ(Tick(), 0);
 }
 
+// The page sends nothing while no command is pending, so a write that gets
+// no answer tells the status bar; the next good write ends it.
+TEST_F(ManualPageTest, AnUnansweredWriteShowsNoAnswerUntilTheNextGoodOne) {
+    ManualPage& page = Shown();
+    auto& c = page.Contours[0];
+    c.ManualMode->click();
+    c.Open->click();
+    EXPECT_EQ(Main().StatusPanel2->text(), "Подключено");
+    Controller().AddFault({sim::FaultKind::NoAnswer, kValveWrite, 0, 2}); // the retry too
+    Tick();
+    EXPECT_EQ(Main().StatusPanel2->text(), "Нет ответа");
+    Tick(); // the open command goes again
+    EXPECT_EQ(DriveBlock(), Drive(1, 1));
+    EXPECT_EQ(Main().StatusPanel2->text(), "Подключено");
+}
+
 TEST_F(ManualPageTest, SliderMovesWithinASecondAreOneWriteAtTheNextTick) {
     ManualPage& page = Shown();
     QSlider* slider = page.AdvTrackBar_AnalogOut[0];
@@ -224,6 +241,8 @@ TEST_F(ManualPageTest, RefusedSwitchesSnapBack) {
     EXPECT_TRUE(page.Pumps[0].Off->isChecked());
     EXPECT_EQ(page.Pumps[0].State->Color(), ManualPage::PumpOffColor());
     EXPECT_TRUE(LogTexts(Main()).contains("Запись ручного режима насосов ... Ошибка."));
+    // The controller answered, with a refusal: the line works.
+    EXPECT_EQ(Main().StatusPanel2->text(), "Подключено");
 
     page.Pumps[0].On->click();
     EXPECT_TRUE(page.Pumps[0].On->isChecked());

@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QValueAxis>
 
+#include <cmath>
+
 namespace kt41::testing {
 namespace {
 
@@ -166,19 +168,25 @@ TEST_F(TrendPlotTest, DoubleClickResetsARubberBandZoom) {
     EXPECT_FALSE(plot.Chart()->isZoomed());
 }
 
-TEST_F(TrendPlotTest, SaveWritesThePlotAsPngThroughThePrompt) {
+TEST_F(TrendPlotTest, SaveWritesALargeTitledPngThroughThePrompt) {
     plot.AddArchiveRecord(Record(10, 20), "");
-    plot.SetSaveProposal(Home(), "Архив.png");
+    plot.SetSaveProposal(Home(), "R50_№ 12345 2022-03-05..2022-03-05.png",
+                         "Архив KT-41 № 12345: 05.03.2022 – 05.03.2022");
     const QString path = QDir(Home()).absoluteFilePath("plot.png");
     Prompt.FileAnswers.push_back(path);
+    const QSize shown = plot.Chart()->size().toSize();
     plot.SaveButton->click();
     ASSERT_EQ(Prompt.History.size(), 1u);
-    EXPECT_EQ(Prompt.History[0].File.FileName, "Архив.png");
+    EXPECT_EQ(Prompt.History[0].File.FileName, "R50_№ 12345 2022-03-05..2022-03-05.png");
     EXPECT_EQ(Prompt.History[0].File.Folder, Home());
     const QImage image(path, "PNG");
     ASSERT_FALSE(image.isNull());
-    EXPECT_EQ(image.size(), plot.View()->size());
+    // Large enough for a report, whatever the size of the plot on the page.
+    EXPECT_EQ(image.size(), QSize(1600, 900));
     EXPECT_TRUE(Prompt.Messages().empty());
+    // The chart is back in its view as it was, without the title.
+    EXPECT_EQ(plot.Chart()->size().toSize(), shown);
+    EXPECT_EQ(plot.Chart()->title(), "");
 
     // A file that cannot be written is reported, not passed over.
     Prompt.FileAnswers.push_back(QDir(Home()).absoluteFilePath("no-such-folder/plot.png"));
@@ -226,6 +234,50 @@ TEST_F(TrendPlotTest, AxesCoverEveryPointOnceADeferredRedrawEnds) {
     plot.DropBefore(device::TrendTimeOf(2022, 3, 5, 6));
     EXPECT_LT(temperature->max(), 180.0);
     EXPECT_GE(temperature->max(), 50.0);
+}
+
+// Ticks fall on round values: 0/25/50/75/100 % on the right, whole degrees
+// on the left and whole times below, also after a zoom into an odd rectangle.
+TEST_F(TrendPlotTest, AxesTickOnRoundValuesAlsoWhenZoomed) {
+    for (int hour = 0; hour < 24; ++hour) {
+        device::TArxRecord record = Record(hour, float(hour) * 3.7f - 16.0f);
+        record.Analog = {0.4f, 0.5f, 57, 5}; // every input within its 20 mA value
+        plot.AddArchiveRecord(record, "");
+    }
+    QApplication::processEvents();
+    QLineSeries* t1 = plot.SegmentsOf(device::tcTemp1).front();
+    QLineSeries* input = plot.SegmentsOf(device::tcAnalog1).front();
+    auto* time = qobject_cast<QDateTimeAxis*>(plot.Chart()->axes(Qt::Horizontal, t1).front());
+    auto* temperature = qobject_cast<QValueAxis*>(plot.Chart()->axes(Qt::Vertical, t1).front());
+    auto* percent = qobject_cast<QValueAxis*>(plot.Chart()->axes(Qt::Vertical, input).front());
+    ASSERT_TRUE(time && temperature && percent);
+    const auto expectRound = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (QValueAxis* axis : {temperature, percent}) {
+            EXPECT_EQ(axis->tickType(), QValueAxis::TicksDynamic);
+            EXPECT_EQ(axis->tickAnchor(), 0.0);
+            EXPECT_GE(axis->tickInterval(), 1.0);
+            EXPECT_EQ(axis->tickInterval(), std::round(axis->tickInterval()));
+        }
+        // The time ticks: from a whole time, a whole number of minutes apart.
+        const qint64 span = time->min().secsTo(time->max());
+        ASSERT_GT(time->tickCount(), 1);
+        const qint64 step = span / (time->tickCount() - 1);
+        EXPECT_EQ(step * (time->tickCount() - 1), span);
+        EXPECT_EQ(step % 60, 0);
+        EXPECT_EQ(QTime(0, 0).secsTo(time->min().time()) % step % 86400, 0);
+    };
+    EXPECT_EQ(percent->min(), 0.0);
+    EXPECT_EQ(percent->max(), 100.0);
+    EXPECT_EQ(percent->tickInterval(), 25.0);
+    expectRound("the whole day");
+
+    const QRectF area = plot.Chart()->plotArea();
+    plot.Chart()->zoomIn(QRectF(area.left() + area.width() * 0.37,
+                                area.top() + area.height() * 0.21, area.width() * 0.29,
+                                area.height() * 0.43));
+    expectRound("zoomed in");
+    EXPECT_LT(percent->max() - percent->min(), 100.0);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -19,8 +20,9 @@ namespace kt41::testing {
 class FakeControllerDriver : public driver::Kt41Driver {
 public:
     std::vector<std::string> Calls;
-    int FailAtCall = 0;  // 1-based index into Calls; 0 = never
-    int ThrowAtCall = 0; // likewise, throws SerialPortError
+    int FailAtCall = 0;      // 1-based index into Calls; 0 = never
+    int ThrowAtCall = 0;     // likewise, throws SerialPortError
+    int InterruptAtCall = 0; // likewise, raises SIGINT (Ctrl+C) and then answers
     std::uint8_t AnswerAddress = 17;
     std::array<std::uint8_t, 2> Version{3, 2};
     int ConnectFailures = 0; // the first N connect calls fail
@@ -183,6 +185,9 @@ private:
         const int index = int(Calls.size());
         if (index == ThrowAtCall) {
             throw driver::SerialPortError("port failed");
+        }
+        if (index == InterruptAtCall) {
+            std::raise(SIGINT);
         }
         return index != FailAtCall;
     }

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace kt41::driver {
+
+// Why a driver function returned false, as far as the user can tell the cases
+// apart. The line itself failing is not among them: that is SerialPortError.
+enum class ExchangeFault {
+    None,        // the last call succeeded
+    NoAnswer,    // nothing came back within the deadline, twice
+    Damaged,     // an answer came, cut off or with a bad checksum or header
+    WrongAnswer, // a whole answer, but from another unit, for another function
+                 // or of the wrong length
+    Refused,     // the controller answered with an exception: it refused the request
+    Other,       // the port is not open, or the call itself was invalid
+};
+
+} // namespace kt41::driver

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "HistoryRecords.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kt41::history {
+
+// The archive history: every archive read of every controller, kept by serial
+// number and hour. Its users (the archive page, kt41ctl) know only this
+// interface; SqliteHistory keeps it in a file, and a server database could
+// stand behind it as well.
+//
+// Merge rules: an hour read again with the same content is kept once; with a
+// different record both are kept and the newer is shown (Conflicts lists such
+// hours); "no record" never hides a stored record. Each stored hour is its own
+// transaction: what a store call returned is kept whatever happens next.
+//
+// Every function raises HistoryError when the store fails (its text is for the
+// user); a read id that the store did not give out, or a read already ended,
+// is a std::invalid_argument.
+class ArchiveHistory {
+public:
+    virtual ~ArchiveHistory() = default;
+
+    // Where the history is kept, for the settings dialog and the log.
+    virtual std::string Location() const = 0;
+
+    // Starts a read of `requested` from a controller; records the controller
+    // (first and last seen, its model, version, port and address).
+    virtual ReadId BeginRead(const ControllerIdentity& controller, HourSpan requested,
+                             UnixTime startedAt) = 0;
+    // Stores one hour the read got, for the read's controller.
+    virtual StoreOutcome StoreHour(ReadId read, const ArchiveHour& hour, UnixTime readAt) = 0;
+    virtual void EndRead(ReadId read, ReadEnd end, UnixTime endedAt) = 0;
+
+    // The hours of `range` the history holds for a controller, rising; an hour
+    // of the range that is missing was never read.
+    virtual std::vector<StoredHour> Records(SerialNumber serial, HourSpan range) const = 0;
+    // The newest hour with a record: a read of "what is missing" starts after
+    // it. Hours stored as "no record" do not count, since the controller may
+    // have written them since (the hour under way when the last read ran).
+    virtual std::optional<HourNumber> NewestRecordHour(SerialNumber serial) const = 0;
+    virtual std::vector<ControllerSummary> Controllers() const = 0;
+    virtual Coverage CoverageOf(SerialNumber serial) const = 0;
+    // Hours with more than one record, of one controller or (nullopt) of all.
+    virtual std::vector<ConflictHour> Conflicts(std::optional<SerialNumber> serial) const = 0;
+    // The reads of a controller, oldest first.
+    virtual std::vector<ReadSummary> Reads(SerialNumber serial) const = 0;
+};
+
+// The hours of `range` that `stored` (rising, as Records gives them) lacks:
+// the hours never read.
+std::vector<HourSpan> NeverRead(const std::vector<StoredHour>& stored, HourSpan range);
+
+} // namespace kt41::history
