@@ -1,23 +1,32 @@
 // kt41-bench: how long the tool's big exchanges take against the simulator on
-// an emulated serial line, compared with the time their frames need on the
-// wire. One line per case:
-//   <case> <baud> measured_s=<seconds> wire_s=<seconds> ratio=<measured/wire>
-// The wire time counts 10 bits per character and 3.5 characters of silence
-// after every frame, for exactly the frames the simulator saw.
+// an emulated serial line, with a controller that answers as late as
+// docs/protocol.md allows (250 ms and ten characters after each request),
+// compared with the time the line needs for them. One line per case:
+//   <case> <baud> measured_s=<seconds> wire_s=<seconds> line_s=<seconds>
+//       ratio=<measured/line>
+// wire_s is the frames the simulator saw, 10 bits per character and 3.5
+// characters of silence after every answer; line_s adds the controller's
+// reply delay between each request and its answer: the least time the case
+// can take. A retry or a timeout would show as a ratio well above 1.
 // archive-page-8d is the archive page's own read loop (offscreen, the page
 // shown, its grid filled and events run between records); it also reports
 // max_gap_ms, the longest time the event loop went without processing events.
 // Its plot tab is shown, so the plot draws while the read runs; with
 // KT41_BENCH_GRID_ONLY=1 in the environment the grid is shown instead.
-// The bus scan is held to its own bound instead:
-//   scan-247 <baud> measured_s=<seconds> bound_s=<seconds> ratio=<measured/bound>
-// where the bound is 247 x (one identity exchange on the wire + the probe's
-// timeout), the most a scan of every address at one speed may take. The
-// archive export is measured on its own (it exchanges nothing):
+// The bus scan of every controller address (1..239) at one speed, on a line
+// of three controllers answering at the longest reply delay, is held to its
+// own bound instead:
+//   scan-239 <baud> measured_s=<seconds> bound_s=<seconds> ratio=<measured/bound>
+// where the bound is what the timing rules make the least a scan may take:
+// each silent address costs the wait for the first byte of an answer that
+// could still be in time, each controller its probe and its identity read
+// with 3.5 characters of quiet after each. The archive export is measured
+// on its own (it exchanges nothing):
 //   export-8d records=192 measured_s=<seconds>
 // The readings page polls as it does on screen, its timer left to run, and
 // the gaps between the polls' requests are reported (5000 ms each is right):
 //   current-poll <baud> polls=<n> gap_min_ms=<ms> gap_max_ms=<ms> gap_mean_ms=<ms>
+#include "device/Addresses.h"
 #include "device/BusScan.h"
 #include "device/ProgressCodes.h"
 #include "device/TKT41.h"
@@ -57,17 +66,49 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kArchiveHours = 8 * 24;
 
-double WireSeconds(const std::vector<sim::CallRecord>& calls, std::uint32_t baud) {
-    double characters = 0;
+// A controller at `baud` whose frames take their time on the wire.
+sim::ControllerOptions PacedController(std::uint32_t baud) {
+    sim::ControllerOptions options;
+    options.WireTime = true;
+    options.Settings = {{"device.MBS_speed", baud == 19200 ? 1 : 0}};
+    return options;
+}
+
+// The controller of the exchange cases: as late as the line allows, paced at
+// its speed.
+sim::ControllerOptions LateController(std::uint32_t baud) {
+    sim::ControllerOptions options = PacedController(baud);
+    options.ReplyDelay = std::chrono::hours(1); // held to the longest the line allows
+    return options;
+}
+
+double Seconds(std::chrono::microseconds t) {
+    return std::chrono::duration<double>(t).count();
+}
+
+double CharacterSeconds(double characters, std::uint32_t baud) {
+    return characters * driver::kBitsPerCharacter / double(baud);
+}
+
+struct LineTime {
+    double Wire = 0; // the frames and the silence after each answer
+    double Line = 0; // and the controller's reply delays
+};
+
+LineTime LineSeconds(const std::vector<sim::CallRecord>& calls, std::uint32_t baud) {
+    LineTime t;
+    const double delay = Seconds(sim::Controller::LongestReplyDelay(baud));
     for (const sim::CallRecord& c : calls) {
-        characters +=
-            double(c.RequestPdu + driver::kRtuFrameOverhead) + driver::kFrameGapCharacters;
+        t.Wire += CharacterSeconds(double(c.RequestPdu + driver::kRtuFrameOverhead), baud);
         if (c.AnswerPdu > 0) {
-            characters +=
-                double(c.AnswerPdu + driver::kRtuFrameOverhead) + driver::kFrameGapCharacters;
+            t.Wire += CharacterSeconds(double(c.AnswerPdu + driver::kRtuFrameOverhead) +
+                                           driver::kFrameGapCharacters,
+                                       baud);
+            t.Line += delay;
         }
     }
-    return characters * driver::kBitsPerCharacter / double(baud);
+    t.Line += t.Wire;
+    return t;
 }
 
 bool RunCase(const char* name, std::uint32_t baud, sim::Controller& controller,
@@ -80,28 +121,36 @@ bool RunCase(const char* name, std::uint32_t baud, sim::Controller& controller,
         std::fprintf(stderr, "%s %u: the exchange failed\n", name, unsigned(baud));
         return false;
     }
-    const double wire = WireSeconds(controller.Calls(), baud);
-    std::printf("%s %u measured_s=%.3f wire_s=%.3f ratio=%.3f\n", name, unsigned(baud), measured,
-                wire, measured / wire);
+    const LineTime line = LineSeconds(controller.Calls(), baud);
+    std::printf("%s %u measured_s=%.3f wire_s=%.3f line_s=%.3f ratio=%.3f\n", name, unsigned(baud),
+                measured, line.Wire, line.Line, measured / line.Line);
     std::fflush(stdout);
     return true;
 }
 
-bool Bench(std::uint32_t baud) {
-    sim::ControllerOptions options;
-    options.EmulatedBaud = baud;
-    sim::Controller controller(options);
-    sim::PtyServer pty(controller);
-
-    driver::ComPort port;
+// Attaches the model to the simulator's line at `baud` and connects to the
+// controller at address 1; false, said on standard error, when it does not
+// answer.
+bool ConnectModel(device::TKT41& model, driver::ComPort& port, const sim::PtyServer& pty,
+                  std::uint32_t baud) {
     port.PortName = pty.SlavePath();
     port.BaudRate = baud;
-    driver::ModbusDriver driver;
-    device::TKT41 model(driver);
     model.AttachPort(&port, nullptr);
     std::array<std::uint8_t, 2> version{};
     if (!model.ConnectDevice(1, version)) {
         std::fprintf(stderr, "no connection to the simulator at %u baud\n", unsigned(baud));
+        return false;
+    }
+    return true;
+}
+
+bool Bench(std::uint32_t baud) {
+    sim::Controller controller(LateController(baud));
+    sim::PtyServer pty(controller);
+    driver::ComPort port;
+    driver::ModbusDriver driver;
+    device::TKT41 model(driver);
+    if (!ConnectModel(model, port, pty, baud)) {
         return false;
     }
 
@@ -131,12 +180,16 @@ constexpr const char* kUsage =
     "\n"
     "Runs a configuration read, a configuration write and an eight-day archive\n"
     "read (by the model and by the archive page) against the simulator on an\n"
-    "emulated serial line at 9600 and at 19200 baud, and a scan of all 247\n"
-    "addresses at 9600 baud; prints one line per case:\n"
-    "  <case> <baud> measured_s=<seconds> wire_s=<seconds> ratio=<measured/wire>\n"
+    "emulated serial line at 9600 and at 19200 baud, the controller answering\n"
+    "as late as the line allows, and a scan of all 239 controller addresses at\n"
+    "each speed; prints one line per case:\n"
+    "  <case> <baud> measured_s=<seconds> wire_s=<seconds> line_s=<seconds>\n"
+    "      ratio=<measured/line>\n"
     "wire_s is the time the frames of the case need on the wire (10 bits per\n"
-    "character, 3.5 characters between frames). Then the archive export of the\n"
-    "eight days into the delivered template, which exchanges nothing:\n"
+    "character, 3.5 characters after each answer), line_s that and the\n"
+    "controller's reply delays. The scan lines give bound_s, the least a scan\n"
+    "may take by the timing rules. Then the archive export of the eight days\n"
+    "into the delivered template, which exchanges nothing:\n"
     "  export-8d records=192 measured_s=<seconds>\n"
     "and the gaps between the readings page's polls, its timer left to run for\n"
     "six polls (about 25 s):\n"
@@ -185,19 +238,12 @@ private:
 
 // The archive page reads the eight days that end yesterday (192 reads).
 bool BenchArchivePage(std::uint32_t baud) {
-    sim::ControllerOptions options;
-    options.EmulatedBaud = baud;
-    sim::Controller controller(options);
+    sim::Controller controller(LateController(baud));
     sim::PtyServer pty(controller);
     driver::ComPort port;
-    port.PortName = pty.SlavePath();
-    port.BaudRate = baud;
     driver::ModbusDriver driver;
     device::TKT41 model(driver);
-    model.AttachPort(&port, nullptr);
-    std::array<std::uint8_t, 2> version{};
-    if (!model.ConnectDevice(1, version) || !model.ReadInputs()) {
-        std::fprintf(stderr, "no connection to the simulator at %u baud\n", unsigned(baud));
+    if (!ConnectModel(model, port, pty, baud) || !model.ReadInputs()) {
         return false;
     }
 
@@ -253,20 +299,14 @@ public:
 // the polls after the quick first one.
 bool BenchCurrentPoll(std::uint32_t baud) {
     constexpr std::size_t kPolls = 6;
-    sim::ControllerOptions options;
-    options.EmulatedBaud = baud;
+    sim::ControllerOptions options = PacedController(baud);
     options.ArchiveDays = 0;
     sim::Controller controller(options);
     sim::PtyServer pty(controller);
     driver::ComPort port;
-    port.PortName = pty.SlavePath();
-    port.BaudRate = baud;
     PollTimingDriver driver;
     device::TKT41 model(driver);
-    model.AttachPort(&port, nullptr);
-    std::array<std::uint8_t, 2> version{};
-    if (!model.ConnectDevice(1, version) || !model.ReadInputs()) {
-        std::fprintf(stderr, "no connection to the simulator at %u baud\n", unsigned(baud));
+    if (!ConnectModel(model, port, pty, baud) || !model.ReadInputs()) {
         return false;
     }
     BenchHost host(model);
@@ -302,15 +342,15 @@ bool BenchCurrentPoll(std::uint32_t baud) {
     return true;
 }
 
-// A full scan of a line with three controllers at one speed.
+// A full scan of a line with three controllers at one speed, each answering
+// as late as the line allows.
 bool BenchScan(std::uint32_t baud) {
-    sim::ControllerOptions options;
-    options.EmulatedBaud = baud;
+    sim::ControllerOptions options = LateController(baud);
     options.ArchiveDays = 0;
     sim::Controller first(options);
     options.Address = 120;
     sim::Controller second(options);
-    options.Address = 247;
+    options.Address = device::kLastAddress;
     sim::Controller third(options);
     first.ShareLine(second);
     first.ShareLine(third);
@@ -319,30 +359,37 @@ bool BenchScan(std::uint32_t baud) {
     driver::ComPort port;
     port.PortName = pty.SlavePath();
     driver::ModbusDriver driver;
-    device::TBusScan scan(driver, port, 1, 247, {baud});
+    device::TBusScan scan(driver, port, device::kFirstAddress, device::kLastAddress, {baud});
     const auto start = Clock::now();
     while (scan.Step()) {
     }
     const double measured = std::chrono::duration<double>(Clock::now() - start).count();
-    // The identity request: function, first register, count (5 bytes); its
-    // answer: function, byte count, four registers (10 bytes).
-    constexpr std::size_t kRequestPdu = 5;
-    constexpr std::size_t kAnswerPdu = 10;
-    const double exchange = double(kRequestPdu + kAnswerPdu + 2 * driver::kRtuFrameOverhead) +
-                            2 * driver::kFrameGapCharacters;
-    const double exchangeSeconds = exchange * driver::kBitsPerCharacter / double(baud);
-    const double timeout =
-        std::chrono::duration<double>(
-            driver::RtuExchangeTimeouts(driver::ProbeTimeouts(), baud, kRequestPdu, kAnswerPdu)
-                .Limit)
-            .count();
-    const double bound = 247 * (exchangeSeconds + timeout);
-    if (scan.Found().size() != 3) {
-        std::fprintf(stderr, "scan-247 %u: found %zu controllers instead of 3\n", unsigned(baud),
+    if (scan.Found().size() != 3 ||
+        !std::all_of(scan.Found().begin(), scan.Found().end(),
+                     [](const device::TScanFinding& f) { return f.IdentityRead; })) {
+        std::fprintf(stderr, "scan-239 %u: found %zu controllers instead of 3\n", unsigned(baud),
                      scan.Found().size());
         return false;
     }
-    std::printf("scan-247 %u measured_s=%.3f bound_s=%.3f ratio=%.3f\n", unsigned(baud), measured,
+    // The probe: function, first register, count (5 bytes); its answer:
+    // function, byte count, four registers (10 bytes). The identity read
+    // answers 23 registers (48 bytes).
+    constexpr std::size_t kProbePdu = 5;
+    constexpr std::size_t kProbeAnswerPdu = 10;
+    constexpr std::size_t kIdentityAnswerPdu = 48;
+    const driver::ExchangeTimeouts probe =
+        driver::RtuExchangeTimeouts(driver::LineTimeouts{}, baud, kProbePdu, kProbeAnswerPdu);
+    const double delay = Seconds(sim::Controller::LongestReplyDelay(baud));
+    const auto exchange = [&](std::size_t answerPdu) {
+        return CharacterSeconds(double(kProbePdu + answerPdu + 2 * driver::kRtuFrameOverhead) +
+                                    driver::kFrameGapCharacters,
+                                baud) +
+               delay;
+    };
+    const int addresses = device::kLastAddress - device::kFirstAddress + 1;
+    const double bound = (addresses - 3) * Seconds(probe.FirstByte) +
+                         3 * (exchange(kProbeAnswerPdu) + exchange(kIdentityAnswerPdu));
+    std::printf("scan-239 %u measured_s=%.3f bound_s=%.3f ratio=%.3f\n", unsigned(baud), measured,
                 bound, measured / bound);
     std::fflush(stdout);
     return true;
@@ -411,7 +458,9 @@ int main(int argc, char** argv) {
     for (std::uint32_t baud : {9600u, 19200u}) {
         ok = BenchArchivePage(baud) && ok;
     }
-    ok = BenchScan(9600) && ok;
+    for (std::uint32_t baud : {9600u, 19200u}) {
+        ok = BenchScan(baud) && ok;
+    }
     ok = BenchExport() && ok;
     ok = BenchCurrentPoll(9600) && ok;
     return ok ? 0 : 1;

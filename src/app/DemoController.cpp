@@ -4,18 +4,35 @@
 #include "simulator/Controller.h"
 #include "simulator/PtyServer.h"
 
+#include <iterator>
+
 namespace kt41::app {
 
-DemoController::DemoController(unsigned baud) {
-    sim::ControllerOptions options;
-    options.AnswerAnyAddress = true;
-    options.EmulatedBaud = baud; // answers take as long as on a real line
-    controller_ = std::make_unique<sim::Controller>(options);
-    server_ = std::make_unique<sim::PtyServer>(*controller_);
+namespace {
+
+constexpr sim::DemoPlant kPlants[] = {sim::DemoPlant::Substation,
+                                      sim::DemoPlant::TwoHeatingContours,
+                                      sim::DemoPlant::PressureAndHotWater};
+
+} // namespace
+
+DemoController::DemoController() {
+    for (std::size_t k = 0; k < std::size(kAddresses); ++k) {
+        sim::ControllerOptions options;
+        options.Address = std::uint8_t(kAddresses[k]);
+        options.SerialNumber = std::uint16_t(kSerialNumbers[k]);
+        options.Plant = kPlants[k];
+        options.WireTime = true; // answers take as long as on a real line
+        controllers_.push_back(std::make_unique<sim::Controller>(options));
+        if (k > 0) {
+            controllers_.front()->ShareLine(*controllers_.back());
+        }
+    }
+    server_ = std::make_unique<sim::PtyServer>(*controllers_.front());
 }
 
 DemoController::~DemoController() {
-    server_.reset(); // stop serving before the controller goes
+    server_.reset(); // stop serving before the controllers go
 }
 
 QString DemoController::PortName() const {
@@ -23,10 +40,12 @@ QString DemoController::PortName() const {
 }
 
 void DemoController::PlayReference(const device::CalibrationReference& reference) {
-    if (reference.Source == device::CalibrationReference::Resistance) {
-        controller_->References().SetResistance(reference.Value);
-    } else {
-        controller_->References().SetCurrent(reference.Value);
+    for (const auto& controller : controllers_) {
+        if (reference.Source == device::CalibrationReference::Resistance) {
+            controller->References().SetResistance(reference.Value);
+        } else {
+            controller->References().SetCurrent(reference.Value);
+        }
     }
 }
 

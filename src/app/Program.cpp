@@ -14,9 +14,7 @@ ProgramStart PrepareProgram(QStringList arguments) {
     start.Windows.Driver = std::make_unique<driver::ModbusDriver>();
     start.Windows.CommandLine = arguments;
     if (demo) {
-        // The simulated line is as fast as the port object's real one would be.
-        const unsigned baud = driver::ComPort().BaudRate;
-        gui::RunGuarded([&] { start.Demo = std::make_unique<DemoController>(baud); });
+        gui::RunGuarded([&] { start.Demo = std::make_unique<DemoController>(); });
     }
     if (start.Demo) {
         const QString demoPort = start.Demo->PortName();

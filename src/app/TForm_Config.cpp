@@ -348,6 +348,17 @@ void TForm_Config::ApplyToPort() {
     port_.BaudRate = ComboBox_Speed->currentText().toUInt();
 }
 
+void TForm_Config::KeepLineSpeed(std::uint32_t baud) {
+    const int index = ComboBox_Speed->findText(QString::number(baud));
+    if (index >= 0) {
+        ComboBox_Speed->setCurrentIndex(index);
+    }
+    port_.BaudRate = baud;
+    auto settings = gui::OpenUserSettings();
+    settings->setValue(gui::key::BaudRate, int(baud));
+    settings->sync();
+}
+
 void TForm_Config::Button1Click() {
     Store();
     QDialog::accept();

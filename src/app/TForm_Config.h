@@ -54,6 +54,10 @@ public:
 
     void reject() override; // Esc and the close button act as Отмена
 
+    // The controller now talks at `baud` (a configuration write changed its
+    // line speed): the speed is kept and shown as if chosen here.
+    void KeepLineSpeed(std::uint32_t baud);
+
 private:
     void BuildControls();
     // The serial ports present, and gateway when it names a Modbus TCP gateway.

@@ -46,7 +46,8 @@ class TNew_DeviceForm;
 
 namespace kt41::device {
 struct CalibrationReference;
-}
+struct TSpeedChange;
+} // namespace kt41::device
 
 namespace kt41::driver {
 class SerialPortError;
@@ -198,6 +199,14 @@ public:
     // false when the write is not to go on. A SerialPortError reaches the
     // caller (TForm_Main_Backup.cpp).
     bool BackUpBeforeWrite();
+    // Before a write that changes the controller's line speed: behind a
+    // gateway, which cannot follow, asks whether to write all the same;
+    // false when the write is not to go on (TForm_Main_Speed.cpp).
+    bool AcceptSpeedChange(const device::TSpeedChange& change);
+    // After such a write reached the device parameters: follows the
+    // controller onto its new speed on a serial line, keeps that speed in the
+    // settings when it answers there, and logs what happened.
+    void FollowSpeedChange(const device::TSpeedChange& change);
     // The backup folder: "Резервные копии" inside the configuration folder.
     QString BackupFolder() const;
 

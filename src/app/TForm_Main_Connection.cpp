@@ -4,6 +4,7 @@
 #include "ActionIcons.h"
 #include "TForm_Main.h"
 #include "catalogue/LineFaultTexts.h"
+#include "device/LineSpeedChange.h"
 #include "device/ManualControl.h"
 #include "device/ProgressCodes.h"
 #include "device/ProgressTexts.h"
@@ -192,6 +193,12 @@ void TForm_Main::Read_ConfigExecute() {
 void TForm_Main::Write_ConfigExecute() {
     const gui::BlockingOperation busy;
     try {
+        // A write that changes the controller's line speed (TForm_Main_Speed.cpp).
+        const auto speed = device::SpeedChangeOfWrite(Model());
+        if (speed && !AcceptSpeedChange(*speed)) {
+            PostProgress(device::progress::Idle, 0);
+            return;
+        }
         // The configuration the write replaces is kept first (TForm_Main_Backup.cpp).
         if (!BackUpBeforeWrite()) {
             PostProgress(device::progress::Idle, 0);
@@ -199,6 +206,9 @@ void TForm_Main::Write_ConfigExecute() {
         }
         // The model's own progress codes log the outcome.
         Model().WriteConfiguration();
+        if (speed && device::DeviceParamsWritten(Model())) {
+            FollowSpeedChange(*speed);
+        }
     } catch (const driver::SerialPortError& error) {
         ReportPortError(error);
         LogMessage("Простой ...");

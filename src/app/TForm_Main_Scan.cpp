@@ -27,9 +27,13 @@ void TForm_Main::ConnectToFound(int address, std::uint32_t baud) {
         Connect_DeviceExecute(); // disconnects
     }
     // For this connection only: the stored speed is back after the next
-    // "Применить" or start.
-    ComPort1.BaudRate = baud;
-    LogMessage(QString("Прибор с адресом %1, %2 бит/с.").arg(address).arg(baud));
+    // "Применить" or start. Behind a gateway the speed is the gateway's own.
+    if (baud != 0) {
+        ComPort1.BaudRate = baud;
+        LogMessage(QString("Прибор с адресом %1, %2 бит/с.").arg(address).arg(baud));
+    } else {
+        LogMessage(QString("Прибор с адресом %1 за шлюзом.").arg(address));
+    }
     foundAddress_ = address;
     Connect_DeviceExecute();
     foundAddress_.reset();

@@ -1,5 +1,7 @@
 #include "Catalogue.h"
 
+#include "device/Addresses.h"
+
 #include <array>
 
 namespace kt41::catalogue {
@@ -144,7 +146,7 @@ constexpr std::array<TCatalogueEntry, device::kConturOptCount> kContourTable{{
 // value, so a value such as 300 is shown as a number.
 constexpr std::array<TCatalogueEntry, device::kDeviceOptCount> kDeviceTable{{
     // doID_Device
-    Spin("Сетевой адрес", 1, 239, TRawType::Byte, "ID_Device"),
+    Spin("Сетевой адрес", device::kFirstAddress, device::kLastAddress, TRawType::Byte, "ID_Device"),
     // doMBS_speed
     ExactChoice("Cкорости связи, бит/сек ", kSpeedList, 1, TRawType::UInt16, "MBS_speed"),
     // doVLV_stroke1

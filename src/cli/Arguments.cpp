@@ -1,6 +1,6 @@
 #include "Arguments.h"
 
-#include "catalogue/Catalogue.h"
+#include "device/Addresses.h"
 
 #include <charconv>
 #include <chrono>
@@ -34,8 +34,10 @@ const std::string_view kHelpText =
            и сохранить её в файл конфигурации (*.c50)
   write    прочитать файл конфигурации и записать всю настройку в контроллер;
            файл, в котором нет какой-либо части настройки (контура, входа,
-           общих настроек, калибровки), не записывается (код 2), если не
-           задан --force
+           общих настроек, калибровки), и запись, меняющая скорость связи
+           контроллера за шлюзом, не выполняются (код 2), если не задан
+           --force; после записи, меняющей скорость на последовательной
+           линии, программа переходит на новую скорость и сообщает об этом
   show     показать параметры файла так, как их показывают страницы
            программы: по строке на параметр, "страница<TAB>параметр<TAB>значение"
   current  один опрос текущих показаний: показания и активные события;
@@ -84,9 +86,12 @@ const std::string_view kHelpText =
   --backup ФАЙЛ     write: перед записью прочитать настройку контроллера и
                     сохранить её в ФАЙЛ; без копии запись не выполняется
   --force           write: записать, несмотря на проверки, которые отклоняют
-                    файл
+                    запись: файл без какой-либо части настройки (пропущенное
+                    записывается нулями); запись, меняющая скорость связи
+                    контроллера за шлюзом tcp:// (шлюз на новую скорость не
+                    перейдёт, и связь через него прервётся)
   --first N, --last N
-                    scan: первый и последний адрес, 1..247 (по умолчанию 1 и 247)
+                    scan: первый и последний адрес, 1..239 (по умолчанию 1 и 239)
   --baud 9600,19200 scan: скорости, на которых искать, по очереди
                     (по умолчанию 9600,19200)
   -h, --help        эта справка
@@ -95,7 +100,7 @@ const std::string_view kHelpText =
 Ошибки и предупреждения выводятся в стандартный поток ошибок, по строке
 "kt41ctl: ..." на каждую; ход чтения архива и поиска - только на терминал.
 Код завершения: 0 - успех; 1 - ошибка связи или файла; 2 - ошибка в командной
-строке или файл, отклонённый проверкой перед записью (write); 130 - чтение или
+строке или запись, отклонённая проверкой (write без --force); 130 - чтение или
 запись прервана Ctrl+C (read, write, archive).
 )";
 
@@ -249,8 +254,10 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
             havePort = true;
         } else if (scan && (option == "--first" || option == "--last")) {
             long long number = 0;
-            if (!ParseNumber(takeValue(), number) || number < 1 || number > 247) {
-                return fail("адрес " + option + " должен быть числом от 1 до 247");
+            if (!ParseNumber(takeValue(), number) || !device::IsControllerAddress(number)) {
+                return fail("адрес " + option + " должен быть числом от " +
+                            std::to_string(device::kFirstAddress) + " до " +
+                            std::to_string(device::kLastAddress));
             }
             (option == "--first" ? a.First : a.Last) = int(number);
         } else if (scan && option == "--baud") {
@@ -275,11 +282,10 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
             a.Backup = *file;
         } else if (rule->UsesLine && !scan && option == "--address") {
             long long number = 0;
-            const auto& range = catalogue::DeviceEntry(device::doID_Device);
-            if (!ParseNumber(takeValue(), number) || number < range.RawMin ||
-                number > range.RawMax) {
-                return fail("сетевой адрес должен быть числом от " + std::to_string(range.RawMin) +
-                            " до " + std::to_string(range.RawMax));
+            if (!ParseNumber(takeValue(), number) || !device::IsControllerAddress(number)) {
+                return fail("сетевой адрес должен быть числом от " +
+                            std::to_string(device::kFirstAddress) + " до " +
+                            std::to_string(device::kLastAddress));
             }
             a.Address = int(number);
             haveAddress = true;

@@ -29,7 +29,7 @@ struct Arguments {
     int TimeoutMs = 0;         // --timeout: the response deadline of every exchange; 0 = default
     std::string OtherFile;     // diff: the second operand (File is the first)
     int First = 1;             // scan --first
-    int Last = 247;            // scan --last
+    int Last = 239;            // scan --last
     std::vector<std::uint32_t> Bauds{9600, 19200}; // scan --baud: the speeds tried in turn
 };
 

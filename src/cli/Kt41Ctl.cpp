@@ -12,6 +12,7 @@
 #include "catalogue/LineFaultTexts.h"
 #include "config_file/ConfigFile.h"
 #include "config_file/Utf8Path.h"
+#include "device/LineSpeedChange.h"
 #include "device/ProgressTexts.h"
 #include "device/TKT41.h"
 #include "driver/ComPort.h"
@@ -201,6 +202,15 @@ int Kt41Ctl::WriteFromFile(const Arguments& a) {
         return FailNoAnswer(a);
     }
     WarnOnSerialNumberMismatch(session.model, err_);
+    // Behind a gateway a write that changes the controller's line speed cuts
+    // the controller off: like a file the checks refuse, written only with
+    // --force.
+    const auto speed = device::SpeedChangeOfWrite(session.model);
+    if (speed && device::IsGateway(session.port) && !a.Force) {
+        Fail(device::GatewaySpeedChangeText(*speed) +
+             " Запись не выполнена (--force записывает всё же).");
+        return kExitUsage;
+    }
     // Ctrl+C stops the command before the write starts; once it runs, the
     // write is finished, since one stopped half-way leaves the controller
     // with a mixture of the old and the new configuration.
@@ -220,16 +230,25 @@ int Kt41Ctl::WriteFromFile(const Arguments& a) {
         ReportPartialWrite(session.model);
         return status;
     }
+    int status = kExitOk;
     if (!written) {
-        const int status = FailExchange("не удалось записать настройку в контроллер");
+        status = FailExchange("не удалось записать настройку в контроллер");
         ReportPartialWrite(session.model);
-        return status;
-    }
-    if (interrupt.Raised()) {
+    } else if (interrupt.Raised()) {
         err_ << "kt41ctl: Ctrl+C во время записи: запись доведена до конца, настройка "
                 "записана полностью\n";
     }
-    return kExitOk;
+    // The controller changes its speed once the device parameters reached
+    // it, whether or not the calibration after them did.
+    if (speed && device::DeviceParamsWritten(session.model)) {
+        try {
+            const int followed = FollowSpeedChange(session.model, *speed);
+            status = status == kExitOk ? followed : status;
+        } catch (const driver::SerialPortError& e) {
+            return PortFailure(e);
+        }
+    }
+    return status;
 }
 
 int Kt41Ctl::ShowFile(const Arguments& a) {

@@ -14,7 +14,8 @@
 
 namespace kt41::device {
 class TKT41;
-}
+struct TSpeedChange;
+} // namespace kt41::device
 
 namespace kt41::config_file {
 struct LoadReport;
@@ -88,6 +89,9 @@ private:
     int PortFailure(const driver::SerialPortError& e);
     // After a configuration write that stopped half-way: which blocks it wrote.
     void ReportPartialWrite(const device::TKT41& model);
+    // After a write that changed the controller's line speed: follows it on
+    // a serial line and says so on standard error (SpeedChange.cpp).
+    int FollowSpeedChange(device::TKT41& model, const device::TSpeedChange& change);
 
     driver::Kt41Driver& driver_;
     std::ostream& out_;

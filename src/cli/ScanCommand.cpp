@@ -5,6 +5,8 @@
 #include "device/BusScan.h"
 #include "driver/ComPort.h"
 
+#include <string>
+
 namespace kt41::cli {
 
 int Kt41Ctl::ScanLine(const Arguments& a) {
@@ -15,12 +17,21 @@ int Kt41Ctl::ScanLine(const Arguments& a) {
     // still printed and the port closed.
     const InterruptFlag interrupt;
     std::size_t printed = 0;
+    int unread = 0;
     const auto printFound = [&] {
         for (; printed < scan.Found().size(); ++printed) {
             const device::TScanFinding& f = scan.Found()[printed];
-            out_ << int(f.Address) << '\t' << f.SerialNumber << '\t' << f.Model << '\t'
+            // A controller whose identity could not be read has no serial
+            // number to show, and never the number 0.
+            out_ << int(f.Address) << '\t'
+                 << (f.IdentityRead ? std::to_string(f.SerialNumber)
+                                    : std::string(device::kSerialNotRead))
+                 << '\t' << (f.IdentityRead ? std::to_string(f.Model) : std::string("-")) << '\t'
                  << device::ScanVersionText(f) << '\n'
                  << std::flush;
+            if (!f.IdentityRead) {
+                ++unread;
+            }
         }
     };
     int lastPercent = -1;
@@ -32,8 +43,9 @@ int Kt41Ctl::ScanLine(const Arguments& a) {
         printFound();
         const int percent = scan.Total() > 0 ? scan.Done() * 100 / scan.Total() : 100;
         if (ErrIsTerminal && percent != lastPercent && !scan.Cancelled()) {
-            err_ << "\rПоиск: " << baud << " бит/с, адрес " << address << ", " << percent << " %"
-                 << std::flush;
+            err_ << "\rПоиск: "
+                 << (scan.Gateway() ? std::string("через шлюз") : std::to_string(baud) + " бит/с")
+                 << ", адрес " << address << ", " << percent << " %" << std::flush;
             lastPercent = percent;
         }
         if (!more) {
@@ -45,7 +57,11 @@ int Kt41Ctl::ScanLine(const Arguments& a) {
     }
     err_ << (ErrIsTerminal ? "\n" : "") << (scan.Cancelled() ? "Поиск прерван. " : "")
          << "Найдено приборов: " << scan.Found().size() << '\n';
-    return scan.Cancelled() ? kExitFailure : kExitOk;
+    if (unread > 0) {
+        err_ << "kt41ctl: серийный номер не прочитан у приборов: " << unread
+             << " (они ответили на запрос, но не на чтение паспорта).\n";
+    }
+    return scan.Cancelled() || unread > 0 ? kExitFailure : kExitOk;
 }
 
 } // namespace kt41::cli

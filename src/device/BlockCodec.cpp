@@ -64,11 +64,13 @@ void BytesFromWords(std::span<const std::uint16_t> words, std::span<std::uint8_t
 }
 
 void SanitizeContourTable(ContourTable& table) {
+    // The controller and the tool read each word by its low byte: that byte
+    // is the value checked, and the word goes back with a high byte of 0. A
+    // whole-word check would send 0x0302, read as type 2, back as 0.
     for (std::size_t k = 0; k < table.size(); ++k) {
         const std::uint16_t limit = k < 2 ? 5 : k < 4 ? 3 : 2;
-        if (table[k] > limit) {
-            table[k] = 0;
-        }
+        const std::uint16_t value = table[k] & 0xFF;
+        table[k] = value > limit ? 0 : value;
     }
 }
 

@@ -31,9 +31,10 @@ using ContourTable = std::array<std::uint16_t, kContourTableWords>;
 void WordsFromBytes(std::span<const std::uint8_t> bytes, std::span<std::uint16_t> words);
 void BytesFromWords(std::span<const std::uint16_t> words, std::span<std::uint8_t> bytes);
 
-// Contour table: w0..w3 ContourType of contours 1..4, w4..w7 ConturCtrlMode.
-// Sanitising replaces types above 5 (contours 1, 2), above 3 (contours 3, 4)
-// and control modes above 2 by 0.
+// Contour table: w0..w3 ContourType of contours 1..4, w4..w7 ConturCtrlMode,
+// each in the word's low byte. Sanitising keeps the low byte of every word and
+// clears the high one, then replaces types above 5 (contours 1, 2), above 3
+// (contours 3, 4) and control modes above 2 by 0.
 void SanitizeContourTable(ContourTable& table);
 
 // Pump flags as one word: bit 0 Pump_ON, 1 Pump_SensProtect, 2 Pump_SensWork,

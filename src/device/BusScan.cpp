@@ -1,5 +1,8 @@
 #include "BusScan.h"
 
+#include "Addresses.h"
+#include "LineSpeedChange.h"
+
 #include <algorithm>
 #include <array>
 
@@ -9,11 +12,26 @@ std::string ScanVersionText(const TScanFinding& finding) {
     return std::to_string(finding.Version & 0xFF) + "." + std::to_string(finding.Version >> 8);
 }
 
+namespace {
+
+// A gateway is asked once, at its own speed: the port's speed means nothing
+// to it.
+std::vector<std::uint32_t> SpeedsFor(const driver::ComPort& port,
+                                     std::vector<std::uint32_t> bauds) {
+    if (IsGateway(port) && !bauds.empty()) {
+        return {0};
+    }
+    return bauds;
+}
+
+} // namespace
+
 TBusScan::TBusScan(driver::Kt41Driver& driver, driver::ComPort& port, int firstAddress,
                    int lastAddress, std::vector<std::uint32_t> bauds, driver::ProgressSink* window)
-    : driver_(driver), port_(port), model_(driver), first_(firstAddress), last_(lastAddress),
-      bauds_(std::move(bauds)), originalBaud_(port.BaudRate), address_(firstAddress),
-      total_(std::max(0, lastAddress - firstAddress + 1) * int(bauds_.size())) {
+    : driver_(driver), port_(port), model_(driver), first_(std::max(firstAddress, kFirstAddress)),
+      last_(std::min(lastAddress, kLastAddress)), gateway_(IsGateway(port)),
+      bauds_(SpeedsFor(port, std::move(bauds))), originalBaud_(port.BaudRate), address_(first_),
+      total_(std::max(0, last_ - first_ + 1) * int(bauds_.size())) {
     model_.AttachPort(&port_, window);
     finished_ = total_ == 0;
 }
@@ -37,9 +55,36 @@ bool TBusScan::AlreadyFound(int address) const {
 
 void TBusScan::OpenSpeed() {
     port_.Close();
-    port_.BaudRate = bauds_[speed_];
+    if (!gateway_) {
+        port_.BaudRate = bauds_[speed_];
+    }
     driver_.SetProbing(true);
     speedOpen_ = true;
+}
+
+void TBusScan::Probe(int address) {
+    std::array<std::uint8_t, 2> version{};
+    // One question per address: the driver opens the line at the first.
+    if (!model_.ConnectDevice(std::uint8_t(address), version)) {
+        return;
+    }
+    TScanFinding finding;
+    finding.Address = std::uint8_t(address);
+    finding.Baud = CurrentBaud();
+    finding.Version = std::uint16_t(version[0] | (version[1] << 8));
+    // A controller that answered is there: its identity is asked for with
+    // the usual retry, so that one lost answer does not cost its serial
+    // number.
+    driver_.SetProbing(false);
+    TParamDevice identity;
+    if (model_.ReadDeviceIdentity(identity)) {
+        finding.SerialNumber = identity.SerialNumber;
+        finding.Model = identity.Model;
+        finding.Version = identity.Version;
+        finding.IdentityRead = true;
+    }
+    driver_.SetProbing(true);
+    found_.push_back(finding);
 }
 
 bool TBusScan::Step() {
@@ -52,21 +97,7 @@ bool TBusScan::Step() {
     }
     const int address = address_;
     if (!AlreadyFound(address)) {
-        std::array<std::uint8_t, 2> version{};
-        // One question per address: the driver opens the line at the first.
-        if (model_.ConnectDevice(std::uint8_t(address), version)) {
-            TScanFinding finding;
-            finding.Address = std::uint8_t(address);
-            finding.Baud = CurrentBaud();
-            finding.Version = std::uint16_t(version[0] | (version[1] << 8));
-            if (model_.ReadDeviceParams()) {
-                finding.SerialNumber = model_.ParamDevice.SerialNumber;
-                finding.Model = model_.ParamDevice.Model;
-                finding.Version = model_.ParamDevice.Version;
-                finding.IdentityRead = true;
-            }
-            found_.push_back(finding);
-        }
+        Probe(address);
     }
     ++done_;
     if (address_ < last_) {

@@ -179,7 +179,7 @@ private:
 };
 
 // The thermometer alarm rule and the analog derivation rule, applied whenever an
-// input's function changes (and to every 4-20 mA input after it is read).
+// input's function changes and to every input after it is read.
 void ApplyThermometerAlarmRule(TInputTerm& input);
 void ApplyAnalogDerivationRule(TInputAnalog& input);
 

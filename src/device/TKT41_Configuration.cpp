@@ -46,6 +46,12 @@ bool TKT41::ReadInputs() {
         return false;
     }
     DecodeInputsTerm(words, Input_T);
+    // An input without a function has no alarm role, whatever its bits say:
+    // the same rule as when the function is changed on the page, so that the
+    // pages, a saved file and a comparison agree about one controller.
+    for (auto& input : Input_T) {
+        ApplyThermometerAlarmRule(input);
+    }
     if (!ReadBlock(words,
                    [&](auto b) { return driver_.Read_ParamInput_Analog_KT41(Address, b); })) {
         return false;

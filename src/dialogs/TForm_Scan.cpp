@@ -1,6 +1,8 @@
 #include "TForm_Scan.h"
 
 #include "catalogue/LineFaultTexts.h"
+#include "device/Addresses.h"
+#include "device/LineSpeedChange.h"
 #include "driver/ComPort.h"
 #include "driver/SerialPortError.h"
 #include "gui/ParamGrid.h"
@@ -16,14 +18,15 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kt41::dialogs {
 
 namespace {
 
 const QString kStart = "Начать поиск";
 const QString kStop = "Остановить";
-constexpr int kFirstUnit = 1;
-constexpr int kLastUnit = 247;
+const QString kViaGateway = "шлюз";
 
 } // namespace
 
@@ -39,10 +42,10 @@ TForm_Scan::TForm_Scan(driver::Kt41Driver& driver, driver::ComPort& port,
     SpinEdit_Last = new QSpinBox(this);
     SpinEdit_Last->setObjectName("SpinEdit_Last");
     for (QSpinBox* box : {SpinEdit_First, SpinEdit_Last}) {
-        box->setRange(kFirstUnit, kLastUnit);
+        box->setRange(device::kFirstAddress, device::kLastAddress);
     }
-    SpinEdit_First->setValue(kFirstUnit);
-    SpinEdit_Last->setValue(kLastUnit);
+    SpinEdit_First->setValue(device::kFirstAddress);
+    SpinEdit_Last->setValue(device::kLastAddress);
     CheckBox_9600 = new QCheckBox("9600", this);
     CheckBox_9600->setObjectName("CheckBox_9600");
     CheckBox_19200 = new QCheckBox("19200", this);
@@ -99,6 +102,10 @@ TForm_Scan::TForm_Scan(driver::Kt41Driver& driver, driver::ComPort& port,
 
 void TForm_Scan::showEvent(QShowEvent* event) {
     Label_Port->setText("Порт: " + QString::fromStdString(port_.PortName));
+    // A gateway is asked once, at its own speed.
+    const bool gateway = device::IsGateway(port_);
+    CheckBox_9600->setEnabled(!gateway);
+    CheckBox_19200->setEnabled(!gateway);
     QDialog::showEvent(event);
 }
 
@@ -135,8 +142,9 @@ void TForm_Scan::RunScan() {
         ProgressBar_Scan->setRange(0, std::max(1, scan.Total()));
         ProgressBar_Scan->setValue(0);
         while (!scan.Finished()) {
-            Label_State->setText(
-                QString("%1 бит/с, адрес %2").arg(scan.CurrentBaud()).arg(scan.CurrentAddress()));
+            Label_State->setText((scan.Gateway() ? QString("Через шлюз")
+                                                 : QString("%1 бит/с").arg(scan.CurrentBaud())) +
+                                 QString(", адрес %1").arg(scan.CurrentAddress()));
             // The stop click and the close button get through between two
             // addresses; the exchange itself is short.
             QCoreApplication::processEvents();
@@ -150,8 +158,13 @@ void TForm_Scan::RunScan() {
                 ShowFound();
             }
         }
-        Label_State->setText((scan.Cancelled() ? QString("Поиск остановлен. ") : QString()) +
-                             QString("Найдено приборов: %1").arg(found_.size()));
+        const auto unread = std::count_if(found_.begin(), found_.end(),
+                                          [](const auto& f) { return !f.IdentityRead; });
+        Label_State->setText(
+            (scan.Cancelled() ? QString("Поиск остановлен. ") : QString()) +
+            QString("Найдено приборов: %1").arg(found_.size()) +
+            (unread > 0 ? QString(". Серийный номер не прочитан у приборов: %1").arg(unread)
+                        : QString()));
     } catch (const driver::SerialPortError& error) {
         gui::ShowErrorBox(this, QString::fromUtf8(catalogue::kPortBusyText.data(),
                                                   qsizetype(catalogue::kPortBusyText.size())));
@@ -165,11 +178,15 @@ void TForm_Scan::RunScan() {
 void TForm_Scan::ShowFound() {
     Grid_Found->ResetRows();
     for (const device::TScanFinding& f : found_) {
+        // A serial number that could not be read is said so, never shown as 0.
         Grid_Found->InsertRowBeforeTrailing(
             {QString::number(f.Address),
-             f.IdentityRead ? QString("%1").arg(f.SerialNumber, 5, 10, QChar('0')) : "?",
-             f.IdentityRead ? QString::number(f.Model) : "?",
-             QString::fromStdString(device::ScanVersionText(f)), QString::number(f.Baud)});
+             f.IdentityRead ? QString("%1").arg(f.SerialNumber, 5, 10, QChar('0'))
+                            : QString::fromUtf8(device::kSerialNotRead.data(),
+                                                qsizetype(device::kSerialNotRead.size())),
+             f.IdentityRead ? QString::number(f.Model) : QString("-"),
+             QString::fromStdString(device::ScanVersionText(f)),
+             f.Baud != 0 ? QString::number(f.Baud) : kViaGateway});
     }
     Grid_Found->RemoveTrailingEmptyRow();
     Grid_Found->setCurrentItem(nullptr);

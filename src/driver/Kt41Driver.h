@@ -123,6 +123,17 @@ public:
     // without such a mode ignores it.
     virtual void SetProbing(bool on) { (void)on; }
 
+    // After a configuration write told the controller to change its line
+    // speed: leaves the line quiet as long as the controller waits before it
+    // changes (docs/protocol.md, "Line speed"), then opens the port again at
+    // `baud`. False when the port is closed or is a gateway, whose own speed
+    // the tool does not set; a line that cannot be opened again raises
+    // SerialPortError. A driver without such a mode returns false.
+    virtual bool FollowLineSpeed(std::uint32_t baud) {
+        (void)baud;
+        return false;
+    }
+
     // After a function returned false: true when the controller answered and
     // refused the request (an exception reply), false when no usable answer
     // came. The line works in the first case and not in the second. A driver

@@ -20,18 +20,9 @@ ExchangeTimeouts RtuExchangeTimeouts(const LineTimeouts& t, std::uint32_t baud,
     ExchangeTimeouts e{};
     e.Byte = WireTime(baud, 10) + t.ByteGap;
     e.Limit = response + e.Byte;
+    e.FirstByte = e.Limit - WireTime(baud, double(answerPdu + kRtuFrameOverhead - 1));
     e.Recovery = t.WaitAfterSilence ? response : microseconds(0);
     return e;
-}
-
-LineTimeouts ProbeTimeouts() {
-    LineTimeouts t;
-    t.Turnaround = std::chrono::milliseconds(40);
-    t.ByteGap = std::chrono::milliseconds(10);
-    t.TcpResponse = std::chrono::milliseconds(250);
-    t.TcpByteGap = std::chrono::milliseconds(100);
-    t.WaitAfterSilence = false;
-    return t;
 }
 
 LineTimeouts WithResponseTimeout(LineTimeouts t, std::chrono::milliseconds response) {
@@ -43,6 +34,7 @@ LineTimeouts WithResponseTimeout(LineTimeouts t, std::chrono::milliseconds respo
 ExchangeTimeouts TcpExchangeTimeouts(const LineTimeouts& t) {
     ExchangeTimeouts e{};
     e.Limit = t.TcpResponse;
+    e.FirstByte = t.TcpResponse;
     e.Byte = t.TcpByteGap;
     e.Recovery = microseconds(0); // late answers are told apart by their transaction id
     return e;

@@ -23,12 +23,11 @@ struct LineTimeouts {
     // pass before the next request (ExchangeTimeouts::Recovery). Off for the
     // bus scan, where silence is the usual answer and is never repeated.
     bool WaitAfterSilence = true;
+    // Serial line, after a configuration write that changed the controller's
+    // line speed: how long the line is left quiet before it is opened at the
+    // new speed. The controller changes once the line has been quiet for 2 s.
+    std::chrono::milliseconds SpeedChangeQuiet{2500};
 };
-
-// The waits of the bus scan: a controller that is there answers an identity
-// request within a few character times, so the turnaround allowed is short,
-// and silence is not waited out a second time.
-LineTimeouts ProbeTimeouts();
 
 // The timeouts with another response deadline, the wait kt41ctl --timeout
 // sets for slow gateways and adapters: over TCP the whole transaction
@@ -41,6 +40,11 @@ struct ExchangeTimeouts {
     // From sending the request to the last byte of its answer. An answer that
     // is not complete by then is refused, however steadily its bytes come.
     std::chrono::microseconds Limit;
+    // From sending the request to the first byte of its answer: an answer
+    // that has not begun by then cannot be complete by the Limit, so the
+    // attempt ends there (Limit less the answer's wire time, plus the first
+    // character's own).
+    std::chrono::microseconds FirstByte;
     // Silence inside an answer frame that ends it as incomplete.
     std::chrono::microseconds Byte;
     // Serial line, after an attempt that ended without a whole answer: how long

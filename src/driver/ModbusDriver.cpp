@@ -3,12 +3,14 @@
 #include "ModbusLink.h"
 #include "ModbusPdu.h"
 #include "OleDateTime.h"
+#include "PortName.h"
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <optional>
+#include <thread>
 
 namespace kt41::driver {
 
@@ -62,14 +64,19 @@ void ModbusDriver::SetTimeouts(const LineTimeouts& timeouts) {
     ApplyTimeouts();
 }
 
-void ModbusDriver::SetProbeTimeouts(const LineTimeouts& timeouts) {
-    probeTimeouts_ = timeouts;
-    ApplyTimeouts();
+LineTimeouts ModbusDriver::ActiveTimeouts() const {
+    LineTimeouts t = timeouts_;
+    if (probing_) {
+        // Silence is the usual answer of a scan and is not asked again: no
+        // pause after it. The waits stay those of every exchange, so that a
+        // controller that keeps to the documented timing is found.
+        t.WaitAfterSilence = false;
+    }
+    return t;
 }
 
 void ModbusDriver::SetResponseTimeout(std::chrono::milliseconds response) {
     timeouts_ = WithResponseTimeout(timeouts_, response);
-    probeTimeouts_ = WithResponseTimeout(probeTimeouts_, response);
     ApplyTimeouts();
 }
 
@@ -84,6 +91,19 @@ void ModbusDriver::ApplyTimeouts() {
             link->SetTimeouts(ActiveTimeouts());
         }
     }
+}
+
+bool ModbusDriver::FollowLineSpeed(std::uint32_t baud) {
+    if (port_ == nullptr || !port_->Connected() || NamesGateway(port_->PortName)) {
+        return Fail("the line speed cannot be followed here");
+    }
+    // The controller takes its new speed once it has heard nothing for its
+    // quiet time; until then the line is left alone.
+    std::this_thread::sleep_for(timeouts_.SpeedChangeQuiet);
+    port_->Close();
+    port_->BaudRate = baud;
+    port_->Attach(ModbusLink::Open(*port_, ActiveTimeouts())); // throws SerialPortError
+    return true;
 }
 
 bool ModbusDriver::SendComPortPtrToDLL(ComPort* port, ProgressSink* window) {
@@ -126,8 +146,12 @@ ModbusDriver::Transact(ModbusLink& link, std::uint8_t unit, std::span<const std:
             return std::move(answer->Pdu);
         }
         if (pdu::IsExceptionAnswer(answer->Pdu, request[0])) {
-            why.Fault = ExchangeFault::Refused;
-            break; // the controller refused the request: asking again changes nothing
+            // A gateway that says nobody answered behind it speaks for a
+            // silent controller; any other exception is the controller's
+            // refusal. Neither changes when asked again.
+            why.Fault = pdu::IsGatewayNoAnswer(answer->Pdu) ? ExchangeFault::NoAnswer
+                                                            : ExchangeFault::Refused;
+            break;
         }
         why.Fault = ExchangeFault::WrongAnswer;
     }

@@ -26,7 +26,8 @@ class ModbusLink;
 // unit, for another function or of the wrong length. A transaction that failed
 // in one of those ways is sent once more (every request of the map may be
 // repeated without harm); an exception reply is not. While probing
-// (SetProbing, the bus scan) a transaction is sent once, with ProbeTimeouts().
+// (SetProbing, the bus scan) a transaction is sent once, with the same waits
+// but no pause after silence.
 // Read buffers are written only when the function returns true. A line that
 // cannot be opened, is held by another program ("busy") or fails while in use
 // raises SerialPortError.
@@ -37,9 +38,10 @@ public:
     // Timeouts for the lines this driver opens from now on and for the open one.
     void SetTimeouts(const LineTimeouts& timeouts);
     const LineTimeouts& Timeouts() const { return timeouts_; }
-    // The waits while probing (SetProbing); ProbeTimeouts() by default.
-    void SetProbeTimeouts(const LineTimeouts& timeouts);
     void SetProbing(bool on) override;
+    // Serial line: waits LineTimeouts::SpeedChangeQuiet with the line quiet,
+    // then opens it again at `baud`. False for a closed port or a gateway.
+    bool FollowLineSpeed(std::uint32_t baud) override;
     // Gives every exchange from now on, probes included, this response
     // deadline (WithResponseTimeout): kt41ctl --timeout.
     void SetResponseTimeout(std::chrono::milliseconds response);
@@ -141,11 +143,10 @@ private:
     ComPort* port_ = nullptr;
     ProgressSink* window_ = nullptr;
     // The waits in force: the probe's while probing.
-    const LineTimeouts& ActiveTimeouts() const { return probing_ ? probeTimeouts_ : timeouts_; }
+    LineTimeouts ActiveTimeouts() const;
     void ApplyTimeouts();
 
     LineTimeouts timeouts_;
-    LineTimeouts probeTimeouts_ = ProbeTimeouts();
     bool probing_ = false;
     std::string lastError_;
     ExchangeFault lastFault_ = ExchangeFault::None;

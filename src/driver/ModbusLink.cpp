@@ -1,8 +1,8 @@
 #include "ModbusLink.h"
 
-#include "ModbusFrames.h"
 #include "PortName.h"
 #include "SerialPortError.h"
+#include "modbus/Frames.h"
 
 #include <modbus/modbus.h>
 
@@ -19,6 +19,8 @@
 #include <unistd.h>
 
 namespace kt41::driver {
+
+namespace frames = modbus;
 
 namespace {
 
@@ -293,9 +295,9 @@ std::optional<ModbusLink::Answer> ModbusLink::Exchange(std::uint8_t unit,
     const ExchangeTimeouts timeouts =
         tcp_ ? TcpExchangeTimeouts(timeouts_)
              : RtuExchangeTimeouts(timeouts_, baud_, request.size(), answerPdu);
-    const Clock::time_point deadline = Clock::now() + timeouts.Limit;
     const std::uint8_t function = request[0];
     if (tcp_) {
+        const Clock::time_point deadline = Clock::now() + timeouts.Limit;
         const std::uint16_t transaction = ++transaction_;
         if (!Send(frames::TcpFrame(transaction, unit, request), deadline, why)) {
             Resynchronise(); // part of a request may have gone out
@@ -303,8 +305,10 @@ std::optional<ModbusLink::Answer> ModbusLink::Exchange(std::uint8_t unit,
         }
         return ReceiveTcp(transaction, unit, function, timeouts, deadline, why);
     }
-    // Whatever is still in the input belongs to no request of ours.
+    // Whatever is still in the input belongs to no request of ours. The
+    // deadline counts from sending the request, after that wait.
     AwaitSilence(timeouts);
+    const Clock::time_point deadline = Clock::now() + timeouts.Limit;
     if (!Send(frames::RtuFrame(unit, request), deadline, why)) {
         return std::nullopt;
     }
@@ -327,10 +331,11 @@ std::optional<ModbusLink::Answer> ModbusLink::ReceiveRtu(std::uint8_t unit, std:
             frame.resize(length.Bytes); // anything after it is flushed before the next request
             break;
         }
-        // The first byte may come until the deadline; inside the frame a pause
-        // longer than the byte timeout ends it.
-        const Clock::time_point until =
-            frame.empty() ? deadline : std::min(deadline, lastByte + t.Byte);
+        // The first byte may come until an answer could still be complete by
+        // the deadline; inside the frame a pause longer than the byte timeout
+        // ends it.
+        const Clock::time_point until = frame.empty() ? deadline - (t.Limit - t.FirstByte)
+                                                      : std::min(deadline, lastByte + t.Byte);
         std::array<std::uint8_t, frames::kMaxRtuFrame> chunk{};
         int error = 0;
         const std::size_t n = Read(chunk, until, &error);

@@ -41,6 +41,12 @@ bool IsExceptionAnswer(std::span<const std::uint8_t> answer, std::uint8_t functi
     return !answer.empty() && answer[0] == (function | regmap::kExceptionFlag);
 }
 
+bool IsGatewayNoAnswer(std::span<const std::uint8_t> answer) {
+    return answer.size() == 2 && (answer[0] & regmap::kExceptionFlag) != 0 &&
+           (answer[1] == modbus::kGatewayPathUnavailable ||
+            answer[1] == modbus::kGatewayTargetFailed);
+}
+
 std::vector<std::uint8_t> ReadRequest(std::uint16_t first, std::uint16_t count) {
     std::vector<std::uint8_t> out{regmap::kReadHoldingRegisters};
     PutWord(out, first);

@@ -34,6 +34,10 @@ constexpr std::size_t WriteAnswerLength() {
 // Whether `answer` is an exception reply to a request of `function`: the
 // controller understood the request and refused it.
 bool IsExceptionAnswer(std::span<const std::uint8_t> answer, std::uint8_t function);
+// Whether an exception reply is a gateway's word that no unit answered behind
+// it (0x0A path unavailable, 0x0B target failed to respond): no answer from
+// the controller rather than its refusal.
+bool IsGatewayNoAnswer(std::span<const std::uint8_t> answer);
 
 // The register bytes of a correct answer to a function 03 or 23 request for
 // `count` registers: function code echoed, byte count 2 * count, PDU of exactly

@@ -12,8 +12,12 @@ constexpr std::string_view kTcpScheme = "tcp://";
 
 } // namespace
 
+bool NamesGateway(const std::string& portName) {
+    return portName.rfind(kTcpScheme, 0) == 0;
+}
+
 std::optional<TcpEndpoint> ParseTcpPortName(const std::string& portName) {
-    if (portName.rfind(kTcpScheme, 0) != 0) {
+    if (!NamesGateway(portName)) {
         return std::nullopt;
     }
     const std::string rest = portName.substr(kTcpScheme.size());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "modbus/Standard.h"
+
 #include <cstdint>
 
 // The controller's side of the bus: where every block of the driver's function
@@ -12,32 +14,23 @@
 
 namespace kt41::driver::regmap {
 
-// Function codes, MODBUS Application Protocol V1.1b3, section 6.
-inline constexpr std::uint8_t kReadHoldingRegisters = 0x03;
-inline constexpr std::uint8_t kWriteMultipleRegisters = 0x10;
-inline constexpr std::uint8_t kReadWriteMultipleRegisters = 0x17;
-inline constexpr std::uint8_t kExceptionFlag = 0x80;
-
-// Quantity limits of one request, MODBUS Application Protocol V1.1b3:
-// 6.3 read holding registers, 1 to 125 (0x7D);
-inline constexpr std::uint16_t kMaxReadRegisters = 125;
-// 6.12 write multiple registers, 1 to 123 (0x7B);
-inline constexpr std::uint16_t kMaxWriteRegisters = 123;
-// 6.17 read/write multiple registers: read 1 to 125, write 1 to 121 (0x79).
-inline constexpr std::uint16_t kMaxReadWriteReadRegisters = 125;
-inline constexpr std::uint16_t kMaxReadWriteWriteRegisters = 121;
-
-// Exception codes, MODBUS Application Protocol V1.1b3, section 7.
-inline constexpr std::uint8_t kIllegalFunction = 0x01;
-inline constexpr std::uint8_t kIllegalDataAddress = 0x02;
-inline constexpr std::uint8_t kIllegalDataValue = 0x03;
-inline constexpr std::uint8_t kServerDeviceFailure = 0x04;
-inline constexpr std::uint8_t kServerDeviceBusy = 0x06;
-
-// Unit addresses: 0 is the broadcast address, 1 to 247 are units (MODBUS over
-// Serial Line V1.02, 2.2).
-inline constexpr std::uint8_t kFirstUnit = 1;
-inline constexpr std::uint8_t kLastUnit = 247;
+// The numbers of the Modbus standard (function and exception codes, quantity
+// limits, unit addresses), under the names the driver has always used.
+using modbus::kExceptionFlag;
+using modbus::kFirstUnit;
+using modbus::kIllegalDataAddress;
+using modbus::kIllegalDataValue;
+using modbus::kIllegalFunction;
+using modbus::kLastUnit;
+using modbus::kMaxReadRegisters;
+using modbus::kMaxReadWriteReadRegisters;
+using modbus::kMaxReadWriteWriteRegisters;
+using modbus::kMaxWriteRegisters;
+using modbus::kReadHoldingRegisters;
+using modbus::kReadWriteMultipleRegisters;
+using modbus::kServerDeviceBusy;
+using modbus::kServerDeviceFailure;
+using modbus::kWriteMultipleRegisters;
 
 struct Range {
     std::uint16_t First;

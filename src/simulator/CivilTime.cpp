@@ -6,16 +6,14 @@
 
 namespace kt41::sim {
 
-using driver::CivilDateTime;
-
-double SecondsOf(const CivilDateTime& t) {
+double SecondsOf(const DateTime& t) {
     using namespace std::chrono;
     const sys_days day{year{t.Year} / month{unsigned(t.Month)} / unsigned(t.Day)};
     return double(day.time_since_epoch().count()) * 86400.0 + t.Hour * 3600.0 + t.Minute * 60.0 +
            t.Second;
 }
 
-CivilDateTime CivilOf(double seconds) {
+DateTime CivilOf(double seconds) {
     using namespace std::chrono;
     const long long whole = (long long)std::floor(seconds);
     long long dayNumber = whole / 86400;
@@ -25,7 +23,7 @@ CivilDateTime CivilOf(double seconds) {
         --dayNumber;
     }
     const year_month_day ymd{sys_days{days{dayNumber}}};
-    CivilDateTime t;
+    DateTime t;
     t.Year = int(ymd.year());
     t.Month = int(unsigned(ymd.month()));
     t.Day = int(unsigned(ymd.day()));
@@ -39,15 +37,15 @@ long long HourKey(double seconds) {
     return (long long)std::floor(seconds / 3600.0);
 }
 
-bool ValidCivil(const CivilDateTime& t, int firstYear, int lastYear) {
+bool ValidCivil(const DateTime& t, int firstYear, int lastYear) {
     using namespace std::chrono;
     const year_month_day d{year{t.Year}, month{unsigned(t.Month)}, day{unsigned(t.Day)}};
     return t.Year >= firstYear && t.Year <= lastYear && d.ok() && t.Hour >= 0 && t.Hour < 24 &&
            t.Minute >= 0 && t.Minute < 60 && t.Second >= 0 && t.Second < 60;
 }
 
-CivilDateTime RequestedHour(const std::vector<std::uint16_t>& q) {
-    return CivilDateTime{q[0], q[1], q[2], q[3], 0, 0};
+DateTime RequestedHour(std::span<const std::uint16_t> q) {
+    return DateTime{q[0], q[1], q[2], q[3], 0, 0};
 }
 
 double SystemSeconds() {

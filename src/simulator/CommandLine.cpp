@@ -27,6 +27,8 @@ std::optional<double> Decimal(std::string text, double low, double high) {
     return value;
 }
 
+const std::string kOneTransport = "укажите только одно из --pty, --tcp, --device";
+
 } // namespace
 
 std::optional<SimCommandLine> ParseSimCommandLine(const std::vector<std::string>& args,
@@ -56,56 +58,68 @@ std::optional<SimCommandLine> ParseSimCommandLine(const std::vector<std::string>
             cl.Help = true;
         } else if (a == "--pty") {
             if (!transport(SimCommandLine::Transport::Pty)) {
-                return fail("give only one of --pty, --tcp, --device");
+                return fail(kOneTransport);
             }
         } else if (a == "--tcp") {
             const auto port = number(0, 65535);
             if (!port) {
-                return fail("--tcp needs a port number 0..65535");
+                return fail("после --tcp нужен номер порта 0..65535");
             }
             if (!transport(SimCommandLine::Transport::Tcp)) {
-                return fail("give only one of --pty, --tcp, --device");
+                return fail(kOneTransport);
             }
             cl.TcpPort = std::uint16_t(*port);
         } else if (a == "--device") {
             const std::string* path = value();
             if (path == nullptr) {
-                return fail("--device needs a path");
+                return fail("после --device нужен путь к устройству");
             }
             if (!transport(SimCommandLine::Transport::Device)) {
-                return fail("give only one of --pty, --tcp, --device");
+                return fail(kOneTransport);
             }
             cl.DevicePath = *path;
         } else if (a == "--baud") {
-            const auto baud = number(300, 921600);
-            if (!baud) {
-                return fail("--baud needs a baud rate 300..921600");
+            const auto baud = number(9600, 19200);
+            if (!baud || (*baud != 9600 && *baud != 19200)) {
+                return fail("после --baud нужна скорость 9600 или 19200");
             }
             cl.Baud = std::uint32_t(*baud);
+        } else if (a == "--wire-time") {
+            cl.WireTime = true;
+        } else if (a == "--reply-delay") {
+            const std::string* v = value();
+            if (v != nullptr && *v == "max") {
+                cl.ReplyDelay = std::chrono::hours(1); // held to the longest the line allows
+                continue;
+            }
+            const auto ms = v != nullptr ? Number(*v, 0, kMaxReplyDelayMs) : std::nullopt;
+            if (!ms) {
+                return fail("после --reply-delay нужно время в миллисекундах 0.." +
+                            std::to_string(kMaxReplyDelayMs) + " или max");
+            }
+            cl.ReplyDelay = std::chrono::milliseconds(*ms);
         } else if (a == "--address") {
             const auto address = number(1, 247);
             if (!address) {
-                return fail("--address needs a unit address 1..247");
+                return fail("после --address нужен адрес 1..247");
             }
             cl.Address = std::uint8_t(*address);
         } else if (a == "--also") {
             const auto unit = number(1, 247);
             if (!unit) {
-                return fail("--also needs a unit address 1..247");
+                return fail("после --also нужен адрес 1..247");
             }
             cl.MoreUnits.push_back(std::uint8_t(*unit));
-        } else if (a == "--any-address") {
-            cl.AnyAddress = true;
         } else if (a == "--serial") {
             const auto serial = number(0, 65535);
             if (!serial) {
-                return fail("--serial needs a number 0..65535");
+                return fail("после --serial нужен номер 0..65535");
             }
             cl.SerialNumber = std::uint16_t(*serial);
         } else if (a == "--archive-days") {
             const auto days = number(0, 3650);
             if (!days) {
-                return fail("--archive-days needs a number of days 0..3650");
+                return fail("после --archive-days нужно число дней 0..3650");
             }
             cl.ArchiveDays = int(*days);
         } else if (a == "--resistance" || a == "--current") {
@@ -115,8 +129,9 @@ std::optional<SimCommandLine> ParseSimCommandLine(const std::vector<std::string>
                 v != nullptr ? (resistance ? Decimal(*v, 10.0, 400.0) : Decimal(*v, 0.0, 25.0))
                              : std::nullopt;
             if (!source) {
-                return fail(resistance ? "--resistance needs ohms 10..400, e.g. 92.16"
-                                       : "--current needs milliamperes 0..25, e.g. 4");
+                return fail(resistance ? "после --resistance нужно сопротивление 10..400 Ом, "
+                                         "например 92,16"
+                                       : "после --current нужен ток 0..25 мА, например 4");
             }
             (resistance ? cl.Resistance : cl.Current) = *source;
         } else if (a == "--hold") {
@@ -126,7 +141,7 @@ std::optional<SimCommandLine> ParseSimCommandLine(const std::vector<std::string>
         } else if (a == "--fault") {
             const std::string* description = value();
             if (description == nullptr) {
-                return fail("--fault needs a fault description");
+                return fail("после --fault нужно описание неисправности");
             }
             std::string why;
             const auto fault = ParseFault(*description, &why);
@@ -135,17 +150,17 @@ std::optional<SimCommandLine> ParseSimCommandLine(const std::vector<std::string>
             }
             cl.Faults.push_back(*fault);
         } else {
-            return fail("unknown option " + a);
+            return fail("неизвестный параметр " + a);
         }
     }
     if (!cl.Help && cl.Mode == SimCommandLine::Transport::None) {
-        return fail("give one of --pty, --tcp PORT, --device PATH");
+        return fail("укажите одно из --pty, --tcp ПОРТ, --device ПУТЬ");
     }
     if (cl.Mode == SimCommandLine::Transport::Pty || cl.Mode == SimCommandLine::Transport::Device) {
         for (const Fault& f : cl.Faults) {
             if (TcpOnly(f.Kind)) {
                 return fail("--fault " + std::string(FaultKindName(f.Kind)) +
-                            " needs --tcp: RTU frames carry no transaction id");
+                            " требует --tcp: в кадрах RTU нет номера транзакции");
             }
         }
     }
@@ -153,117 +168,135 @@ std::optional<SimCommandLine> ParseSimCommandLine(const std::vector<std::string>
 }
 
 std::string SimHelpText() {
-    return R"(Usage: kt41-sim (--pty | --tcp PORT | --device PATH) [options]
+    return R"(Использование: kt41-sim (--pty | --tcp ПОРТ | --device ПУТЬ) [параметры]
 
-Plays a KT-41 heating controller on a Modbus line, so that the configuration
-tool can be tried and tested without hardware. The controller holds every
-configuration block, shows live readings with events, keeps an hourly archive
-of the past weeks (with a few gaps), runs a clock, and follows manual control.
-It runs until interrupted (Ctrl+C).
+Изображает контроллер отопления KT-41 на линии Modbus, чтобы программу
+конфигурации можно было опробовать и проверить без прибора. Контроллер
+построен по описанию docs/protocol.md и только по нему: он хранит все блоки
+настройки, показывает текущие значения с событиями, ведёт часовой архив за
+последние недели (с несколькими пропусками), идут его часы, он следует ручному
+управлению и меняет скорость своей линии, когда её записывают. Работает, пока
+его не прервут (Ctrl+C).
 
-Transport (exactly one):
-  --pty              Modbus RTU on a new pseudo-terminal. Its device path is
-                     printed as the first line on standard output; use it as
-                     the tool's port name.
-  --tcp PORT         Modbus TCP on 127.0.0.1:PORT (0 picks a free port). Prints
-                     the port name to use, tcp://127.0.0.1:PORT.
-  --device PATH      Modbus RTU on a serial device, e.g. one end of a null-modem
-                     cable or of a socat pty pair; 8N1.
+Линия (ровно одно из):
+  --pty              Modbus RTU на новом псевдотерминале. Путь к нему
+                     печатается первой строкой; это имя порта для программы.
+                     Контроллер отвечает, только если клиент выставил на
+                     линии его скорость.
+  --tcp ПОРТ         шлюз Modbus TCP на 127.0.0.1:ПОРТ (0 - любой свободный).
+                     Печатает имя порта tcp://127.0.0.1:ПОРТ. Последовательная
+                     сторона шлюза остаётся на скорости, с которой контроллер
+                     начал; на адрес, где никто не отвечает, шлюз отвечает
+                     исключением 0x0B.
+  --device ПУТЬ      Modbus RTU на последовательном устройстве, например на
+                     конце нуль-модемного кабеля или пары псевдотерминалов
+                     socat; 8N1 на скорости контроллера.
 
-Controller:
-  --address N        network (unit) address, 1..247; default 1
-  --any-address      answer every unit address (the answer carries the address
-                     asked for), so any address typed into the tool connects
-  --also N           one more controller on the same line at unit N
-                     (repeatable): a multi-drop line, e.g. --address 1 --also 5
-                     --also 247 for three. Each answers its own unit only; the
-                     k-th has the serial number of the first plus k. Faults
-                     and --verbose concern the first.
-  --serial N         serial number 0..65535; default 12345
-  --archive-days N   days of hourly archive before now; default 40
+Контроллер:
+  --address N        сетевой адрес 1..247, по умолчанию 1; на адрес 1
+                     отвечает только контроллер с адресом 1
+  --also N           ещё один контроллер на той же линии с адресом N
+                     (можно повторять): многоточечная линия, например
+                     --address 1 --also 5 --also 17. Каждый отвечает только на
+                     свой адрес; у k-го серийный номер первого плюс k и своя
+                     настройка. Неисправности и --verbose относятся к первому.
+  --serial N         серийный номер 0..65535, по умолчанию 12345
+  --archive-days N   дней часового архива до текущего часа, по умолчанию 40
 
-Calibration (the engineer's reference sources):
-  --resistance OHMS  a resistor of OHMS on the thermometer inputs, e.g. 92.16
-                     or 146,07: the temperature converter code settles to its
-                     code (linear, 18250 at 92.16 and 28950 at 146.07 ohms;
-                     88 ohms or less gives a code below 17500, a faulty channel)
-  --current MA       a current of MA milliamperes on the 4-20 mA inputs: the
-                     pressure converter code settles to its code (6000 at 4 mA,
-                     30000 at 20 mA)
-                     Each read moves a code four fifths of the way to the
-                     source's code, with a noise of a few codes. A written
-                     calibration block is kept and read back.
+Скорость и время ответа:
+  --baud СКОРОСТЬ    скорость линии при запуске, 9600 или 19200 (по умолчанию
+                     9600); от неё слово MBS_speed. Когда MBS_speed
+                     записывают, контроллер отвечает ещё на старой скорости и
+                     переходит на новую, когда линия молчит 2 с.
+  --wire-time        с --pty и --tcp: кадры идут столько, сколько на линии с
+                     этой скоростью (10 бит на символ, 3,5 символа между
+                     кадрами); без него ответы уходят сразу
+  --reply-delay МС   отвечать через МС миллисекунд после последнего байта
+                     запроса (пауза между кадрами входит), 0..260; max -
+                     самая долгая задержка, которую допускает линия: 250 мс и
+                     10 символов (260 мс при 9600, 255 мс при 19200 бит/с)
 
-Line:
-  --baud N           with --device: the device's baud rate (default 9600);
-                     with --pty or --tcp: emulate a line of N baud, 10 bits per
-                     character and 3.5 characters between frames (default: no
-                     emulation, answers at once)
-  --hold             hold the port so that clients find it busy: the
-                     pseudo-terminal is locked as if another program had it
-                     open; TCP connections are refused
+Калибровка (образцовые источники инженера):
+  --resistance ОМ    сопротивление ОМ на входах термометров, например 92,16:
+                     код АЦП температуры сходится к его коду (линейно: 18250
+                     при 92,16 и 28950 при 146,07 Ом; 88 Ом и меньше дают код
+                     ниже 17500 - неисправный канал)
+  --current МА       ток МА миллиампер на входах 4-20 мА: код АЦП давления
+                     сходится к его коду (6000 при 4 мА, 30000 при 20 мА)
+                     Каждое чтение приближает код на четыре пятых оставшегося
+                     пути к коду источника, с шумом в несколько единиц.
+                     Записанный блок калибровки хранится и читается обратно.
 
-Faults (repeatable; rules are tried in order):
-  --fault KIND[,function=NAME][,skip=N][,count=N][,code=N][,delay=MS][,gap=MS]
-      KIND    no-answer     ignore the request (a write is not applied)
-              bad-crc       corrupt the answer's CRC (over TCP: its header)
-              truncated     send only the first half of the answer
-              exception     answer with an exception (a write is not applied)
-              late-reply    answer after a delay
-              wrong-unit    answer correctly, but from the next unit address
-              wrong-length  answer with one register too many
-              drip          send the answer one byte at a time, a gap before
-                            each byte (a slow gateway)
-              answer-twice  send the answer twice
+Прочее на линии:
+  --hold             занять порт, чтобы клиенты видели его занятым:
+                     псевдотерминал заблокирован, как будто его открыла другая
+                     программа; соединения TCP отвергаются
+
+Неисправности (можно повторять; правила проверяются по порядку):
+  --fault ВИД[,fc=N][,first=РЕГ][,quantity=N][,skip=N][,count=N][,code=N]
+             [,delay=МС][,gap=МС]
+      ВИД     no-answer     не отвечать на запрос (запись не выполняется)
+              bad-crc       испортить CRC ответа (по TCP - его заголовок)
+              truncated     послать только первую половину ответа
+              exception     ответить исключением (запись не выполняется)
+              late-reply    ответить позже на delay
+              wrong-unit    ответить верно, но от следующего адреса
+              wrong-length  ответить на один регистр больше
+              drip          посылать ответ по байту, с паузой перед каждым
+                            (медленный шлюз)
+              answer-twice  послать ответ дважды
               repeat-previous
-                            carry the request out, but send the previous answer
-                            of the connection again, transaction id and all,
-                            instead of its own (a gateway with a stale buffer);
-                            --tcp only
-              next-id       answer with the next transaction id; --tcp only
-              (RTU frames carry no transaction id, so the two --tcp only kinds
-              are refused with --pty and --device.)
-      function=NAME  only requests of this driver function: Connect_Device_KT41,
-              Read_DeviceInfo_KT41, Read_ConfConturs_KT41, Write_ConfConturs_KT41,
-              Read_ParamContur_KT41, Write_ParamContur_KT41,
-              Read_ParamConturEx_KT41, Write_ParamConturEx_KT41,
-              Read_ParamInput_Term_KT41, Write_ParamInput_Term_KT41,
-              Read_ParamInput_Analog_KT41, Write_ParamInput_Analog_KT41,
-              Read_ParamDevice_KT41, Write_ParamDevice_KT41,
-              Read_CalibrTermDav_KT41, Write_CalibrTermDav_KT41,
-              Read_ParamManual_KT41, Write_ConturManualMode_KT41,
-              Write_PumpsManualOn_KT41, Write_AnalogOutPut_KT41,
-              Write_ConturManualStatus_KT41, Get_Current_Data_KT41,
-              Get_ADC_Cod_KT41, Read_DateTime_KT41, Read_ArxRecord_KT41,
-              ReadRegisters, WriteRegisters; default: every request
-      skip=N  answer the first N matching requests normally; default 0
-      count=N damage the next N matching requests; default 1, 0 = all. The
-              tool's driver sends a request once more after a lost or damaged
-              answer (not after an exception), so count=2 makes one call fail.
-      code=N  exception code for "exception"; default 4 (device failure)
-      delay=MS delay for "late-reply" in milliseconds; default 1500
-      gap=MS  pause before each byte for "drip" in milliseconds; default 150
+                            выполнить запрос, но послать вместо его ответа
+                            предыдущий ответ соединения, с его номером
+                            транзакции (шлюз с несвежим буфером); только --tcp
+              next-id       ответить со следующим номером транзакции; только
+                            --tcp
+              (В кадрах RTU нет номера транзакции, поэтому два последних вида
+              с --pty и --device не принимаются.)
+      Какие запросы: по функции и регистрам, любое можно не указывать.
+      fc=N    код функции: 3 чтение, 16 запись, 23 чтение с записью
+      first=РЕГ
+              первый регистр запроса (у функции 23 - чтения или записи),
+              десятичный или 0x...
+      quantity=N
+              число регистров запроса
+              Например: подключение - fc=3,first=0x0100,quantity=4; чтение
+              контура 1 - fc=3,first=0x0300; архив - fc=23. Без них - любой
+              запрос.
+      skip=N  первые N подходящих запросов обработать как обычно; по
+              умолчанию 0
+      count=N испортить следующие N подходящих запросов; по умолчанию 1,
+              0 - все. Драйвер программы повторяет запрос один раз после
+              потерянного или испорченного ответа (не после исключения),
+              поэтому count=2 проваливает один вызов.
+      code=N  код исключения для exception; по умолчанию 4 (отказ прибора)
+      delay=МС
+              задержка для late-reply, мс; по умолчанию 1500
+      gap=МС  пауза перед каждым байтом для drip, мс; по умолчанию 150
 
-Other:
-  --verbose, -v      print every request on standard error
-  --help, -h         this text
-  --version          print the version and exit
+Другое:
+  --verbose, -v      печатать каждый запрос в стандартный поток ошибок
+  --help, -h         эта справка
+  --version          номер версии
 
-Examples:
+Примеры:
   kt41-sim --tcp 1502
-      then connect the tool to port tcp://127.0.0.1:1502, address 1
-  kt41-sim --pty --any-address --baud 9600
+      затем подключите программу к порту tcp://127.0.0.1:1502, адрес 1
+  kt41-sim --pty --wire-time --reply-delay 200
+      ответы через 200 мс, как советует docs/protocol.md
+  kt41-sim --pty --address 1 --also 5 --also 17
+      линия с тремя контроллерами для поиска приборов
   kt41-sim --tcp 1502 --resistance 92.16 --current 4
-      the first points of both calibrations are connected
-  kt41-sim --tcp 1502 --fault no-answer,function=Connect_Device_KT41,count=2
-      the first connect attempt gets no answer, neither to its request nor to
-      the driver's retry, and fails; the second succeeds
-  kt41-sim --pty --fault bad-crc,function=Read_ParamContur_KT41,skip=1
-      the second read of a full contour block comes back with a bad CRC
-  kt41-sim --tcp 1502 --fault repeat-previous,function=Read_ParamInput_Analog_KT41
-      the read of the 4-20 mA inputs gets the answer of the request before it
+      подключены первые точки обеих калибровок
+  kt41-sim --tcp 1502 --fault no-answer,fc=3,first=0x0100,quantity=4,count=2
+      первая попытка подключения остаётся без ответа - и на запрос, и на
+      повтор драйвера - и не удаётся; вторая удаётся
+  kt41-sim --pty --fault bad-crc,fc=3,first=0x0300,skip=1
+      второе чтение блока контура 1 приходит с неверной CRC
+  kt41-sim --tcp 1502 --fault repeat-previous,fc=3,first=0x0710
+      на чтение входов 4-20 мА приходит ответ на предыдущий запрос
   kt41-sim --tcp 1502 --fault drip,count=0
-      every answer drips in, one byte every 150 ms
+      каждый ответ приходит по байту, один байт в 150 мс
 )";
 }
 

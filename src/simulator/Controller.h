@@ -1,225 +1,166 @@
 #pragma once
 
 // A KT-41 controller in software, for tests, the GUI's demo mode and the
-// kt41-sim program.
+// kt41-sim program, built from docs/protocol.md alone:
 //
-//   simulator/Controller.h    the controller: every block, live data, archive,
-//                             clock, manual state, fault rules, call log
-//   simulator/Configuration.h its settings as device records; the demo plant
-//   simulator/Fault.h         fault rules (also parsed from kt41-sim's --fault)
-//   simulator/ValveDrives.h   the valve drives of contours in manual mode
-//   simulator/PtyServer.h     Modbus RTU on a new pseudo-terminal
-//   simulator/SerialServer.h  Modbus RTU on a named serial device
-//   simulator/TcpServer.h     Modbus TCP on 127.0.0.1
+//   simulator/RegisterTable.h        its own view of the register map and
+//                                    the words of each block
+//   simulator/ModbusServer.h         a Modbus server that answers requests
+//                                    and applies the access rules
+//   simulator/ControllerRegisters.h  the controller's registers and behaviour:
+//                                    plant, clock, archive, valves, converters,
+//                                    line speed
+//   simulator/FaultRules.h           fault rules in front of the server and
+//                                    the log of the requests, by registers
+//   simulator/PtyServer.h            Modbus RTU on a new pseudo-terminal
+//   simulator/SerialServer.h         Modbus RTU on a named serial device
+//   simulator/TcpServer.h            a Modbus TCP gateway on 127.0.0.1
 //
-// The controller knows nothing of transports: a server hands it each request
-// PDU with its unit address and frames the Reply it gets back. Every member is
-// thread-safe; servers run on their own threads while a test reads and sets
-// blocks.
+// The Controller puts them together and knows nothing of transports: a server
+// hands it each request PDU with its unit address and the speed it came at,
+// and frames the Reply it gets back. Every member is thread-safe; servers run
+// on their own threads while a test reads and sets blocks.
 
-#include "Configuration.h"
-#include "Fault.h"
-#include "Plant.h"
-#include "ReferenceSources.h"
-#include "ValveDrives.h"
-#include "driver/OleDateTime.h"
+#include "ControllerRegisters.h"
+#include "FaultRules.h"
+#include "ModbusServer.h"
 
-#include <array>
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <optional>
-#include <random>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kt41::sim {
 
 struct ControllerOptions {
+    // The network address; unit 1 is answered only by the controller whose
+    // address is 1.
     std::uint8_t Address = 1;
-    // Answer every unit address 1..247 (the answer carries the address asked
-    // for), so that any address typed into the tool connects.
-    bool AnswerAnyAddress = false;
     std::uint16_t SerialNumber = 12345;
-    // Settings at start; the default is the demo plant.
-    Configuration Initial = DemoConfiguration();
-    // Baud rate of the line the servers emulate (10 bits per character plus
-    // 3.5 characters between frames); 0 answers at once.
-    std::uint32_t EmulatedBaud = 0;
+    DemoPlant Plant = DemoPlant::Substation;
+    // Field settings over the plant's, by path: {"device.MBS_speed", 1} starts
+    // the controller at 19200 bit/s.
+    std::vector<std::pair<std::string, std::int32_t>> Settings;
+    // From the last byte of a request to the first byte of its answer, the
+    // frame gap included; no more than the line allows (LongestReplyDelay).
+    std::chrono::microseconds ReplyDelay{0};
+    // Serial servers pace frames at the line's speed (10 bits a character, 3.5
+    // characters between frames); without it answers go out at once.
+    bool WireTime = false;
+    // How long the line must be quiet before a new MBS_speed takes effect.
+    std::chrono::milliseconds SpeedChangeQuiet = LineSpeed::kQuietTime;
     // Days of hourly archive before now.
     int ArchiveDays = 40;
     std::uint32_t Seed = 41;
 };
 
-// The blocks of the register map (driver/RegisterMap.h). Contour takes the
-// contour number 1..4 as index; every other block has index 0.
-enum class Block {
-    General,        // 256 general-purpose registers
-    Identity,       // 23 words
-    ContourTable,   // 8
-    Contour,        // 120 (contours 1, 2) or 21 (contours 3, 4)
-    InputsTerm,     // 12
-    InputsAnalog,   // 12
-    DeviceParams,   // 23
-    Calibration,    // 5
-    ManualState,    // 12; w8..w11 are the valve commands in force
-    ValveCommand,   // 10, the last valve drive command received
-    CurrentData,    // 21, live
-    AdcCodes,       // 2, live
-    Clock,          // 6: year, month, day, hour, minute, second
-    ArchiveRequest, // 4: year, month, day, hour
-    ArchiveAnswer,  // 19: found flag, then the record
-};
-
-// One request that reached the controller.
-struct CallRecord {
-    std::string Function; // see Controller::FunctionOf
-    std::uint8_t Unit = 0;
-    std::uint8_t FunctionCode = 0;
-    std::uint16_t First = 0; // first register (read range for function 23)
-    std::uint16_t Count = 0;
-    std::size_t RequestPdu = 0; // bytes of the request PDU
-    std::size_t AnswerPdu = 0;  // bytes of the answer PDU, 0 when none was sent
-    std::optional<FaultKind> Fault;
-};
-
 // What a server does with a request.
 struct Reply {
     bool Send = false; // false: stay silent
+    // No controller on the line took the request: none has its unit, or none
+    // understood it at the speed it came at. A gateway answers exception 0x0B.
+    bool Absent = false;
     std::uint8_t Unit = 0;
     std::vector<std::uint8_t> Pdu;
     // What the server does to the frame of the answer (FramedByServer).
     std::optional<FaultKind> FrameFault;
-    std::chrono::milliseconds Delay{0};   // late reply
+    // From the request's last byte to the answer's first byte.
+    std::chrono::microseconds ReplyDelay{0};
+    std::chrono::milliseconds LateBy{0};  // late reply: on top of the reply delay
     std::chrono::milliseconds ByteGap{0}; // drip: pause before each byte
+    // The speed the answer goes out at.
+    std::uint32_t Baud = 9600;
 };
 
 class Controller {
 public:
-    using ArchiveWords = std::array<std::uint16_t, 18>;
+    using Steady = std::chrono::steady_clock;
 
+    // The longest reply delay a controller may take at `baud` (protocol.md,
+    // "The longest reply delay"): 250 ms and ten characters.
+    static std::chrono::microseconds LongestReplyDelay(std::uint32_t baud);
+
+    // Throws std::invalid_argument for a setting that names no field.
     explicit Controller(ControllerOptions options = {});
     Controller(const Controller&) = delete;
     Controller& operator=(const Controller&) = delete;
 
     const ControllerOptions& Options() const { return options_; }
 
-    // Handles one request PDU (function code and data) sent to `unit`.
-    Reply Handle(std::uint8_t unit, std::span<const std::uint8_t> pdu);
+    // Handles one request PDU (function code and data) sent to `unit` on the
+    // line this controller is served on, at `baud` (0: a speed every
+    // controller understands). Every controller on the line hears it; the one
+    // whose unit it is and whose line runs at that speed takes it. A broadcast
+    // (unit 0) write is carried out by all of them and answered by none; other
+    // broadcasts are ignored.
+    Reply Handle(std::uint8_t unit, std::span<const std::uint8_t> pdu, std::uint32_t baud = 0);
+    // Bytes that formed no request reached the line (noise, a frame at
+    // another speed): the line was not quiet.
+    void HeardNoise();
 
-    // The driver function a request PDU belongs to: "Read_ParamContur_KT41",
-    // "Connect_Device_KT41", ...; "ReadRegisters" / "WriteRegisters" for a
-    // function 03 / 16 request outside the blocks' exact ranges, otherwise
-    // "Function N".
-    static std::string FunctionOf(std::span<const std::uint8_t> pdu);
-
-    // --- blocks as words, for tests -------------------------------------------
-    std::vector<std::uint16_t> Words(Block block, int index = 0) const;
-    // Replaces a block (words.size() must be its size). Setting CurrentData or
-    // AdcCodes freezes them at these words until ResumeLive; setting Clock sets
-    // the clock, which keeps running; ArchiveAnswer cannot be set (use
-    // SetArchiveRecord). Throws std::invalid_argument otherwise.
-    void SetWords(Block block, std::span<const std::uint16_t> words, int index = 0);
+    // --- blocks by name, by register, by field ----------------------------------
+    std::vector<std::uint16_t> Words(Block block) const;
+    // See ControllerRegisters::SetWords.
+    void SetWords(Block block, std::span<const std::uint16_t> words);
     void ResumeLive(Block block);
-    // The settings the controller holds now, decoded.
-    Configuration CurrentConfiguration() const;
+    // Registers first..first+count-1, inside one block, as a read would give
+    // them (without the access rules: the identity and live blocks too).
+    std::vector<std::uint16_t> Registers(std::uint16_t first, std::uint16_t count) const;
+    void SetRegisters(std::uint16_t first, std::span<const std::uint16_t> words);
+    // A field by its path, "contour1.PK" (RegisterTable.h); throws
+    // std::invalid_argument for a path that names no field.
+    std::int32_t Field(std::string_view path) const;
+    void SetField(std::string_view path, std::int32_t value);
 
-    // --- reference sources of a calibration ---------------------------------------
     // What the converters see instead of the plant while a resistance or a
-    // current is set (the frozen AdcCodes of SetWords still come first).
-    ReferenceSources& References() { return references_; }
+    // current is set (frozen Adc words still come first).
+    ReferenceSources& References() { return registers_.References(); }
 
-    // --- clock and archive ------------------------------------------------------
-    driver::CivilDateTime Clock() const;
-    void SetClock(const driver::CivilDateTime& t);
-    // The record of the hour that begins at `hour` (minutes and seconds are
-    // ignored); nullopt when the archive has none.
-    std::optional<ArchiveWords> ArchiveRecord(const driver::CivilDateTime& hour) const;
-    // Puts a record in place of the generated one, or a gap (nullopt).
-    void SetArchiveRecord(const driver::CivilDateTime& hour, std::optional<ArchiveWords> words);
-
-    // --- faults and the call log -------------------------------------------------
-    void AddFault(const Fault& fault);
-    void ClearFaults();
-    std::vector<CallRecord> Calls() const; // the latest 10000 requests
-    int CallCount(std::string_view function) const;
-    void ClearCalls();
-    // Called after each request, on the server's thread, outside the lock.
-    void SetCallObserver(std::function<void(const CallRecord&)> observer);
-
-    // --- manual state ---------------------------------------------------------------
-    // Where the valve of contour 1..4 stands now, in % (0 closed, 100 open);
-    // the drives are first brought up to now.
+    DateTime Clock() const;
+    void SetClock(const DateTime& t);
+    std::optional<ArchiveWords> ArchiveRecord(const DateTime& hour) const;
+    void SetArchiveRecord(const DateTime& hour, std::optional<ArchiveWords> words);
+    // Where the valve of contour 1..4 stands now, in % (0 closed, 100 open).
     double ValvePosition(int contour);
-    // --- several controllers on one line (Controller_Line.cpp) -------------------
-    // Puts `other` on the line this controller is served on: a request for a
-    // unit that is not this controller's is offered to the others in the order
-    // they were added, and the one whose unit it is answers (a broadcast
-    // reaches all of them). `other` must outlive this controller's servers.
+
+    // --- the line ------------------------------------------------------------------
+    std::uint8_t Address() const { return options_.Address; }
+    // The speed the controller listens and answers at now.
+    std::uint32_t Baud();
+    // The speed it takes once the line is quiet, after a write of MBS_speed.
+    std::optional<std::uint32_t> PendingBaud() const;
+    // Puts `other` on the line this controller is served on. `other` must
+    // outlive this controller's servers.
     void ShareLine(Controller& other);
 
+    // --- faults and the call log ------------------------------------------------------
+    void AddFault(const Fault& fault);
+    void ClearFaults();
+    std::vector<CallRecord> Calls() const; // the latest 10000 requests taken
+    int CallCount(const RequestPattern& pattern) const;
+    void ClearCalls();
+    // Called after each request taken, on the server's thread, outside the lock.
+    void SetCallObserver(std::function<void(const CallRecord&)> observer);
+
 private:
-    struct FaultRule {
-        Fault Rule;
-        int Seen = 0;
-    };
-    using Steady = std::chrono::steady_clock;
-
-    bool IsOwnUnit(std::uint8_t unit) const;
-    // A request this controller does not take: the others on the line.
-    Reply HandleOnLine(std::uint8_t unit, std::span<const std::uint8_t> pdu);
-
-    static std::size_t BlockSize(Block block, int index);
-
-    std::vector<std::uint8_t> Process(std::span<const std::uint8_t> pdu);
-    std::optional<std::uint8_t> ReadRange(std::uint16_t first, std::uint16_t count,
-                                          std::vector<std::uint8_t>& out);
-    std::optional<std::uint8_t> WriteRange(std::uint16_t first, std::span<const std::uint8_t> data);
-    // A block's words now; fromBus marks a read over the line (converter
-    // codes start settling when reads resume after a rest).
-    std::vector<std::uint16_t> Snapshot(Block block, int index, bool fromBus) const;
-    std::vector<std::uint16_t>& Stored(Block block, int index);
-    const std::vector<std::uint16_t>& Stored(Block block, int index) const;
-    std::optional<FaultKind> MatchFault(const std::string& function, Fault& matched);
-
-    Configuration DecodeConfiguration() const;
-    double ClockSeconds() const;
-    std::vector<std::uint16_t> ClockWords() const;
-    bool SetClockWords(std::span<const std::uint16_t> words);
-    std::vector<std::uint16_t> CurrentDataWords() const;
-    std::vector<std::uint16_t> AdcWords(bool fromBus) const;
-    bool ArchiveRequestValid() const;
-    std::vector<std::uint16_t> ArchiveAnswerWords() const;
-    std::optional<ArchiveWords> RecordAt(long long hourKey) const;
-    bool Gap(long long hourKey) const;
-    void PlaceArchiveGaps();
-    void UpdateValves();
-    ManualInputs ManualNow() const;
-    void ApplyManualModes(std::uint16_t previous);
-    void ApplyValveCommand();
+    std::vector<Controller*> Line();
+    void Hear(Steady::time_point now);
+    // Whether this controller takes a request for `unit` at `baud`.
+    bool Takes(std::uint8_t unit, std::uint32_t baud, Steady::time_point now);
+    Reply Take(std::uint8_t unit, std::span<const std::uint8_t> pdu, Steady::time_point now);
 
     const ControllerOptions options_;
     mutable std::mutex mutex_;
-    std::map<std::pair<Block, int>, std::vector<std::uint16_t>> stored_;
-    std::map<Block, std::vector<std::uint16_t>> frozen_;
-    ValveDrives valves_{Steady::now()};
-    double clockOffset_ = 0.0; // controller clock minus system clock, seconds
-    Steady::time_point started_;
-    std::optional<Steady::time_point> configWritten_;
-    mutable std::optional<Steady::time_point> lastAdcRead_;
-    mutable Steady::time_point adcSettleStart_;
-    mutable std::mt19937 random_;
-    mutable ReferenceSources references_;
-    std::vector<std::pair<long long, long long>> gaps_; // [first, last] hour keys
-    std::map<long long, std::optional<ArchiveWords>> archiveOverrides_;
-    std::vector<FaultRule> faults_;
-    std::deque<CallRecord> calls_;
-    std::map<std::string, int, std::less<>> callCounts_;
+    ControllerRegisters registers_;
+    ModbusServer server_;
+    FaultRules faults_;
+    CallLog calls_;
     std::function<void(const CallRecord&)> observer_;
     mutable std::mutex lineMutex_;
     std::vector<Controller*> line_; // the other controllers on the line

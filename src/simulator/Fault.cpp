@@ -22,10 +22,16 @@ constexpr std::array<std::pair<FaultKind, std::string_view>, 11> kNames{{
     {FaultKind::NextId, "next-id"},
 }};
 
+// A decimal number, or a hexadecimal one after "0x".
 std::optional<long> ParseNumber(std::string_view text) {
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        text.remove_prefix(2);
+        base = 16;
+    }
     long value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
         return std::nullopt;
     }
     return value;
@@ -101,25 +107,27 @@ std::optional<Fault> ParseFault(std::string_view text, std::string* error) {
     Fault fault;
     const auto kind = FaultKindFromName(parts[0]);
     if (!kind) {
-        return fail("unknown fault kind '" + std::string(parts[0]) + "'");
+        return fail("неизвестный вид неисправности \"" + std::string(parts[0]) + "\"");
     }
     fault.Kind = *kind;
     for (std::size_t i = 1; i < parts.size(); ++i) {
+        const std::string part(parts[i]);
         const auto eq = parts[i].find('=');
         if (eq == std::string_view::npos) {
-            return fail("expected key=value, got '" + std::string(parts[i]) + "'");
+            return fail("ожидалось ИМЯ=ЗНАЧЕНИЕ, а не \"" + part + "\"");
         }
         const std::string_view key = parts[i].substr(0, eq);
-        const std::string_view value = parts[i].substr(eq + 1);
-        if (key == "function") {
-            fault.Function = std::string(value);
-            continue;
-        }
-        const auto number = ParseNumber(value);
+        const auto number = ParseNumber(parts[i].substr(eq + 1));
         if (!number || *number < 0) {
-            return fail("bad number in '" + std::string(parts[i]) + "'");
+            return fail("неверное число в \"" + part + "\"");
         }
-        if (key == "skip") {
+        if (key == "fc" && *number >= 1 && *number <= 127) {
+            fault.Requests.FunctionCode = std::uint8_t(*number);
+        } else if (key == "first" && *number <= 0xFFFF) {
+            fault.Requests.First = std::uint16_t(*number);
+        } else if (key == "quantity" && *number >= 1 && *number <= 0xFFFF) {
+            fault.Requests.Count = std::uint16_t(*number);
+        } else if (key == "skip") {
             fault.Skip = int(*number);
         } else if (key == "count") {
             fault.Count = int(*number);
@@ -130,7 +138,7 @@ std::optional<Fault> ParseFault(std::string_view text, std::string* error) {
         } else if (key == "gap") {
             fault.Gap = std::chrono::milliseconds(*number);
         } else {
-            return fail("unknown or out-of-range setting '" + std::string(parts[i]) + "'");
+            return fail("неизвестная или недопустимая настройка \"" + part + "\"");
         }
     }
     return fault;

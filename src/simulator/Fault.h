@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Requests.h"
+
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -15,7 +17,7 @@ enum class FaultKind {
     BadCrc,      // the answer's checksum is corrupted (over TCP: its header)
     Truncated,   // only the first half of the answer is sent
     Exception,   // an exception reply instead of the answer (a write is not applied)
-    LateReply,   // the answer comes after Delay
+    LateReply,   // the answer comes Delay later than it would
     WrongUnit,   // a well-formed answer from the next unit address
     WrongLength, // a well-formed answer with one register too many
     Drip,        // the answer goes out one byte at a time, each after a pause of Gap
@@ -29,16 +31,16 @@ enum class FaultKind {
     NextId,         // the answer carries the next transaction id
 };
 
-// One fault rule. Requests are matched by the driver function they belong to
-// (see Controller::FunctionOf); of the matching requests the first Skip are
-// answered normally and the next Count get the fault (Count 0: all of them).
-// Every rule counts all requests it matches; when several rules are active for
-// one request, the one added first applies.
-// "Fail the first two connect attempts" is {NoAnswer, "Connect_Device_KT41",
-// 0, 2}; "the fifth request of all" is {Kind, "", 4, 1}.
+// One fault rule. Requests are picked by their function and registers
+// (Requests: an empty pattern picks every request); of the requests picked the
+// first Skip are answered normally and the next Count get the fault (Count 0:
+// all of them). Every rule counts all requests it picks; when several rules
+// are active for one request, the one added first applies.
+// "Fail the first two connect attempts" is {NoAnswer, ReadOf(Block::Identity,
+// 4), 0, 2}; "the fifth request of all" is {Kind, {}, 4, 1}.
 struct Fault {
     FaultKind Kind = FaultKind::NoAnswer;
-    std::string Function; // empty: every request
+    RequestPattern Requests;
     int Skip = 0;
     int Count = 1;
     std::uint8_t ExceptionCode = 4;        // server device failure
@@ -56,8 +58,9 @@ bool TcpOnly(FaultKind kind);
 // (Reply::FrameFault), rather than the controller to what it answers.
 bool FramedByServer(FaultKind kind);
 
-// Parses "KIND[,function=NAME][,skip=N][,count=N][,code=N][,delay=MS][,gap=MS]", the
-// form of kt41-sim's --fault option. nullopt with the reason in *error when the
+// Parses "KIND[,fc=N][,first=REG][,quantity=N][,skip=N][,count=N][,code=N]
+// [,delay=MS][,gap=MS]", the form of kt41-sim's --fault option; REG is decimal
+// or 0x-hexadecimal. nullopt with the reason (in Russian) in *error when the
 // text is not valid.
 std::optional<Fault> ParseFault(std::string_view text, std::string* error);
 

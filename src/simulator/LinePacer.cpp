@@ -13,43 +13,33 @@ constexpr std::size_t kChunk = 8; // characters written at a time
 
 } // namespace
 
-LinePacer::LinePacer(std::uint32_t baud) : baud_(baud) {}
-
-std::chrono::nanoseconds LinePacer::Characters(double count) const {
-    return std::chrono::nanoseconds(std::int64_t(count * kBitsPerCharacter * 1e9 / baud_));
+std::chrono::nanoseconds LinePacer::Characters(std::uint32_t baud, double count) {
+    return std::chrono::nanoseconds(std::int64_t(count * kBitsPerCharacter * 1e9 / baud));
 }
 
-void LinePacer::RequestArrived(std::size_t bytes, Clock::time_point firstByte) {
-    if (baud_ == 0) {
-        return;
-    }
-    const auto start = std::max(firstByte, lineFree_);
-    std::this_thread::sleep_until(start + Characters(double(bytes) + kFrameGap));
+LinePacer::Clock::time_point LinePacer::RequestEnd(std::size_t bytes, Clock::time_point firstByte,
+                                                   std::uint32_t baud) const {
+    return std::max(firstByte, lineFree_) + Characters(baud, double(bytes));
 }
 
-void LinePacer::Send(std::span<const std::uint8_t> frame,
+void LinePacer::Send(std::span<const std::uint8_t> frame, std::uint32_t baud,
                      const std::function<void(std::span<const std::uint8_t>)>& write) {
-    if (baud_ == 0) {
-        write(frame);
-        return;
-    }
     const auto start = Clock::now();
     for (std::size_t sent = 0; sent < frame.size();) {
-        const std::size_t n = std::min(kChunk, frame.size() - sent);
-        std::this_thread::sleep_until(start + Characters(double(sent + n)));
+        // The first byte goes on its own, so that it arrives one character
+        // after the answer began, as on the line.
+        const std::size_t n = sent == 0 ? 1 : std::min(kChunk, frame.size() - sent);
+        std::this_thread::sleep_until(start + Characters(baud, double(sent + n)));
         write(frame.subspan(sent, n));
         sent += n;
     }
-    lineFree_ = start + Characters(double(frame.size()) + kFrameGap);
+    lineFree_ = start + Characters(baud, double(frame.size()) + kFrameGap);
 }
 
-void LinePacer::AnswerTime(std::size_t bytes) {
-    if (baud_ == 0) {
-        return;
-    }
+void LinePacer::AnswerTime(std::size_t bytes, std::uint32_t baud) {
     const auto start = Clock::now();
-    std::this_thread::sleep_until(start + Characters(double(bytes)));
-    lineFree_ = start + Characters(double(bytes) + kFrameGap);
+    std::this_thread::sleep_until(start + Characters(baud, double(bytes)));
+    lineFree_ = start + Characters(baud, double(bytes) + kFrameGap);
 }
 
 } // namespace kt41::sim

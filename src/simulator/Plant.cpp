@@ -1,17 +1,28 @@
 #include "Plant.h"
 
+#include "RegisterTable.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace kt41::sim {
 
 namespace {
 
-using device::TParamContur;
-using device::TParamConturEx;
-using device::TWeekCalendar;
+using enum Layout;
+
+// One configuration block with the layout to read it by.
+struct Words {
+    std::span<const std::uint16_t> W;
+    Layout Of;
+    std::int32_t operator()(std::string_view name, int index = 0) const {
+        return FieldOf(Of, name, index).Get(W);
+    }
+};
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kDay = 86400.0;
@@ -27,16 +38,17 @@ double Wave(double t, double period, double phase = 0.0) {
 
 // Which point of a weekly programme is in force: 0..3, or -1 when none has
 // been passed yet this day or the day before. Points 0 and 2 start the first
-// state (normal temperature, pumps on), 1 and 3 the second.
-int CalendarPoint(const TWeekCalendar& calendar, double t) {
+// state (normal temperature, pumps on), 1 and 3 the second. The calendar's
+// 28 words run Sunday first, four points a day.
+int CalendarPoint(const Words& c, std::string_view calendar, double t) {
     const long long dayNumber = (long long)std::floor(t / kDay);
     const double hour = (t - double(dayNumber) * kDay) / 3600.0;
-    const int weekday = int(((dayNumber + 3) % 7 + 7) % 7); // 1 January 1970 was a Thursday
+    const int weekday = int(((dayNumber + 4) % 7 + 7) % 7); // 1 January 1970 was a Thursday
     auto latest = [&](int day, double before) {
         int best = -1;
         double bestHour = -1.0;
         for (int k = 0; k < 4; ++k) {
-            const double at = calendar.Day[std::size_t(day)][std::size_t(k)];
+            const double at = c(calendar, 4 * day + k + 1);
             if (at < 24 && at <= before && at >= bestHour) {
                 best = k;
                 bestHour = at;
@@ -48,17 +60,18 @@ int CalendarPoint(const TWeekCalendar& calendar, double t) {
     return today >= 0 ? today : latest((weekday + 6) % 7, 24.0);
 }
 
-bool SecondStateActive(std::uint16_t weekOn, const TWeekCalendar& calendar, double t) {
-    return weekOn == 1 && CalendarPoint(calendar, t) % 2 == 1;
+bool SecondStateActive(const Words& c, std::string_view weekOn, std::string_view calendar,
+                       double t) {
+    return c(weekOn) == 1 && CalendarPoint(c, calendar, t) % 2 == 1;
 }
 
-// Supply (or return) temperature of the schedule at outdoor temperature x.
-double Schedule(const std::array<std::int16_t, 8>& xs, const std::array<std::int16_t, 8>& ys,
-                std::uint16_t points, double x) {
-    const std::size_t n = std::clamp<std::size_t>(points, 2, 8);
+// Supply (or return) temperature of the schedule at outdoor temperature x:
+// the points of "Tout" against those of `ys`.
+double Schedule(const Words& c, std::string_view ys, double x) {
+    const std::size_t n = std::clamp<std::size_t>(std::size_t(c("Qt_Points")), 2, 8);
     std::array<std::pair<double, double>, 8> p{};
     for (std::size_t i = 0; i < n; ++i) {
-        p[i] = {xs[i], ys[i]};
+        p[i] = {double(c("Tout", int(i) + 1)), double(c(ys, int(i) + 1))};
     }
     std::sort(p.begin(), p.begin() + long(n));
     if (x <= p[0].first) {
@@ -83,24 +96,24 @@ struct ContourState {
     bool PumpsOffByProgramme = false;
 };
 
-ContourState FullContour(const TParamContur& c, double outdoor, double t, std::uint32_t seed,
-                         int n) {
+ContourState FullContourState(const Words& c, std::uint8_t type, double outdoor, double t,
+                              std::uint32_t seed, int n) {
     ContourState s;
     const double ambient = 19.0 + Wave(t, kDay, 1.0);
     s.Supply = s.Return = ambient;
-    s.PumpsOffByProgramme = SecondStateActive(c.Week_ON_Pump, c.Calendar_Pump, t);
-    s.Lowered = SecondStateActive(c.Week_ON_Tlow, c.Calendar_Tlow, t);
+    s.PumpsOffByProgramme = SecondStateActive(c, "Week_ON_Pump", "Calendar_Pump", t);
+    s.Lowered = SecondStateActive(c, "Week_ON_Tlow", "Calendar_Tlow", t);
     const std::int64_t tick = (std::int64_t)std::floor(t);
-    if (c.ContourType == kHeating) {
-        const double lower = s.Lowered ? c.dT_low : 0.0;
-        const double supplySet = Schedule(c.Tout, c.Tin, c.Qt_Points, outdoor) - lower;
-        const double returnSet = Schedule(c.Tout, c.Tback, c.Qt_Points, outdoor) - 0.6 * lower;
+    if (type == kHeating) {
+        const double lower = s.Lowered ? c("dT_low") : 0.0;
+        const double supplySet = Schedule(c, "Tin", outdoor) - lower;
+        const double returnSet = Schedule(c, "Tback", outdoor) - 0.6 * lower;
         s.Supply = supplySet + 1.2 * Wave(t, 900.0, n) + 0.2 * Noise(seed, 10 + n, tick);
         s.Return = returnSet + 1.0 + 2.5 * Wave(t, 5400.0, n) + 0.2 * Noise(seed, 20 + n, tick);
-        s.SetPoint = c.RegulateMode == 1 ? supplySet : returnSet;
-        s.Correction = c.BC_corr_ON == 1 && s.Return > returnSet + c.dBC_High / 10.0;
-    } else if (c.ContourType == kHotWater) {
-        s.SetPoint = s.Lowered ? c.Tlow : c.Tnorm;
+        s.SetPoint = c("RegulateMode") == 1 ? supplySet : returnSet;
+        s.Correction = c("BC_corr_ON") == 1 && s.Return > returnSet + c("dBC_High") / 10.0;
+    } else if (type == kHotWater) {
+        s.SetPoint = s.Lowered ? c("Tlow") : c("Tnorm");
         const double sag = s.PumpsOffByProgramme ? 6.0 : 0.0;
         s.Supply = s.SetPoint - sag + 0.8 * Wave(t, 600.0, n) + 0.15 * Noise(seed, 10 + n, tick);
         s.Return = s.Supply - 9.0 + 0.3 * Noise(seed, 20 + n, tick);
@@ -132,24 +145,32 @@ double Noise(std::uint32_t seed, std::uint32_t channel, std::int64_t tick) {
     return double(z >> 11) / double(1ull << 52) - 1.0;
 }
 
-PlantReading ReadPlant(const Configuration& cfg, const ManualInputs& manual, double t,
+PlantReading ReadPlant(const PlantSettings& cfg, const ManualInputs& manual, double t,
                        std::uint32_t seed) {
     PlantReading r;
+    const Words table{cfg.ContourTable, ContourTable};
+    const std::array<Words, 4> contour{
+        Words{cfg.Contours[0], FullContour}, Words{cfg.Contours[1], FullContour},
+        Words{cfg.Contours[2], ReducedContour}, Words{cfg.Contours[3], ReducedContour}};
+    const Words term{cfg.Thermometers, Thermometers};
+    const Words analog{cfg.AnalogInputs, AnalogInputs};
+    std::array<std::uint8_t, 4> type{};
+    std::array<std::uint8_t, 4> ctrl{};
+    for (int n = 0; n < 4; ++n) {
+        type[std::size_t(n)] = std::uint8_t(table("ContourType", n + 1));
+        ctrl[std::size_t(n)] = std::uint8_t(table("ConturCtrlMode", n + 1));
+    }
     const std::int64_t tick = (std::int64_t)std::floor(t);
     const double dayNumber = std::floor(t / kDay);
     const double outdoor = -3.0 + 4.0 * Wave(t - 9 * 3600.0, kDay) + 3.0 * Wave(dayNumber, 7.3) +
                            0.2 * Noise(seed, 1, tick);
 
-    const std::array<ContourState, 2> full{FullContour(cfg.Contour1, outdoor, t, seed, 1),
-                                           FullContour(cfg.Contour2, outdoor, t, seed, 2)};
-    const std::array<std::uint8_t, 4> type{cfg.Contour1.ContourType, cfg.Contour2.ContourType,
-                                           cfg.Contour3.ContourType, cfg.Contour4.ContourType};
+    const std::array<ContourState, 2> full{
+        FullContourState(contour[0], type[0], outdoor, t, seed, 1),
+        FullContourState(contour[1], type[1], outdoor, t, seed, 2)};
 
     // Valve positions: regulation swings them; by hand they follow the drive
     // (relay) or the analog output the contour is driven by.
-    const std::array<std::uint8_t, 4> ctrl{cfg.Contour1.ConturCtrlMode, cfg.Contour2.ConturCtrlMode,
-                                           cfg.Contour3.ConturCtrlMode,
-                                           cfg.Contour4.ConturCtrlMode};
     for (std::size_t n = 0; n < 4; ++n) {
         double pos = 0.0;
         if (manual.ManualMode[n]) {
@@ -161,9 +182,9 @@ PlantReading ReadPlant(const Configuration& cfg, const ManualInputs& manual, dou
         } else if (type[n] != kOff) {
             pos = 45.0 + 25.0 * Wave(t, 1800.0, double(n));
             if (n < 2) {
-                const auto& c = n == 0 ? cfg.Contour1 : cfg.Contour2;
-                pos =
-                    std::clamp(pos, double(c.VLV_Max_Down), double(std::max<int>(c.VLV_Max_Up, 1)));
+                const Words& c = contour[n];
+                pos = std::clamp(pos, double(c("VLV_Max_Down")),
+                                 double(std::max<int>(c("VLV_Max_Up"), 1)));
             }
         }
         r.ValvePosition[n] = std::clamp(pos, 0.0, 100.0);
@@ -177,23 +198,24 @@ PlantReading ReadPlant(const Configuration& cfg, const ManualInputs& manual, dou
         return type[0] == wanted || type[1] != wanted ? 0 : 1;
     };
     for (std::size_t i = 0; i < 6; ++i) {
-        const auto& in = cfg.InputsTerm[i];
+        const int n = int(i) + 1;
+        const auto assigned = std::uint8_t(term("Contour", n));
         double value = 0.0;
-        switch (in.Func) {
+        switch (term("Func", n)) {
         case 1:
             value = outdoor;
             break;
         case 2:
-            value = full[contourFor(in.Contour, kHeating)].Supply;
+            value = full[contourFor(assigned, kHeating)].Supply;
             break;
         case 3:
-            value = full[contourFor(in.Contour, kHeating)].Return;
+            value = full[contourFor(assigned, kHeating)].Return;
             break;
         case 4:
-            value = full[contourFor(in.Contour, kHotWater)].Supply;
+            value = full[contourFor(assigned, kHotWater)].Supply;
             break;
         case 5:
-            value = full[contourFor(in.Contour, kHotWater)].Return;
+            value = full[contourFor(assigned, kHotWater)].Return;
             break;
         case 6:
             value = 21.5 + 0.6 * Wave(t, kDay) + 0.1 * Noise(seed, 30 + i, tick);
@@ -208,43 +230,33 @@ PlantReading ReadPlant(const Configuration& cfg, const ManualInputs& manual, dou
     }
 
     // 4-20 mA inputs.
-    auto reduced = [&](std::size_t n) -> const TParamConturEx& {
-        return n == 2 ? cfg.Contour3 : cfg.Contour4;
-    };
     auto feedBand = [&](std::size_t n, int channel) {
-        std::uint16_t high = 45, low = 30;
-        auto pick = [&](std::uint16_t h1, std::uint16_t l1, std::uint16_t h2, std::uint16_t l2) {
-            high = channel == 1 ? h1 : h2;
-            low = channel == 1 ? l1 : l2;
-        };
-        if (n < 2) {
-            const auto& c = n == 0 ? cfg.Contour1 : cfg.Contour2;
-            pick(c.DavHigh_Feed1, c.DavLow_Feed1, c.DavHigh_Feed2, c.DavLow_Feed2);
-        } else {
-            const auto& c = reduced(n);
-            pick(c.DavHigh_Feed1, c.DavLow_Feed1, c.DavHigh_Feed2, c.DavLow_Feed2);
-        }
+        const Words& c = contour[n];
+        const auto number = std::to_string(channel);
+        std::int32_t high = c("DavHigh_Feed" + number);
+        const std::int32_t low = c("DavLow_Feed" + number);
         if (high <= low) {
-            high = std::uint16_t(low + 15);
+            high = low + 15;
         }
         return std::pair<double, double>(low, high);
     };
     for (std::size_t k = 0; k < 4; ++k) {
-        const auto& in = cfg.InputsAnalog[k];
-        const std::size_t n = in.Contour >= 1 && in.Contour <= 4 ? in.Contour - 1u : 0u;
+        const int input = int(k) + 1;
+        const auto assigned = analog("Contour", input);
+        const std::size_t n = assigned >= 1 && assigned <= 4 ? std::size_t(assigned - 1) : 0u;
+        const auto func = analog("Func", input);
         const double noise = Noise(seed, 40 + k, tick);
         double value = 0.0;
-        switch (in.Func) {
+        switch (func) {
         case 1:
         case 2: {
-            const double diff =
-                n < 2 ? (n == 0 ? cfg.Contour1 : cfg.Contour2).RP_diff : reduced(n).RP_diff;
+            const double diff = contour[n]("RP_diff");
             value = (diff > 0 ? diff : 50.0) + 2.0 * Wave(t, 300.0) + noise;
             break;
         }
         case 3:
         case 4: {
-            const auto [low, high] = feedBand(n, in.Func == 3 ? 1 : 2);
+            const auto [low, high] = feedBand(n, func == 3 ? 1 : 2);
             const double phase = std::fmod(t, 2700.0) / 2700.0;
             value = phase < 0.9 ? high - (high - low) * phase / 0.9
                                 : low + (high - low) * (phase - 0.9) / 0.1;
@@ -263,7 +275,7 @@ PlantReading ReadPlant(const Configuration& cfg, const ManualInputs& manual, dou
         default:
             break;
         }
-        r.Analog[k] = Unsigned(value, in.MaxVal);
+        r.Analog[k] = Unsigned(value, std::uint16_t(analog("MaxVal", input)));
     }
 
     // Events.
@@ -298,16 +310,18 @@ PlantReading ReadPlant(const Configuration& cfg, const ManualInputs& manual, dou
     return r;
 }
 
-std::array<double, 2> AdcTargets(const Configuration& cfg, const PlantReading& reading) {
+std::array<double, 2> AdcTargets(const PlantSettings& cfg, const PlantReading& reading) {
     // Pt100: R = 100 (1 + alpha T); the channel gives about 198 codes per ohm.
-    const double alpha = cfg.Calibration.Type_T == 1 ? 0.00391 : 0.00385;
+    const Words calibration{cfg.Calibration, Layout::Calibration};
+    const double alpha = calibration("Type_T") == 1 ? 0.00391 : 0.00385;
     const double resistance = 100.0 * (1.0 + alpha * reading.Temperature[0] / 10.0);
     const double temperatureCode = 198.0 * resistance;
     // 4-20 mA input 1: 6000 codes at 4 mA, 1500 codes per mA.
-    const auto& in = cfg.InputsAnalog[0];
+    const Words analog{cfg.AnalogInputs, Layout::AnalogInputs};
+    const double maxVal = analog("MaxVal", 1);
     double milliamps = 4.0;
-    if (in.Func != 0 && in.MaxVal > 0) {
-        milliamps = 4.0 + 16.0 * std::min(1.0, reading.Analog[0] / double(in.MaxVal));
+    if (analog("Func", 1) != 0 && maxVal > 0) {
+        milliamps = 4.0 + 16.0 * std::min(1.0, reading.Analog[0] / maxVal);
     }
     const double pressureCode = 6000.0 + 1500.0 * (milliamps - 4.0);
     return {temperatureCode, pressureCode};

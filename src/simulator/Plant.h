@@ -1,11 +1,23 @@
 #pragma once
 
-#include "Configuration.h"
+#include <span>
 
 #include <array>
 #include <cstdint>
 
 namespace kt41::sim {
+
+// The configuration blocks the plant runs on, as the controller holds them:
+// the contour table, contours 1..4 (full, full, reduced, reduced), the two
+// input blocks and the calibration block, read by the fields of
+// RegisterTable.h.
+struct PlantSettings {
+    std::span<const std::uint16_t> ContourTable;
+    std::array<std::span<const std::uint16_t>, 4> Contours;
+    std::span<const std::uint16_t> Thermometers;
+    std::span<const std::uint16_t> AnalogInputs;
+    std::span<const std::uint16_t> Calibration;
+};
 
 // What the controller is doing by hand (manual state) as far as the plant
 // sees it.
@@ -37,12 +49,12 @@ struct PlantReading {
 // `t` is the controller's clock in seconds since 1 January 1970 (local wall
 // time). Noise is a fixed function of time and seed, so the same moment always
 // reads the same; the archive uses that to give stable records.
-PlantReading ReadPlant(const Configuration& cfg, const ManualInputs& manual, double t,
+PlantReading ReadPlant(const PlantSettings& cfg, const ManualInputs& manual, double t,
                        std::uint32_t seed);
 
 // The code a converter channel settles at: channel 1 measures the resistance
 // of thermometer input 1, channel 2 the current of 4-20 mA input 1.
-std::array<double, 2> AdcTargets(const Configuration& cfg, const PlantReading& reading);
+std::array<double, 2> AdcTargets(const PlantSettings& cfg, const PlantReading& reading);
 
 // A number in [-1, 1] that depends only on its arguments.
 double Noise(std::uint32_t seed, std::uint32_t channel, std::int64_t tick);

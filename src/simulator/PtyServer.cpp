@@ -1,6 +1,8 @@
 #include "PtyServer.h"
 
+#include "Controller.h"
 #include "RtuServer.h"
+#include "SerialSpeed.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -20,13 +22,13 @@ PtyServer::PtyServer(Controller& controller) {
         if (master_ >= 0) {
             ::close(master_);
         }
-        throw std::runtime_error(std::string("cannot create a pseudo-terminal: ") +
+        throw std::runtime_error(std::string("не удаётся создать псевдотерминал: ") +
                                  std::strerror(error));
     }
     char name[128] = {};
     if (::ptsname_r(master_, name, sizeof name) != 0) {
         ::close(master_);
-        throw std::runtime_error("ptsname_r failed");
+        throw std::runtime_error("не удаётся узнать имя псевдотерминала");
     }
     slavePath_ = name;
     ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
@@ -36,8 +38,10 @@ PtyServer::PtyServer(Controller& controller) {
         ::tcgetattr(keepOpen_, &tio);
         ::cfmakeraw(&tio);
         ::tcsetattr(keepOpen_, TCSANOW, &tio);
+        // Until a client sets the line up, it runs at the controller's speed.
+        SetLineBaud(keepOpen_, controller.Baud());
     }
-    server_ = std::make_unique<RtuServer>(controller, master_);
+    server_ = std::make_unique<RtuServer>(controller, master_, RtuServer::LineSide::PseudoTerminal);
 }
 
 PtyServer::~PtyServer() {

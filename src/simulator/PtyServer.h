@@ -10,8 +10,9 @@ class RtuServer;
 
 // Modbus RTU on a new pseudo-terminal, served on a thread of its own until the
 // object is destroyed. A client opens SlavePath() like a serial device (the
-// driver's port name); destroying the server hangs the line up, as if the
-// device had been unplugged.
+// driver's port name) and is answered only when it sets the line to the
+// controller's speed (the pseudo-terminal starts at it); destroying the
+// server hangs the line up, as if the device had been unplugged.
 //
 //   sim::Controller controller;
 //   sim::PtyServer pty(controller);

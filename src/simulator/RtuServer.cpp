@@ -1,7 +1,11 @@
 #include "RtuServer.h"
 
 #include "Controller.h"
-#include "RtuFrame.h"
+#include "SerialSpeed.h"
+#include "WaitReadable.h"
+
+#include "modbus/Frames.h"
+#include "modbus/Standard.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,7 +19,6 @@ namespace kt41::sim {
 
 namespace {
 
-using Clock = LinePacer::Clock;
 using namespace std::chrono_literals;
 
 // After garbage (an unknown function code or a bad CRC) the input is dropped
@@ -23,18 +26,20 @@ using namespace std::chrono_literals;
 constexpr auto kResyncSilence = 20ms;
 // An incomplete frame is dropped when nothing more arrives for this long.
 constexpr auto kStalledFrame = 500ms;
+constexpr double kFrameGap = 3.5; // characters
 
 std::uint8_t NextUnit(std::uint8_t unit) {
-    return std::uint8_t(unit % 247 + 1);
+    return std::uint8_t(unit % modbus::kLastUnit + 1);
 }
 
 } // namespace
 
-RtuServer::RtuServer(Controller& controller, int fd)
-    : controller_(controller), fd_(fd), pacer_(controller.Options().EmulatedBaud) {
+RtuServer::RtuServer(Controller& controller, int fd, LineSide side)
+    : controller_(controller), fd_(fd), side_(side) {
     if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
         throw std::runtime_error("pipe2 failed");
     }
+    FollowControllerSpeed();
     thread_ = std::thread([this] { Run(); });
 }
 
@@ -46,9 +51,25 @@ RtuServer::~RtuServer() {
     ::close(wake_[1]);
 }
 
-bool RtuServer::WaitForStop(std::chrono::milliseconds timeout) {
-    pollfd p{wake_[0], POLLIN, 0};
-    return ::poll(&p, 1, int(timeout.count())) > 0;
+bool RtuServer::WaitForStop(std::chrono::nanoseconds timeout) {
+    return WaitReadable(wake_[0], timeout);
+}
+
+std::uint32_t RtuServer::SenderBaud() {
+    if (side_ == LineSide::Device) {
+        return deviceBaud_;
+    }
+    return LineBaud(fd_).value_or(0);
+}
+
+void RtuServer::FollowControllerSpeed() {
+    if (side_ != LineSide::Device) {
+        return;
+    }
+    const std::uint32_t baud = controller_.Baud();
+    if (baud != deviceBaud_ && SetLineBaud(fd_, baud)) {
+        deviceBaud_ = baud;
+    }
 }
 
 void RtuServer::Run() {
@@ -58,12 +79,16 @@ void RtuServer::Run() {
     for (;;) {
         pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
         const bool waiting = !buffer.empty() || discarding;
-        if (::poll(fds, 2, waiting ? 10 : 1000) < 0 && errno != EINTR) {
+        // A pending change of speed is looked for often, so that a device
+        // follows it soon after the line has been quiet long enough.
+        const int timeout = waiting ? 10 : controller_.PendingBaud() ? 20 : 1000;
+        if (::poll(fds, 2, timeout) < 0 && errno != EINTR) {
             return;
         }
         if (fds[1].revents != 0) {
             return;
         }
+        FollowControllerSpeed();
         const auto now = Clock::now();
         if ((fds[0].revents & POLLIN) != 0) {
             std::uint8_t chunk[512];
@@ -90,13 +115,15 @@ void RtuServer::Run() {
             continue;
         }
         while (!buffer.empty()) {
-            const auto length = rtu::RequestFrameLength(buffer);
-            if (length.Status == rtu::Length::Unknown) {
+            const auto length = modbus::RtuRequestLength(buffer);
+            if (length.Status == modbus::Length::Unknown) {
+                controller_.HeardNoise();
                 discarding = true;
                 break;
             }
-            if (length.Status == rtu::Length::NeedMore || buffer.size() < length.Bytes) {
+            if (length.Status == modbus::Length::NeedMore || buffer.size() < length.Bytes) {
                 if (now - lastByte >= kStalledFrame) {
+                    controller_.HeardNoise();
                     buffer.clear();
                 }
                 break;
@@ -104,28 +131,39 @@ void RtuServer::Run() {
             const std::vector<std::uint8_t> frame(buffer.begin(),
                                                   buffer.begin() + long(length.Bytes));
             buffer.erase(buffer.begin(), buffer.begin() + long(length.Bytes));
-            if (!driver::frames::RtuCrcOk(frame)) {
+            if (!modbus::RtuCrcOk(frame)) {
+                controller_.HeardNoise();
                 discarding = true;
                 break;
             }
-            Answer(frame, firstByte);
+            Answer(frame, firstByte, lastByte);
             firstByte = Clock::now();
         }
     }
 }
 
-void RtuServer::Answer(std::span<const std::uint8_t> frame, Clock::time_point firstByte) {
-    pacer_.RequestArrived(frame.size(), firstByte);
-    const Reply reply = controller_.Handle(frame[0], frame.subspan(1, frame.size() - 3));
+void RtuServer::Answer(std::span<const std::uint8_t> frame, Clock::time_point firstByte,
+                       Clock::time_point lastByte) {
+    const Reply reply =
+        controller_.Handle(frame[0], frame.subspan(1, frame.size() - 3), SenderBaud());
     if (!reply.Send) {
         return;
     }
-    if (reply.Delay.count() > 0 && WaitForStop(reply.Delay)) {
+    // The answer starts a reply delay after the request's last byte, and no
+    // sooner than the frame gap; late by a fault on top of that.
+    const bool paced = controller_.Options().WireTime;
+    const auto requestEnd =
+        paced ? pacer_.RequestEnd(frame.size(), firstByte, reply.Baud) : lastByte;
+    const auto gap =
+        paced ? LinePacer::Characters(reply.Baud, kFrameGap) : std::chrono::nanoseconds(0);
+    const auto answerAt =
+        requestEnd + std::max<std::chrono::nanoseconds>(reply.ReplyDelay, gap) + reply.LateBy;
+    if (answerAt > Clock::now() && WaitForStop(answerAt - Clock::now())) {
         return;
     }
     const std::optional<FaultKind> fault = reply.FrameFault;
     const std::uint8_t unit = fault == FaultKind::WrongUnit ? NextUnit(reply.Unit) : reply.Unit;
-    std::vector<std::uint8_t> answer = driver::frames::RtuFrame(unit, reply.Pdu);
+    std::vector<std::uint8_t> answer = modbus::RtuFrame(unit, reply.Pdu);
     if (fault == FaultKind::BadCrc) {
         answer.back() ^= 0xFF;
     } else if (fault == FaultKind::Truncated) {
@@ -147,7 +185,12 @@ void RtuServer::Answer(std::span<const std::uint8_t> frame, Clock::time_point fi
         const std::vector<std::uint8_t> once = answer;
         answer.insert(answer.end(), once.begin(), once.end());
     }
-    pacer_.Send(answer, [this](std::span<const std::uint8_t> bytes) { WriteAll(bytes); });
+    const auto write = [this](std::span<const std::uint8_t> bytes) { WriteAll(bytes); };
+    if (paced) {
+        pacer_.Send(answer, reply.Baud, write);
+    } else {
+        write(answer);
+    }
 }
 
 void RtuServer::WriteAll(std::span<const std::uint8_t> bytes) {

@@ -1,6 +1,7 @@
 #include "SerialServer.h"
 
 #include "RtuServer.h"
+#include "SerialSpeed.h"
 
 #include <cerrno>
 #include <cstring>
@@ -12,58 +13,28 @@
 
 namespace kt41::sim {
 
-namespace {
-
-speed_t SpeedOf(std::uint32_t baud) {
-    switch (baud) {
-    case 1200:
-        return B1200;
-    case 2400:
-        return B2400;
-    case 4800:
-        return B4800;
-    case 9600:
-        return B9600;
-    case 19200:
-        return B19200;
-    case 38400:
-        return B38400;
-    case 57600:
-        return B57600;
-    case 115200:
-        return B115200;
-    default:
-        throw std::runtime_error("unsupported baud rate " + std::to_string(baud));
-    }
-}
-
-} // namespace
-
-SerialServer::SerialServer(Controller& controller, const std::string& path, std::uint32_t baud)
-    : path_(path) {
-    const speed_t speed = SpeedOf(baud);
+SerialServer::SerialServer(Controller& controller, const std::string& path) : path_(path) {
     fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) {
-        throw std::runtime_error("cannot open " + path + ": " + std::strerror(errno));
+        throw std::runtime_error("не удаётся открыть " + path + ": " + std::strerror(errno));
     }
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd_);
-        throw std::runtime_error(path + " is held by another program");
+        throw std::runtime_error(path + " занят другой программой");
     }
     termios tio{};
     if (::tcgetattr(fd_, &tio) != 0) {
         const int error = errno;
         ::close(fd_);
-        throw std::runtime_error(path + " is not a serial device: " + std::strerror(error));
+        throw std::runtime_error(path + " - не последовательный порт: " + std::strerror(error));
     }
     ::cfmakeraw(&tio);
     tio.c_cflag |= CLOCAL | CREAD;
     tio.c_cflag &= ~(PARENB | CSTOPB | CRTSCTS);
-    ::cfsetispeed(&tio, speed);
-    ::cfsetospeed(&tio, speed);
     ::tcsetattr(fd_, TCSANOW, &tio);
     ::tcflush(fd_, TCIOFLUSH);
-    server_ = std::make_unique<RtuServer>(controller, fd_);
+    // The server sets the speed, the controller's, and follows it.
+    server_ = std::make_unique<RtuServer>(controller, fd_, RtuServer::LineSide::Device);
 }
 
 SerialServer::~SerialServer() {

@@ -10,13 +10,14 @@ class Controller;
 class RtuServer;
 
 // Modbus RTU on a named serial device (one end of a null-modem cable, or of a
-// socat pair), 8N1 at `baud`, served on a thread of its own until destroyed.
-// The device is locked while served.
+// socat pair), 8N1 at the controller's line speed, which it follows when the
+// controller changes it; served on a thread of its own until destroyed. The
+// device is locked while served.
 class SerialServer {
 public:
     // Throws std::runtime_error when the device cannot be opened, locked or set
     // up.
-    SerialServer(Controller& controller, const std::string& path, std::uint32_t baud = 9600);
+    SerialServer(Controller& controller, const std::string& path);
     ~SerialServer();
     SerialServer(const SerialServer&) = delete;
     SerialServer& operator=(const SerialServer&) = delete;

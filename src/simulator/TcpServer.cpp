@@ -1,8 +1,10 @@
 #include "TcpServer.h"
 
 #include "Controller.h"
+#include "WaitReadable.h"
 
-#include "driver/ModbusFrames.h"
+#include "modbus/Frames.h"
+#include "modbus/Standard.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -17,7 +19,7 @@
 
 namespace kt41::sim {
 
-namespace frames = driver::frames;
+namespace frames = modbus;
 
 namespace {
 
@@ -25,8 +27,10 @@ constexpr char kStop = 's';
 constexpr char kHold = 'h';
 constexpr char kRelease = 'r';
 
+constexpr double kFrameGap = 3.5; // characters
+
 std::uint8_t NextUnit(std::uint8_t unit) {
-    return std::uint8_t(unit % 247 + 1);
+    return std::uint8_t(unit % modbus::kLastUnit + 1);
 }
 
 void SendAll(int fd, const std::vector<std::uint8_t>& bytes) {
@@ -43,7 +47,7 @@ void SendAll(int fd, const std::vector<std::uint8_t>& bytes) {
 } // namespace
 
 TcpServer::TcpServer(Controller& controller, std::uint16_t port)
-    : controller_(controller), port_(port), pacer_(controller.Options().EmulatedBaud) {
+    : controller_(controller), port_(port), gatewayBaud_(controller.Baud()) {
     if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
         throw std::runtime_error("pipe2 failed");
     }
@@ -51,8 +55,8 @@ TcpServer::TcpServer(Controller& controller, std::uint16_t port)
     if (listen_ < 0) {
         ::close(wake_[0]);
         ::close(wake_[1]);
-        throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port) + ": " +
-                                 std::strerror(errno));
+        throw std::runtime_error("не удаётся принимать соединения на 127.0.0.1:" +
+                                 std::to_string(port) + ": " + std::strerror(errno));
     }
     thread_ = std::thread([this] { Run(); });
 }
@@ -182,9 +186,8 @@ void TcpServer::Run() {
     }
 }
 
-bool TcpServer::WaitForCommand(std::chrono::milliseconds timeout) {
-    pollfd p{wake_[0], POLLIN, 0};
-    return ::poll(&p, 1, int(timeout.count())) > 0;
+bool TcpServer::WaitForCommand(std::chrono::nanoseconds timeout) {
+    return WaitReadable(wake_[0], timeout);
 }
 
 bool TcpServer::Drip(int fd, const std::vector<std::uint8_t>& frame,
@@ -216,15 +219,43 @@ bool TcpServer::Serve(Client& client) {
             continue; // not Modbus
         }
         const auto pdu = std::span<const std::uint8_t>(adu).subspan(frames::kMbapHeader);
-        pacer_.RequestArrived(pdu.size() + 3, LinePacer::Clock::now());
-        const Reply reply = controller_.Handle(header.Unit, pdu);
+        const auto received = LinePacer::Clock::now();
+        const bool paced = controller_.Options().WireTime;
+        // The gateway's serial side: the request goes out at the gateway's
+        // speed, and the answer is forwarded once it is complete.
+        const auto requestSent =
+            received + (paced ? LinePacer::Characters(gatewayBaud_, double(pdu.size() + 3))
+                              : std::chrono::nanoseconds(0));
+        const Reply reply = controller_.Handle(header.Unit, pdu, gatewayBaud_);
         if (!reply.Send) {
+            if (reply.Absent && header.Unit != modbus::kBroadcast) {
+                // Nobody on the line has the unit (or understands the
+                // gateway's speed): the gateway says so once the longest
+                // reply delay has passed.
+                const auto giveUp =
+                    requestSent + (paced ? Controller::LongestReplyDelay(gatewayBaud_)
+                                         : std::chrono::microseconds(0));
+                if (giveUp > LinePacer::Clock::now() &&
+                    WaitForCommand(giveUp - LinePacer::Clock::now())) {
+                    return true;
+                }
+                const std::uint8_t failed[] = {std::uint8_t(pdu[0] | modbus::kExceptionFlag),
+                                               modbus::kGatewayTargetFailed};
+                SendAll(client.Fd, frames::TcpFrame(header.Transaction, header.Unit, failed));
+            }
             continue;
         }
-        if (reply.Delay.count() > 0 && WaitForCommand(reply.Delay)) {
+        const auto gap =
+            paced ? LinePacer::Characters(reply.Baud, kFrameGap) : std::chrono::nanoseconds(0);
+        const auto answerAt =
+            requestSent + std::max<std::chrono::nanoseconds>(reply.ReplyDelay, gap) + reply.LateBy;
+        if (answerAt > LinePacer::Clock::now() &&
+            WaitForCommand(answerAt - LinePacer::Clock::now())) {
             return true; // a command is waiting; the answer is dropped
         }
-        pacer_.AnswerTime(reply.Pdu.size() + 3);
+        if (paced) {
+            pacer_.AnswerTime(reply.Pdu.size() + 3, reply.Baud);
+        }
         const std::optional<FaultKind> fault = reply.FrameFault;
         const std::uint16_t transaction =
             fault == FaultKind::NextId ? std::uint16_t(header.Transaction + 1) : header.Transaction;

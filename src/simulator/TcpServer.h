@@ -14,9 +14,14 @@ namespace kt41::sim {
 
 class Controller;
 
-// Modbus TCP on 127.0.0.1, served on a thread of its own until destroyed.
-// Several clients may be connected at once; requests are answered in turn (so
-// while one answer is delayed or drips in, the other clients wait).
+// A Modbus TCP gateway on 127.0.0.1 to the line of the controller it serves,
+// on a thread of its own until destroyed. Its serial side runs at the speed
+// the controller had when the gateway started, and stays there: after the
+// controller changes its speed the gateway no longer reaches it. A request for
+// a unit that no controller on the line takes gets exception 0x0B (gateway
+// target device failed to respond). Several clients may be connected at once;
+// requests are answered in turn (so while one answer is delayed or drips in,
+// the other clients wait).
 //
 //   sim::Controller controller;
 //   sim::TcpServer tcp(controller);          // port 0: a free port
@@ -51,11 +56,12 @@ private:
     // Sends `frame` a byte at a time, each after a pause of `gap`. false when a
     // command came in between (the rest of the frame is dropped).
     bool Drip(int fd, const std::vector<std::uint8_t>& frame, std::chrono::milliseconds gap);
-    bool WaitForCommand(std::chrono::milliseconds timeout); // true when one is waiting
+    bool WaitForCommand(std::chrono::nanoseconds timeout); // true when one is waiting
     void Command(char command); // to the server thread, waits until applied
 
     Controller& controller_;
     std::uint16_t port_;
+    std::uint32_t gatewayBaud_;
     int listen_ = -1;
     int wake_[2] = {-1, -1};
     std::vector<Client> clients_;

@@ -24,10 +24,11 @@ void ValveDrives::Advance(Clock::time_point now,
 
 void ValveDrives::Command(std::span<const std::uint16_t> block, std::uint16_t manualModes,
                           Clock::time_point now) {
-    // A nonzero word starts (or renews) that contour's drive; a zero word
-    // leaves its contour alone, except that a block without any command (the
-    // stop the tool sends) stops every drive. Only contours in manual mode
-    // are driven by hand.
+    // A word of 1 or 2 starts (or renews) that contour's drive; 0, or a code
+    // of 3 or more, leaves its contour alone, except that a block without any
+    // command (the stop the tool sends) stops every drive. A hold time of 0
+    // holds for no time: it stops the drives it names. Only contours in
+    // manual mode are driven by hand.
     const auto commands = block.subspan(1, kContours);
     const bool stopAll =
         std::all_of(commands.begin(), commands.end(), [](std::uint16_t w) { return w == 0; });
@@ -42,12 +43,12 @@ void ValveDrives::Command(std::span<const std::uint16_t> block, std::uint16_t ma
         if (command == 0 || command > 2) {
             continue;
         }
-        d.Command = command;
-        if (block[0] > 0) {
-            d.Until = now + std::chrono::milliseconds(block[0]) + kHoldSlack;
-        } else {
-            d.Until.reset();
+        if (block[0] == 0) {
+            d.Stop();
+            continue;
         }
+        d.Command = command;
+        d.Until = now + std::chrono::milliseconds(block[0]) + kHoldSlack;
     }
 }
 

@@ -10,7 +10,8 @@ namespace kt41::sim {
 
 // The valve drives of the four contours in manual mode. A drive command (the
 // valve drive block: w0 hold time in ms, w1..w4 the command of contours 1..4,
-// 1 open, 2 close) starts or renews a contour's drive for the hold time, plus
+// 1 open, 2 close; 0 and codes of 3 or more leave the contour alone) starts
+// or renews a contour's drive for the hold time (0: no time, a stop), plus
 // a quarter second so that a command repeated every hold time drives without
 // a pause; the valve moves while its drive runs, at the contour's stroke time
 // for the full travel, and stops when the commands stop coming, when a block

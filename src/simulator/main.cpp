@@ -7,7 +7,9 @@
 #include "version/Version.h"
 
 #include <csignal>
+#include <iomanip>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -15,15 +17,22 @@ namespace {
 
 using namespace kt41::sim;
 
-int Serve(const SimCommandLine& cl) {
+ControllerOptions OptionsOf(const SimCommandLine& cl) {
     ControllerOptions options;
     options.Address = cl.Address;
-    options.AnswerAnyAddress = cl.AnyAddress;
     options.SerialNumber = cl.SerialNumber;
     options.ArchiveDays = cl.ArchiveDays;
-    if (cl.Mode != SimCommandLine::Transport::Device) {
-        options.EmulatedBaud = cl.Baud;
-    }
+    options.Settings = {{"device.MBS_speed", cl.Baud == 19200 ? 1 : 0}};
+    options.ReplyDelay = cl.ReplyDelay;
+    options.WireTime = cl.WireTime && cl.Mode != SimCommandLine::Transport::Device;
+    return options;
+}
+
+constexpr DemoPlant kPlants[] = {DemoPlant::Substation, DemoPlant::TwoHeatingContours,
+                                 DemoPlant::PressureAndHotWater};
+
+int Serve(const SimCommandLine& cl) {
+    const ControllerOptions options = OptionsOf(cl);
     Controller controller(options);
     if (cl.Resistance) {
         controller.References().SetResistance(*cl.Resistance);
@@ -35,8 +44,8 @@ int Serve(const SimCommandLine& cl) {
     for (std::size_t k = 0; k < cl.MoreUnits.size(); ++k) {
         ControllerOptions more = options;
         more.Address = cl.MoreUnits[k];
-        more.AnswerAnyAddress = false;
         more.SerialNumber = std::uint16_t(cl.SerialNumber + k + 1);
+        more.Plant = kPlants[(k + 1) % std::size(kPlants)];
         others.push_back(std::make_unique<Controller>(more));
         controller.ShareLine(*others.back());
     }
@@ -45,12 +54,17 @@ int Serve(const SimCommandLine& cl) {
     }
     if (cl.Verbose) {
         controller.SetCallObserver([](const CallRecord& c) {
-            std::cerr << "unit " << int(c.Unit) << " fc " << int(c.FunctionCode) << " reg "
-                      << c.First << " x" << c.Count << "  " << c.Function;
+            std::cerr << "адрес " << int(c.Unit) << " функция " << int(c.FunctionCode)
+                      << " регистры 0x" << std::hex << std::setw(4) << std::setfill('0') << c.First
+                      << std::dec << " x" << c.Count;
+            if (c.FunctionCode == 23) {
+                std::cerr << ", запись 0x" << std::hex << std::setw(4) << c.WriteFirst << std::dec
+                          << " x" << c.WriteCount;
+            }
             if (c.Fault) {
                 std::cerr << "  [" << FaultKindName(*c.Fault) << "]";
             }
-            std::cerr << std::endl;
+            std::cerr << std::setfill(' ') << std::endl;
         });
     }
 
@@ -81,20 +95,18 @@ int Serve(const SimCommandLine& cl) {
         std::cout << tcp->PortName() << std::endl;
         break;
     case SimCommandLine::Transport::Device:
-        serial = std::make_unique<SerialServer>(controller, cl.DevicePath,
-                                                cl.Baud != 0 ? cl.Baud : 9600);
+        serial = std::make_unique<SerialServer>(controller, cl.DevicePath);
         std::cout << serial->Path() << std::endl;
         break;
     case SimCommandLine::Transport::None:
         return 2;
     }
-    std::cerr << "KT-41 simulator: unit " << int(cl.Address);
+    std::cerr << "Имитатор KT-41: адрес " << int(cl.Address);
     for (const std::uint8_t unit : cl.MoreUnits) {
         std::cerr << ", " << int(unit);
     }
-    std::cerr << (cl.AnyAddress ? " (answers every address)" : "") << ", serial number "
-              << cl.SerialNumber << (cl.Hold ? ", port held" : "") << ". Ctrl+C ends it."
-              << std::endl;
+    std::cerr << ", серийный номер " << cl.SerialNumber << ", " << cl.Baud << " бит/с"
+              << (cl.Hold ? ", порт занят" : "") << ". Завершение - Ctrl+C." << std::endl;
     int signal = 0;
     sigwait(&stop, &signal);
     return 0;
@@ -110,7 +122,7 @@ int main(int argc, char** argv) {
     std::string error;
     const auto cl = ParseSimCommandLine(std::vector<std::string>(argv + 1, argv + argc), &error);
     if (!cl) {
-        std::cerr << "kt41-sim: " << error << "\nTry kt41-sim --help." << std::endl;
+        std::cerr << "kt41-sim: " << error << "\nСправка: kt41-sim --help" << std::endl;
         return 2;
     }
     if (cl->Help) {

@@ -65,7 +65,7 @@ TEST_F(BackupCompareScanTest, EveryWriteLeavesTheReplacedConfigurationInTheBacku
     TForm_Main& main = ConnectedAndRead(program);
     ASSERT_TRUE(main.Settings.BackupBeforeWrite); // on by default
     EXPECT_EQ(main.BackupFolder(), QDir(main.Settings.ConfigFolder).filePath("Резервные копии"));
-    const std::uint16_t oldCycle = program.Controller.CurrentConfiguration().Contour1.Cycle;
+    const std::int32_t oldCycle = program.Controller.Field("contour1.Cycle");
     main.Model().Contour1.Cycle = std::uint16_t(oldCycle + 7);
 
     main.Write_Config->trigger();
@@ -77,7 +77,7 @@ TEST_F(BackupCompareScanTest, EveryWriteLeavesTheReplacedConfigurationInTheBacku
     ASSERT_TRUE(config_file::LoadFromFile(
         saved, QDir(main.BackupFolder()).filePath(files[0]).toStdString()));
     EXPECT_EQ(saved.Contour1.Cycle, oldCycle); // what the write replaced
-    EXPECT_EQ(program.Controller.CurrentConfiguration().Contour1.Cycle, oldCycle + 7);
+    EXPECT_EQ(program.Controller.Field("contour1.Cycle"), oldCycle + 7);
     EXPECT_TRUE(LogTexts(main).contains("Настройка прибора сохранена в файл " +
                                         QDir(main.BackupFolder()).filePath(files[0])));
     EXPECT_TRUE(Prompt.Messages().empty());
@@ -89,7 +89,8 @@ TEST_F(BackupCompareScanTest, AFailingBackupAsksAndNoWritesNothing) {
     main.Model().Contour2.Cycle = 77;
     // The backup's read fails (the fault twice: no answer, then no answer to
     // the retry).
-    program.Controller.AddFault({sim::FaultKind::Exception, "Read_CalibrTermDav_KT41", 0, 1});
+    program.Controller.AddFault(
+        {sim::FaultKind::Exception, sim::ReadOf(sim::Block::Calibration), 0, 1});
     program.Controller.ClearCalls();
     Prompt.MessageAnswers = {gui::PromptButton::No};
     main.Write_Config->trigger();
@@ -97,25 +98,26 @@ TEST_F(BackupCompareScanTest, AFailingBackupAsksAndNoWritesNothing) {
     EXPECT_EQ(Prompt.Messages()[0].Buttons,
               (QList<gui::PromptButton>{gui::PromptButton::Yes, gui::PromptButton::No}));
     EXPECT_TRUE(Prompt.Messages()[0].Text.contains("без резервной копии"));
-    EXPECT_EQ(program.Controller.CallCount("Write_ParamInput_Term_KT41"), 0);
-    EXPECT_NE(program.Controller.CurrentConfiguration().Contour2.Cycle, 77);
+    EXPECT_EQ(program.Controller.CallCount(sim::WriteOf(sim::Block::Thermometers)), 0);
+    EXPECT_NE(program.Controller.Field("contour2.Cycle"), 77);
     EXPECT_TRUE(LogTexts(main).contains("Запись настройки отменена."));
     EXPECT_TRUE(Backups(main).isEmpty());
 
     // "Да" writes without one; with the setting off nothing is asked.
-    program.Controller.AddFault({sim::FaultKind::Exception, "Read_CalibrTermDav_KT41", 0, 1});
+    program.Controller.AddFault(
+        {sim::FaultKind::Exception, sim::ReadOf(sim::Block::Calibration), 0, 1});
     Prompt.Clear();
     Prompt.MessageAnswers = {gui::PromptButton::Yes};
     main.Write_Config->trigger();
     EXPECT_EQ(Prompt.Messages().size(), 1u);
-    EXPECT_EQ(program.Controller.CurrentConfiguration().Contour2.Cycle, 77);
+    EXPECT_EQ(program.Controller.Field("contour2.Cycle"), 77);
 
     main.Settings.BackupBeforeWrite = false;
     Prompt.Clear();
     program.Controller.ClearCalls();
     main.Write_Config->trigger();
     EXPECT_TRUE(Prompt.Messages().empty());
-    EXPECT_EQ(program.Controller.CallCount("Read_CalibrTermDav_KT41"), 0);
+    EXPECT_EQ(program.Controller.CallCount(sim::ReadOf(sim::Block::Calibration)), 0);
 }
 
 TEST_F(BackupCompareScanTest, ComparesThePagesWithTheControllerAndWithAFile) {
@@ -128,7 +130,7 @@ TEST_F(BackupCompareScanTest, ComparesThePagesWithTheControllerAndWithAFile) {
     EXPECT_TRUE(main.Form_Compare->isVisible());
     EXPECT_EQ(main.Form_Compare->Label_Summary->text(), "Нет различий");
 
-    const std::uint16_t held = program.Controller.CurrentConfiguration().Contour1.Tnorm;
+    const std::int32_t held = program.Controller.Field("contour1.Tnorm");
     main.Model().SetContourParam(1, device::coT_water_NR, held + 3); // an edit on the pages
     const device::TParamContur before = main.Model().Contour1;
     main.Compare_Device->trigger();
@@ -163,14 +165,34 @@ TEST_F(BackupCompareScanTest, ComparesThePagesWithTheControllerAndWithAFile) {
     EXPECT_EQ(main.Form_Compare->Label_Source->text(), "Файл: other.c50");
 }
 
+// An input set to "Нет" has no alarm role ("---"); its file keeps Alarm=2, and
+// a read of the controller it was written to gives the same: a comparison
+// lists no difference the user never made.
+TEST_F(BackupCompareScanTest, AnInputWithoutAFunctionReadsBackAsItWasSaved) {
+    SimulatedProgram program(Options());
+    TForm_Main& main = ConnectedAndRead(program);
+    main.Model().SetInputParam(6, device::ioFunc, 0);
+    ASSERT_EQ(main.Model().Input_T[5].Alarm, 2);
+    main.Settings.BackupBeforeWrite = false;
+    main.Write_Config->trigger();
+    const QString path = QDir(Home()).filePath("saved.c50");
+    ASSERT_TRUE(config_file::SaveToFile(main.Model(), path.toStdString()));
+
+    main.Read_Config->trigger();
+    EXPECT_EQ(main.Model().Input_T[5].Alarm, 2);
+    Prompt.FileAnswers = {path};
+    main.Compare_File->trigger();
+    EXPECT_EQ(main.Form_Compare->Label_Summary->text(), "Нет различий");
+}
+
 TEST_F(BackupCompareScanTest, ScanWindowFindsTheControllersAndConnectsOnDoubleClick) {
     SimulatedProgram::Options options = Options();
     options.Controller.Address = 3;
     SimulatedProgram program(options);
-    sim::ControllerOptions at245 = options.Controller;
-    at245.Address = 245; // beyond the address dialog's range
-    at245.SerialNumber = 4545;
-    sim::Controller second(at245);
+    sim::ControllerOptions at239 = options.Controller;
+    at239.Address = 239; // beyond the address dialog's range, the last a controller may have
+    at239.SerialNumber = 4545;
+    sim::Controller second(at239);
     program.Controller.ShareLine(second);
 
     TForm_Main& main = program.Main();
@@ -179,36 +201,50 @@ TEST_F(BackupCompareScanTest, ScanWindowFindsTheControllersAndConnectsOnDoubleCl
     main.Scan_Line->trigger();
     dialogs::TForm_Scan& scan = *main.Form_Scan;
     ASSERT_TRUE(scan.isVisible());
+    // The controller addresses, as everywhere.
+    EXPECT_EQ(scan.SpinEdit_Last->maximum(), 239);
+    EXPECT_EQ(scan.SpinEdit_Last->value(), 239);
     scan.CheckBox_19200->setChecked(false);
     scan.SpinEdit_First->setValue(1);
     scan.SpinEdit_Last->setValue(4);
     scan.Button_ScanClick();
     ASSERT_EQ(scan.Found().size(), 1u);
     EXPECT_EQ(scan.Found()[0].Address, 3);
+    EXPECT_EQ(scan.Grid_Found->CellText(1, 1), "04321");
     EXPECT_EQ(scan.ProgressBar_Scan->value(), scan.ProgressBar_Scan->maximum());
     EXPECT_FALSE(main.ComPort1.Connected()); // the scan closed the line again
 
+    // A controller that answers but whose identity cannot be read is listed
+    // without a serial number.
+    program.Controller.AddFault(
+        {sim::FaultKind::NoAnswer, sim::ReadOf(sim::Block::Identity), 0, 2});
+    scan.Button_ScanClick();
+    ASSERT_EQ(scan.Found().size(), 1u);
+    EXPECT_EQ(scan.Grid_Found->CellText(1, 1), "не прочитан");
+    EXPECT_TRUE(scan.Label_State->text().contains("Серийный номер не прочитан у приборов: 1"))
+        << scan.Label_State->text().toStdString();
+
     // A stop click during the scan ends it at once.
     scan.SpinEdit_First->setValue(1);
-    scan.SpinEdit_Last->setValue(247);
+    scan.SpinEdit_Last->setValue(239);
     QTimer::singleShot(0, &scan, [&scan] { scan.Button_ScanClick(); });
     scan.Button_ScanClick();
     EXPECT_FALSE(scan.Scanning());
     EXPECT_LT(scan.ProgressBar_Scan->value(), 10);
     EXPECT_TRUE(scan.Label_State->text().startsWith("Поиск остановлен"));
 
-    scan.SpinEdit_First->setValue(244);
-    scan.SpinEdit_Last->setValue(246);
+    scan.SpinEdit_First->setValue(238);
+    scan.SpinEdit_Last->setValue(239);
     scan.Button_ScanClick();
     ASSERT_EQ(scan.Found().size(), 1u);
     EXPECT_EQ(scan.Found()[0].SerialNumber, 4545);
 
-    // The double click connects to 245 without the address dialog.
+    // The double click connects to 239 without the address dialog.
     const int dialogsBefore = program.AddressDialogShown();
     scan.Grid_FoundDblClick(1);
     EXPECT_FALSE(scan.isVisible());
     EXPECT_TRUE(main.ComPort1.Connected());
-    EXPECT_EQ(main.Model().Address, 245);
+    EXPECT_EQ(main.Model().Address, 239);
     EXPECT_EQ(program.AddressDialogShown(), dialogsBefore);
     EXPECT_FALSE(main.Scan_Line->isEnabled());
 }

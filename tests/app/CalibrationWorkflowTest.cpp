@@ -226,7 +226,7 @@ TEST_F(CalibrationWorkflowTest, ATemperatureCalibrationWritesTheTwoMeanCodesAndT
     EXPECT_EQ(engineer.Ticks, (std::vector<int>{21, 21})) << "5 settling reads, 16 samples";
     EXPECT_EQ(engineer.MonitorCaptions,
               (std::vector<QString>{"Калиб-ка термометра", "Калиб-ка термометра"}));
-    EXPECT_EQ(Controller().CallCount("Get_ADC_Cod_KT41"), 42);
+    EXPECT_EQ(Controller().CallCount(sim::ReadOf(sim::Block::Adc)), 42);
 
     // The settled codes of the two resistors, averaged and rounded.
     const device::TCalibrTermDav now = Model();
@@ -236,7 +236,7 @@ TEST_F(CalibrationWorkflowTest, ATemperatureCalibrationWritesTheTwoMeanCodesAndT
     EXPECT_EQ(now.K_P1, Held().K_P1);
     EXPECT_EQ(now.K_P2, Held().K_P2);
     // One write of the five words, which a following read brings back.
-    EXPECT_EQ(Controller().CallCount("Write_CalibrTermDav_KT41"), 1);
+    EXPECT_EQ(Controller().CallCount(sim::WriteOf(sim::Block::Calibration)), 1);
     EXPECT_EQ(ControllerBlock(), Words(now));
     EXPECT_EQ(LogWithoutReads(),
               (QStringList{"Калибровка температуры ...", "Запись калибровки ... Ok."}));
@@ -317,7 +317,7 @@ TEST_F(CalibrationWorkflowTest, ACancelAnywhereChangesNothing) {
         EXPECT_EQ(Confirmed.size(), c.Confirmed);
         EXPECT_EQ(Words(Model()), Words(Held()));
         EXPECT_EQ(ControllerBlock(), Words(Held()));
-        EXPECT_EQ(Controller().CallCount("Write_CalibrTermDav_KT41"), 0);
+        EXPECT_EQ(Controller().CallCount(sim::WriteOf(sim::Block::Calibration)), 0);
         EXPECT_EQ(LogWithoutReads(), QStringList{"Калибровка температуры ..."});
         EXPECT_EQ(Main().StatusPanel1->text(), "Простой ...");
     }
@@ -344,12 +344,12 @@ TEST_F(CalibrationWorkflowTest, AFaultyTemperatureChannelStopsAfterTheFirstPoint
     EXPECT_TRUE(box.Topmost);
     EXPECT_EQ(engineer.Prompts.size(), 1u) << "no prompt for the second point";
     EXPECT_EQ(Words(Model()), Words(Held()));
-    EXPECT_EQ(Controller().CallCount("Write_CalibrTermDav_KT41"), 0);
+    EXPECT_EQ(Controller().CallCount(sim::WriteOf(sim::Block::Calibration)), 0);
     EXPECT_EQ(Main().StatusPanel1->text(), "Простой ...");
 }
 
 TEST_F(CalibrationWorkflowTest, AFailedWriteKeepsTheNewCodesInTheModel) {
-    Controller().AddFault({sim::FaultKind::Exception, "Write_CalibrTermDav_KT41", 0, 1});
+    Controller().AddFault({sim::FaultKind::Exception, sim::WriteOf(sim::Block::Calibration), 0, 1});
     Engineer engineer(Main());
     engineer.AnswersPrompt();
     engineer.WatchesMonitor();
@@ -386,7 +386,7 @@ protected:
 };
 
 TEST_F(CodeMonitorWindowTest, CountsDownFiveThenKeepsSixteenSamplesOfItsChannel) {
-    Controller().SetWords(sim::Block::AdcCodes, std::vector<std::uint16_t>{18250, 6000});
+    Controller().SetWords(sim::Block::Adc, std::vector<std::uint16_t>{18250, 6000});
     TForm_KodiCalibr& monitor = Open(1, device::CodeMonitor::Temperature);
     EXPECT_TRUE(monitor.Timer_Calibr->isActive());
     monitor.Timer_Calibr->stop();
@@ -407,7 +407,7 @@ TEST_F(CodeMonitorWindowTest, CountsDownFiveThenKeepsSixteenSamplesOfItsChannel)
     EXPECT_EQ(monitor.AdvProgressBar1->value(), 0);
     for (int sample = 1; sample <= 16; ++sample) {
         const std::uint16_t code = std::uint16_t(18240 + sample);
-        Controller().SetWords(sim::Block::AdcCodes, std::vector<std::uint16_t>{code, 6000});
+        Controller().SetWords(sim::Block::Adc, std::vector<std::uint16_t>{code, 6000});
         ASSERT_TRUE(monitor.isVisible()) << sample;
         monitor.Timer_CalibrTimer();
         EXPECT_EQ(Cell(3, 1), QString::number(code));
@@ -431,7 +431,7 @@ TEST_F(CodeMonitorWindowTest, AFailedReadOrTheCloseButtonEndItWithCancel) {
         }
         ASSERT_EQ(monitor.Monitor.CurrentState(), device::CodeMonitor::Measuring);
         if (failedRead) {
-            Controller().AddFault({sim::FaultKind::Exception, "Get_ADC_Cod_KT41", 0, 1});
+            Controller().AddFault({sim::FaultKind::Exception, sim::ReadOf(sim::Block::Adc), 0, 1});
             monitor.Timer_CalibrTimer();
             EXPECT_TRUE(LogTexts(Main()).endsWith("Чтение кодов АЦП ... Ошибка."));
         } else {

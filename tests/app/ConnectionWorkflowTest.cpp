@@ -3,8 +3,10 @@
 #include "app/StartUp.h"
 #include "app/TForm_Main.h"
 #include "dialogs/TNew_DeviceForm.h"
+#include "driver/ModbusDriver.h"
 #include "pages/MainWindowPage.h"
 #include "simulator/PtyServer.h"
+#include "simulator/TcpServer.h"
 #include "support/FakeControllerDriver.h"
 #include "support/GuiTest.h"
 #include "support/PageMoves.h"
@@ -33,27 +35,21 @@ using testing::GuiTest;
 using testing::LogTexts;
 using testing::SimulatedProgram;
 
-// What the simulated controller holds, as a model filled without the window:
-// what a read must bring onto the pages.
+// What the tool reads from the simulated controller through a gateway of its
+// own beside the program's line: what a read must bring onto the pages.
 struct ControllerImage {
-    ControllerImage(const SimulatedProgram& program, std::uint8_t address) {
-        const sim::Configuration held = program.Controller.CurrentConfiguration();
-        Model.Contour1 = held.Contour1;
-        Model.Contour2 = held.Contour2;
-        Model.Contour3 = held.Contour3;
-        Model.Contour4 = held.Contour4;
-        Model.Input_T = held.InputsTerm;
-        Model.Input_P = held.InputsAnalog;
-        for (device::TInputAnalog& input : Model.Input_P) {
-            device::ApplyAnalogDerivationRule(input); // as every read does
-        }
-        Model.ParamDevice = held.Device;
-        Model.ParamDevice.SerialNumber = program.Controller.Options().SerialNumber;
-        Model.ParamDevice.ID_Device = address;
-        Model.CalibrTemperatureAndPressure = held.Calibration;
+    ControllerImage(SimulatedProgram& program, std::uint8_t address) {
+        sim::TcpServer gateway(program.Controller);
+        Port.PortName = gateway.PortName();
+        Model.AttachPort(&Port, nullptr);
+        std::array<std::uint8_t, 2> version{};
+        EXPECT_TRUE(Model.ConnectDevice(address, version));
+        EXPECT_TRUE(Model.ReadConfiguration()) << Driver.LastError();
+        Port.Close();
     }
-    testing::FakeControllerDriver Unused;
-    device::TKT41 Model{Unused};
+    driver::ModbusDriver Driver;
+    driver::ComPort Port;
+    device::TKT41 Model{Driver};
 };
 
 class ConnectionWorkflowTest : public GuiTest {
@@ -155,10 +151,10 @@ TEST_F(ConnectionWorkflowTest, ConnectsThroughTheAddressDialogReadsAndDisconnect
     // The picture-only button is read as it is hinted now.
     EXPECT_EQ(main.ToolBar1->widgetForAction(main.Connect_Device)->accessibleName(), "Отключить");
     // The version the connect call returned, low byte first, before any read.
-    const std::uint16_t version = program.Controller.CurrentConfiguration().Device.Version;
+    const auto version = std::uint16_t(program.Controller.Field("identity.Version"));
     ASSERT_NE(version & 0xFF, version >> 8);
     EXPECT_EQ(VersionText(main), QString("%1.%2 ").arg(version & 0xFF).arg(version >> 8));
-    EXPECT_EQ(program.Controller.CallCount("Connect_Device_KT41"), 1);
+    EXPECT_EQ(program.Controller.CallCount(sim::ReadOf(sim::Block::Identity, 4)), 1);
     EXPECT_EQ(program.Controller.Calls().back().Unit, 17);
     EXPECT_TRUE(Prompt.History.empty());
 
@@ -228,20 +224,23 @@ TEST_F(ConnectionWorkflowTest, EditsOnTheContourAndInputsPagesReachTheController
     main.Connect_Device->trigger();
     main.Read_Config->trigger();
     ASSERT_EQ(StateOf(main), ConfigurationRead());
-    const sim::Configuration before = program.Controller.CurrentConfiguration();
+    const std::vector<std::uint16_t> contour1 = program.Controller.Words(sim::Block::Contour1);
+    const std::vector<std::uint16_t> contour2 = program.Controller.Words(sim::Block::Contour2);
+    const std::vector<std::uint16_t> term = program.Controller.Words(sim::Block::Thermometers);
+    const std::vector<std::uint16_t> analog = program.Controller.Words(sim::Block::AnalogInputs);
 
     // Contour 1: the proportional factor, shown and stored in tenths.
     gui::ParamGrid& contour = *testing::ContourPageOf(main, 1).AdvColumnGrid_Contour;
     const int pk = testing::RowOf(contour, device::coPK);
     ASSERT_GT(pk, 0);
-    ASSERT_NE(before.Contour1.PK, 13);
+    ASSERT_NE(program.Controller.Field("contour1.PK"), 13);
     testing::TypeIntoCell(main, contour, pk, 1, "1.3");
     // Inputs: thermometer 5 goes to another contour.
     gui::ParamGrid& inputs = *testing::InputsPageOf(main).AdvColumnGrid_Input_T;
-    const int assignment = before.InputsTerm[4].Contour == 2 ? 1 : 2;
+    const int assignment = program.Controller.Field("thermometers.Contour5") == 2 ? 1 : 2;
     testing::PickInCell(main, inputs, 5, 1, assignment);
     ASSERT_EQ(main.Model().Input_T[4].Contour, assignment);
-    EXPECT_EQ(program.Controller.CurrentConfiguration().Contour1.PK, before.Contour1.PK)
+    EXPECT_EQ(program.Controller.Words(sim::Block::Contour1), contour1)
         << "nothing reaches the controller before Write";
 
     // The write's own lines; the backup before it has tests of its own
@@ -251,16 +250,15 @@ TEST_F(ConnectionWorkflowTest, EditsOnTheContourAndInputsPagesReachTheController
     main.Write_Config->trigger();
     EXPECT_EQ(log.New(), QStringList{"Запись настройки ... Ok."});
     EXPECT_EQ(main.StatusPanel1->text(), "Простой ...");
-    const sim::Configuration after = program.Controller.CurrentConfiguration();
-    EXPECT_EQ(after.Contour1.PK, 13);
-    EXPECT_EQ(after.InputsTerm[4].Contour, assignment);
-    sim::Configuration expected = before;
-    expected.Contour1.PK = 13;
-    expected.InputsTerm[4].Contour = std::uint8_t(assignment);
-    EXPECT_EQ(after.Contour1, expected.Contour1);
-    EXPECT_EQ(after.Contour2, expected.Contour2);
-    EXPECT_EQ(after.InputsTerm, expected.InputsTerm);
-    EXPECT_EQ(after.InputsAnalog, expected.InputsAnalog);
+    // Exactly the two edits changed the controller's words.
+    std::vector<std::uint16_t> expected1 = contour1;
+    sim::FindPath("contour1.PK")->At.Set(expected1, 13);
+    std::vector<std::uint16_t> expectedTerm = term;
+    sim::FindPath("thermometers.Contour5")->At.Set(expectedTerm, assignment);
+    EXPECT_EQ(program.Controller.Words(sim::Block::Contour1), expected1);
+    EXPECT_EQ(program.Controller.Words(sim::Block::Contour2), contour2);
+    EXPECT_EQ(program.Controller.Words(sim::Block::Thermometers), expectedTerm);
+    EXPECT_EQ(program.Controller.Words(sim::Block::AnalogInputs), analog);
     EXPECT_EQ(StateOf(main), ConfigurationRead()) << "a write changes no state";
 }
 
@@ -273,7 +271,8 @@ TEST_F(ConnectionWorkflowTest, AWriteThatStopsHalfWayNamesTheBlocksWritten) {
     main.Model().Contour2.Cycle = 123;
     main.Model().Contour3.Cycle = 321;
 
-    program.Controller.AddFault({sim::FaultKind::Exception, "Write_ParamConturEx_KT41", 0, 1});
+    program.Controller.AddFault(
+        {sim::FaultKind::Exception, sim::WriteOf(sim::Block::Contour3), 0, 1});
     main.Settings.BackupBeforeWrite = false; // the write's own lines
     LogMark log(main);
     main.Write_Config->trigger();
@@ -281,8 +280,8 @@ TEST_F(ConnectionWorkflowTest, AWriteThatStopsHalfWayNamesTheBlocksWritten) {
                                       "Записаны только: входы, контур 1, контур 2. Прибор "
                                       "содержит смесь прежней и новой настройки."}));
     EXPECT_EQ(main.StatusPanel1->text(), "Простой ...");
-    EXPECT_EQ(program.Controller.CurrentConfiguration().Contour2.Cycle, 123);
-    EXPECT_NE(program.Controller.CurrentConfiguration().Contour3.Cycle, 321);
+    EXPECT_EQ(program.Controller.Field("contour2.Cycle"), 123);
+    EXPECT_NE(program.Controller.Field("contour3.Cycle"), 321);
 
     // Written in full, the configuration needs no second line.
     LogMark again(main);
@@ -297,11 +296,12 @@ TEST_F(ConnectionWorkflowTest, TwoConnectAttemptsAtMost) {
 
     // Silent twice: no connection, and the port the driver opened is closed.
     // Each attempt is a request and the driver's retry.
-    program.Controller.AddFault({sim::FaultKind::NoAnswer, "Connect_Device_KT41", 0, 4});
+    program.Controller.AddFault(
+        {sim::FaultKind::NoAnswer, sim::ReadOf(sim::Block::Identity, 4), 0, 4});
     program.AnswerAddressDialog("5");
     LogMark failed(main);
     main.Connect_Device->trigger();
-    EXPECT_EQ(program.Controller.CallCount("Connect_Device_KT41"), 4);
+    EXPECT_EQ(program.Controller.CallCount(sim::ReadOf(sim::Block::Identity, 4)), 4);
     EXPECT_EQ(failed.New(),
               (QStringList{"Ввод сетевого адреса прибора ...", "Установление связи ...",
                            "Связь не установлена ...", "Сеанс связи завершен."}));
@@ -312,10 +312,11 @@ TEST_F(ConnectionWorkflowTest, TwoConnectAttemptsAtMost) {
     // third is made.
     program.Controller.ClearFaults();
     program.Controller.ClearCalls();
-    program.Controller.AddFault({sim::FaultKind::NoAnswer, "Connect_Device_KT41", 0, 2});
+    program.Controller.AddFault(
+        {sim::FaultKind::NoAnswer, sim::ReadOf(sim::Block::Identity, 4), 0, 2});
     program.AnswerAddressDialog();
     main.Connect_Device->trigger();
-    EXPECT_EQ(program.Controller.CallCount("Connect_Device_KT41"), 3);
+    EXPECT_EQ(program.Controller.CallCount(sim::ReadOf(sim::Block::Identity, 4)), 3);
     EXPECT_EQ(main.StatusPanel2->text(), "Подключено");
     EXPECT_TRUE(main.Read_Config->isEnabled());
     EXPECT_TRUE(Prompt.History.empty());
@@ -326,19 +327,20 @@ TEST_F(ConnectionWorkflowTest, AReadThatFailsAtContour3KeepsWhatItReadAndOffersA
     TForm_Main& main = ShownAndConnected(program);
     ASSERT_TRUE(main.ComPort1.Connected());
 
-    program.Controller.AddFault({sim::FaultKind::Exception, "Read_ParamConturEx_KT41", 0, 1});
+    program.Controller.AddFault(
+        {sim::FaultKind::Exception, sim::ReadOf(sim::Block::Contour3), 0, 1});
     LogMark log(main);
     main.Read_Config->trigger();
     EXPECT_EQ(log.New(), QStringList{"Чтение настройки ... Ошибка."});
     EXPECT_EQ(StateOf(main), ReadFailed());
     EXPECT_FALSE(main.PageControl1->isVisible());
     EXPECT_EQ(main.StatusPanel1->text(), "Простой ...");
-    const sim::Configuration held = program.Controller.CurrentConfiguration();
+    const ControllerImage held(program, 1);
     const device::TKT41& model = main.Model();
-    EXPECT_EQ(model.Contour1, held.Contour1);
-    EXPECT_EQ(model.Contour2, held.Contour2);
-    EXPECT_EQ(model.Contour3.ContourType, held.Contour3.ContourType);
-    EXPECT_EQ(model.Contour3.ConturCtrlMode, held.Contour3.ConturCtrlMode);
+    EXPECT_EQ(model.Contour1, held.Model.Contour1);
+    EXPECT_EQ(model.Contour2, held.Model.Contour2);
+    EXPECT_EQ(model.Contour3.ContourType, held.Model.Contour3.ContourType);
+    EXPECT_EQ(model.Contour3.ConturCtrlMode, held.Model.Contour3.ConturCtrlMode);
     EXPECT_EQ(model.Contour3.DavHigh_Feed1, 0) << "its own block was not read";
     EXPECT_EQ(model.Contour4, device::TParamConturEx{});
     EXPECT_EQ(model.ParamDevice, device::TParamDevice{});
@@ -495,7 +497,7 @@ TEST_F(ConnectionWorkflowTest, ModbusTcpGatewayTypedIntoThePortList) {
     main.Connect_Device->trigger();
     main.Read_Config->trigger();
     EXPECT_EQ(StateOf(main).Connection, "Подключено");
-    EXPECT_EQ(main.Model().Contour1, program.Controller.CurrentConfiguration().Contour1);
+    EXPECT_EQ(main.Model().Contour1, ControllerImage(program, 9).Model.Contour1);
     main.Connect_Device->trigger();
 
     // At the next start the gateway is an entry of the list, selected, and
@@ -615,7 +617,7 @@ void PostClick(QWidget* widget, const QRect& rect) {
 int WritesSeen(const sim::Controller& controller) {
     int writes = 0;
     for (const sim::CallRecord& call : controller.Calls()) {
-        writes += call.Function.rfind("Write_", 0) == 0 ? 1 : 0;
+        writes += call.FunctionCode == 16 ? 1 : 0;
     }
     return writes;
 }
@@ -634,7 +636,7 @@ TEST_F(ConnectionWorkflowTest, ClicksMadeDuringAReadAreDroppedNotReplayed) {
     // The user clicks while the controller is being read.
     std::atomic<bool> clicked = false;
     program.Controller.SetCallObserver([&](const sim::CallRecord& call) {
-        if (call.Function == "Read_ParamContur_KT41" && !clicked.exchange(true)) {
+        if (sim::ReadOf(sim::Block::Contour1).Matches(call) && !clicked.exchange(true)) {
             PostClick(writeButton, writeButton->rect());
             PostClick(tabs, tabs->tabRect(TForm_Main::kPageDevice));
         }
@@ -660,7 +662,7 @@ TEST_F(ConnectionWorkflowTest, AWindowClosedDuringAReadCloses) {
     TForm_Main& main = ShownAndConnected(program);
     std::atomic<bool> closed = false;
     program.Controller.SetCallObserver([&](const sim::CallRecord& call) {
-        if (call.Function == "Read_ParamContur_KT41" && !closed.exchange(true)) {
+        if (sim::ReadOf(sim::Block::Contour1).Matches(call) && !closed.exchange(true)) {
             // As the window system closes a window: the event goes to its QWindow.
             QCoreApplication::postEvent(main.windowHandle(), new QCloseEvent);
         }

@@ -119,7 +119,7 @@ TEST_F(FileCommandsTest, SaveChangeAndOpenAgain) {
     EXPECT_EQ(LastLog(main), "Файл настройки загружен");
     EXPECT_EQ(main.Model().Contour1, read);
     testing::ExpectPagesShow(main, FileImage(path).Model);
-    EXPECT_EQ(program.Controller.CallCount("Write_ParamContur_KT41"), 0)
+    EXPECT_EQ(program.Controller.CallCount(sim::WriteOf(sim::Block::Contour1)), 0)
         << "opening a file writes nothing to the controller";
 }
 

@@ -1,8 +1,12 @@
 #include "app/StartUp.h"
+#include "app/DemoController.h"
 #include "app/Program.h"
+#include "device/BusScan.h"
 #include "device/Calibration.h"
+#include "driver/ModbusDriver.h"
 #include "gui/GeneralError.h"
 #include "support/GuiTest.h"
+#include "support/SimulatedProgram.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -99,11 +103,18 @@ TEST_F(StartUpTest, DemoStartsASimulatedControllerOnTheFirstAndSelectedPort) {
     EXPECT_EQ(main.ComPort1.PortName, demoPort.toStdString());
     EXPECT_TRUE(main.Menu_Calibr->menuAction()->isVisible()) << "--demo is not the first option";
 
-    // The simulated controller answers whatever address is asked for.
+    // A line of three controllers, each at its own address with a serial
+    // number and a plant of its own.
     std::array<std::uint8_t, 2> version{};
     EXPECT_TRUE(main.Model().ConnectDevice(17, version));
     EXPECT_TRUE(main.Model().ReadConfiguration());
     EXPECT_TRUE(main.Memo1->toPlainText().endsWith("Чтение настройки ... Ok."));
+    EXPECT_EQ(main.Model().ParamDevice.SerialNumber, 5032);
+    EXPECT_EQ(main.Model().Contour1.ContourType, 1); // differential pressure
+    EXPECT_TRUE(main.Model().ConnectDevice(1, version));
+    EXPECT_TRUE(main.Model().ReadConfiguration());
+    EXPECT_EQ(main.Model().ParamDevice.SerialNumber, 4211);
+    EXPECT_EQ(main.Model().Contour1.ContourType, 4); // heating
     EXPECT_TRUE(Prompt.History.empty());
 
     // A confirmed calibration prompt connects its resistor: the converter code
@@ -117,6 +128,22 @@ TEST_F(StartUpTest, DemoStartsASimulatedControllerOnTheFirstAndSelectedPort) {
         ASSERT_TRUE(main.Model().ReadAdcCodes(term, press));
     }
     EXPECT_NEAR(term, 28950, 12);
+}
+
+TEST_F(StartUpTest, ADemoScanListsTheThreeControllersOfTheLine) {
+    DemoController demo;
+    driver::ComPort port;
+    port.PortName = demo.PortName().toStdString();
+    driver::ModbusDriver driver;
+    driver.SetTimeouts(testing::SimulatedProgram::ShortTimeouts());
+    device::TBusScan scan(driver, port, 1, 18, {9600});
+    while (scan.Step()) {
+    }
+    std::vector<std::pair<int, int>> found; // address, serial number
+    for (const device::TScanFinding& f : scan.Found()) {
+        found.emplace_back(f.Address, f.SerialNumber);
+    }
+    EXPECT_EQ(found, (std::vector<std::pair<int, int>>{{1, 4211}, {5, 4217}, {17, 5032}}));
 }
 
 TEST_F(StartUpTest, WithoutDemoThePortListIsTheMachinesOwn) {

@@ -95,7 +95,9 @@ protected:
             m.SetAnalogInputParam(n, ioMaxValAnalog, 1000 + n);
         }
         m.ParamDevice.ID_Device = 1;
-        m.ParamDevice.MBS_speed = 1;
+        // The speed the gateway's controller runs at: a change of speed is a
+        // test of its own.
+        m.ParamDevice.MBS_speed = 0;
         m.ParamDevice.VLV_stroke2 = 333;
         m.ParamDevice.NO_M5 = 1;
         m.ParamDevice.PMP2_time_2 = 64000;
@@ -185,8 +187,9 @@ TEST_F(EndToEnd, AGatewayRepeatingItsPreviousAnswerDoesNotMixTheBlocks) {
     // The thermometer and the 4-20 mA settings, and the identity and the
     // device parameters, are read one after the other as blocks of the same
     // size: the repeated answer of the first would fit the second.
-    controller.AddFault({kt41::sim::FaultKind::RepeatPrevious, "Read_ParamInput_Analog_KT41"});
-    controller.AddFault({kt41::sim::FaultKind::RepeatPrevious, "Read_ParamDevice_KT41"});
+    namespace sim = kt41::sim;
+    controller.AddFault({sim::FaultKind::RepeatPrevious, sim::ReadOf(sim::Block::AnalogInputs)});
+    controller.AddFault({sim::FaultKind::RepeatPrevious, sim::ReadOf(sim::Block::Device)});
     auto repeated = Line("read");
     repeated.insert(repeated.end(), {"-o", PathOf("repeated.c50")});
     ASSERT_EQ(Kt41ctl(repeated), 0) << err;
@@ -216,7 +219,8 @@ TEST_F(EndToEnd, LineFailures) {
     tcp.Hold(false);
 
     // A controller whose answers come back damaged is not said to be silent.
-    controller.AddFault({kt41::sim::FaultKind::BadCrc, "Read_ParamInput_Term_KT41", 0, 2});
+    controller.AddFault(
+        {kt41::sim::FaultKind::BadCrc, kt41::sim::ReadOf(kt41::sim::Block::Thermometers), 0, 2});
     EXPECT_EQ(Kt41ctl(Line("current")), 1);
     EXPECT_EQ(err, "kt41ctl: не удалось прочитать настройку входов: ответ искажён (помехи на "
                    "линии или другая скорость порта)\n");
@@ -224,12 +228,44 @@ TEST_F(EndToEnd, LineFailures) {
     EXPECT_EQ(Kt41ctl({"read", "--port", tcp.PortName()}), 2);
 }
 
+TEST_F(EndToEnd, BehindAGatewayAWriteThatChangesTheSpeedNeedsForce) {
+    namespace sim = kt41::sim;
+    const std::string file = PathOf("fast.c50");
+    auto read = Line("read");
+    read.insert(read.end(), {"-o", file});
+    ASSERT_EQ(Kt41ctl(read), 0) << err;
+    TKT41 edited{unused};
+    ASSERT_TRUE(kt41::config_file::LoadFromFile(edited, file));
+    edited.ParamDevice.MBS_speed = 1;
+    ASSERT_TRUE(kt41::config_file::SaveToFile(edited, file));
+
+    auto write = Line("write");
+    write.push_back(file);
+    // Refused by a check, as a file that lacks a block is: one line, status 2.
+    EXPECT_EQ(Kt41ctl(write), 2);
+    EXPECT_EQ(
+        err.rfind("kt41ctl: Запись меняет скорость связи прибора с 9600 бит/с на 19200 бит/с. "
+                  "Шлюз Modbus TCP останется на своей скорости",
+                  0),
+        0u)
+        << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("--force"), std::string::npos) << err;
+    EXPECT_EQ(controller.CallCount(sim::WriteOf(sim::Block::Thermometers)), 0);
+    EXPECT_EQ(controller.Field("device.MBS_speed"), 0);
+
+    write.push_back("--force");
+    EXPECT_EQ(Kt41ctl(write), 0) << err;
+    EXPECT_EQ(controller.Field("device.MBS_speed"), 1);
+    EXPECT_NE(err.find("через него прибор больше не отвечает"), std::string::npos) << err;
+}
+
 // --- kt41ctl archive -------------------------------------------------------------------
 
 // A record of the archive as the controller keeps it: 5 March 2020 at `hour`,
 // with the given event words.
-kt41::sim::Controller::ArchiveWords ArchiveWordsAt(int hour, std::array<std::uint16_t, 4> status) {
-    kt41::sim::Controller::ArchiveWords w{};
+kt41::sim::ArchiveWords ArchiveWordsAt(int hour, std::array<std::uint16_t, 4> status) {
+    kt41::sim::ArchiveWords w{};
     w[0] = std::uint16_t((3 << 8) | 20);
     w[1] = std::uint16_t((hour << 8) | 5);
     for (std::size_t k = 0; k < 8; ++k) {
@@ -278,7 +314,7 @@ protected:
 
 TEST_F(ArchiveEndToEnd, OneTabSeparatedLinePerRecordNewestFirst) {
     ASSERT_EQ(Kt41ctl(Archive({"--from", "2020-03-05", "--to", "2020-03-05"})), 0) << err;
-    EXPECT_EQ(controller.CallCount("Read_ArxRecord_KT41"), 24);
+    EXPECT_EQ(controller.CallCount(kt41::sim::ArchiveExchange()), 24);
     const auto lines = Split(out, "\n");
     ASSERT_EQ(lines.size(), 3u) << out; // two records and the end of the last line
     const auto first = Split(lines[0], "\t");
@@ -359,16 +395,16 @@ TEST_F(ArchiveEndToEnd, RangesItRefuses) {
         EXPECT_NE(err.find(c.Says), std::string::npos) << err;
     }
     EXPECT_EQ(Kt41ctl(Archive({"--from", "2020-03-01"})), 2);
-    EXPECT_EQ(controller.CallCount("Read_ArxRecord_KT41"), 0);
+    EXPECT_EQ(controller.CallCount(kt41::sim::ArchiveExchange()), 0);
     // Eight calendar days are fine.
     EXPECT_EQ(Kt41ctl(Archive({"--from", "2020-02-27", "--to", "2020-03-05"})), 0) << err;
-    EXPECT_EQ(controller.CallCount("Read_ArxRecord_KT41"), 192);
+    EXPECT_EQ(controller.CallCount(kt41::sim::ArchiveExchange()), 192);
 }
 
 TEST_F(ArchiveEndToEnd, CtrlCStopsTheReadAndKeepsTheRecords) {
     // A slow line with a record in every hour: the read takes many seconds.
     kt41::sim::ControllerOptions options;
-    options.EmulatedBaud = 9600;
+    options.WireTime = true;
     kt41::sim::Controller slow(options);
     kt41::sim::TcpServer line(slow);
     const std::string outFile = PathOf("out.txt");
@@ -413,10 +449,12 @@ TEST_F(ArchiveEndToEnd, TheDefaultTemplateIsTheUsersCopy) {
         << err;
 }
 
-// --timeout gives every exchange another deadline: an answer 300 ms late is
-// taken with the default second and refused with 150 ms.
+// --timeout gives every exchange another deadline, the scan's probes
+// included: an answer 300 ms late is taken with the default second and
+// refused with 150 ms.
 TEST_F(EndToEnd, TimeoutSetsTheResponseDeadline) {
-    kt41::sim::Fault late{kt41::sim::FaultKind::LateReply, "Get_Current_Data_KT41", 0, 0};
+    namespace sim = kt41::sim;
+    sim::Fault late{sim::FaultKind::LateReply, sim::ReadOf(sim::Block::Current), 0, 0};
     late.Delay = std::chrono::milliseconds(300);
     controller.AddFault(late);
     EXPECT_EQ(Kt41ctl(Line("current")), 0) << err;
@@ -424,6 +462,18 @@ TEST_F(EndToEnd, TimeoutSetsTheResponseDeadline) {
     hurried.insert(hurried.end(), {"--timeout", "150"});
     EXPECT_EQ(Kt41ctl(hurried), 1);
     EXPECT_EQ(err, "kt41ctl: не удалось прочитать текущие показания: нет ответа\n");
+
+    controller.ClearFaults();
+    late.Requests = sim::ReadOf(sim::Block::Identity, 4); // the probe
+    controller.AddFault(late);
+    const std::vector<std::string> scan{"scan", "--port", tcp.PortName(), "--last", "1"};
+    EXPECT_EQ(Kt41ctl(scan), 0) << err;
+    EXPECT_EQ(out, "1\t12345\t41\t3.2\n");
+    auto hurriedScan = scan;
+    hurriedScan.insert(hurriedScan.end(), {"--timeout", "150"});
+    EXPECT_EQ(Kt41ctl(hurriedScan), 0) << err;
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "Найдено приборов: 0\n");
 }
 
 // The files of `archive -o` over existing ones: a read that stops part-way
@@ -439,7 +489,7 @@ TEST_F(ArchiveEndToEnd, AnExistingFileSurvivesAFailedReadAndAFullDisk) {
         // After 23:00 .. 07:00 (one record), 06:00 gets no answer; a short
         // deadline makes that quick.
         controller.ClearFaults();
-        controller.AddFault({kt41::sim::FaultKind::NoAnswer, "Read_ArxRecord_KT41", 17, 0});
+        controller.AddFault({kt41::sim::FaultKind::NoAnswer, kt41::sim::ArchiveExchange(), 17, 0});
         const std::string templ =
             std::string(KT41_SOURCE_DATA_DIR) + "/Шаблоны_Архива/Шаблон Orvald.xltx";
         EXPECT_EQ(Kt41ctl(Archive({"--from", from, "--to", from, "-o", file, "--template", templ,

@@ -28,6 +28,7 @@ sim::ControllerOptions At(std::uint8_t unit, std::uint16_t serial) {
     options.Address = unit;
     options.SerialNumber = serial;
     options.ArchiveDays = 0;
+    options.SpeedChangeQuiet = std::chrono::milliseconds(100);
     return options;
 }
 
@@ -42,11 +43,11 @@ protected:
         first.ShareLine(second);
         first.ShareLine(third);
         pty = std::make_unique<sim::PtyServer>(first);
-        // Generous waits for a busy test machine: an answer that came late
-        // would look like a missing controller.
-        driver::LineTimeouts probe = driver::ProbeTimeouts();
-        probe.Turnaround = std::chrono::milliseconds(300);
-        driver.SetProbeTimeouts(probe);
+        // The simulated controllers answer at once: short waits keep the
+        // silent addresses of a scan cheap.
+        driver.SetTimeouts({std::chrono::milliseconds(100), std::chrono::milliseconds(20),
+                            std::chrono::milliseconds(150), std::chrono::milliseconds(50), true,
+                            std::chrono::milliseconds(200)});
     }
     void TearDown() override { fs::remove_all(dir); }
 
@@ -79,8 +80,37 @@ TEST_F(LineCommands, ScanListsExactlyTheControllersOnTheLine) {
     // One identity question per controller: found at 9600, not asked again at
     // 19200, and never repeated.
     for (sim::Controller* c : {&first, &second, &third}) {
-        EXPECT_EQ(c->CallCount("Connect_Device_KT41"), 1);
+        EXPECT_EQ(c->CallCount(sim::ReadOf(sim::Block::Identity, 4)), 1);
+        EXPECT_EQ(c->CallCount(sim::ReadOf(sim::Block::Identity)), 1);
     }
+}
+
+TEST_F(LineCommands, AControllerWhoseIdentityCannotBeReadIsNotGivenSerialNumberZero) {
+    // One lost answer to the identity read is asked again.
+    second.AddFault({sim::FaultKind::NoAnswer, sim::ReadOf(sim::Block::Identity), 0, 1});
+    ASSERT_EQ(
+        Run({"scan", "--port", pty->SlavePath(), "--first", "5", "--last", "5", "--baud", "9600"}),
+        cli::kExitOk)
+        << err.str();
+    EXPECT_EQ(out.str(), "5\t1005\t41\t3.2\n");
+    // Two are a controller that answered and whose serial number is not known.
+    second.AddFault({sim::FaultKind::NoAnswer, sim::ReadOf(sim::Block::Identity), 0, 2});
+    EXPECT_EQ(
+        Run({"scan", "--port", pty->SlavePath(), "--first", "5", "--last", "5", "--baud", "9600"}),
+        cli::kExitFailure);
+    EXPECT_EQ(out.str(), "5\tне прочитан\t-\t3.2\n");
+    EXPECT_NE(err.str().find("Найдено приборов: 1"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("kt41ctl: серийный номер не прочитан у приборов: 1"),
+              std::string::npos)
+        << err.str();
+}
+
+TEST_F(LineCommands, OneAddressRangeForEveryCommand) {
+    // Controller addresses are 1..239, for the scan as for every command.
+    EXPECT_EQ(Run({"scan", "--port", pty->SlavePath(), "--last", "240"}), cli::kExitUsage);
+    EXPECT_EQ(Run({"read", "--port", pty->SlavePath(), "--address", "240", "-o", PathOf("a.c50")}),
+              cli::kExitUsage);
+    EXPECT_NE(err.str().find("от 1 до 239"), std::string::npos) << err.str();
 }
 
 TEST_F(LineCommands, CtrlCStopsTheScanAndKeepsWhatWasFound) {
@@ -89,7 +119,7 @@ TEST_F(LineCommands, CtrlCStopsTheScanAndKeepsWhatWasFound) {
               cli::kExitFailure);
     EXPECT_EQ(out.str(), "2\t1002\t41\t3.2\n5\t1005\t41\t3.2\n");
     EXPECT_NE(err.str().find("Поиск прерван"), std::string::npos) << err.str();
-    EXPECT_EQ(third.CallCount("Connect_Device_KT41"), 0);
+    EXPECT_EQ(third.CallCount(sim::ReadOf(sim::Block::Identity, 4)), 0);
     EXPECT_NE(std::signal(SIGINT, SIG_DFL), SIG_IGN); // the handler was put back
 }
 
@@ -114,7 +144,7 @@ TEST_F(LineCommands, DiffShowsWhatAWriteWouldChange) {
     edited.CalibrTemperatureAndPressure.K_P1 += 3;
     const std::string changed = PathOf("changed.c50");
     ASSERT_TRUE(config_file::SaveToFile(edited, changed));
-    const std::string tnormBefore = std::to_string(second.CurrentConfiguration().Contour1.Tnorm);
+    const std::string tnormBefore = std::to_string(second.Field("contour1.Tnorm"));
     EXPECT_EQ(diff(changed, "device"), 1);
     std::istringstream lines(out.str());
     std::string line;
@@ -145,11 +175,11 @@ TEST_F(LineCommands, DiffTroubleExitsWithTwo) {
 TEST_F(LineCommands, WriteBackupKeepsTheReplacedConfiguration) {
     const std::string file = PathOf("new.c50");
     ASSERT_EQ(Run({"read", "--port", pty->SlavePath(), "--address", "5", "-o", file}), 0);
-    const auto before = second.CurrentConfiguration();
+    const std::int32_t cycleBefore = second.Field("contour2.Cycle");
     kt41::testing::FakeControllerDriver none;
     device::TKT41 edited(none);
     ASSERT_TRUE(config_file::LoadFromFile(edited, file));
-    edited.Contour2.Cycle = std::uint16_t(before.Contour2.Cycle + 10);
+    edited.Contour2.Cycle = std::uint16_t(cycleBefore + 10);
     ASSERT_TRUE(config_file::SaveToFile(edited, file));
 
     const std::string backup = PathOf("backup.c50");
@@ -158,8 +188,8 @@ TEST_F(LineCommands, WriteBackupKeepsTheReplacedConfiguration) {
         << err.str();
     device::TKT41 saved(none);
     ASSERT_TRUE(config_file::LoadFromFile(saved, backup));
-    EXPECT_EQ(saved.Contour2.Cycle, before.Contour2.Cycle); // the old value
-    EXPECT_EQ(second.CurrentConfiguration().Contour2.Cycle, before.Contour2.Cycle + 10);
+    EXPECT_EQ(saved.Contour2.Cycle, cycleBefore); // the old value
+    EXPECT_EQ(second.Field("contour2.Cycle"), cycleBefore + 10);
 
     // A backup that cannot be saved: nothing is written.
     second.ClearCalls();
@@ -167,7 +197,35 @@ TEST_F(LineCommands, WriteBackupKeepsTheReplacedConfiguration) {
                    PathOf("no/such/folder/b.c50"), file}),
               1);
     EXPECT_NE(err.str().find("запись не выполнена"), std::string::npos) << err.str();
-    EXPECT_EQ(second.CallCount("Write_ParamInput_Term_KT41"), 0);
+    EXPECT_EQ(second.CallCount(sim::WriteOf(sim::Block::Thermometers)), 0);
+}
+
+TEST_F(LineCommands, AWriteThatChangesTheLineSpeedEndsAtTheNewSpeed) {
+    const std::string file = PathOf("fast.c50");
+    ASSERT_EQ(Run({"read", "--port", pty->SlavePath(), "--address", "5", "-o", file}), 0);
+    kt41::testing::FakeControllerDriver none;
+    device::TKT41 edited(none);
+    ASSERT_TRUE(config_file::LoadFromFile(edited, file));
+    edited.ParamDevice.MBS_speed = 1; // 19200 bit/s
+    edited.CalibrTemperatureAndPressure.K_P1 = 6123;
+    ASSERT_TRUE(config_file::SaveToFile(edited, file));
+
+    second.ClearCalls();
+    ASSERT_EQ(Run({"write", "--port", pty->SlavePath(), "--address", "5", file}), cli::kExitOk)
+        << err.str();
+    // Every block reached the controller at the old speed, the calibration
+    // after the device parameters included; then the tool followed.
+    EXPECT_EQ(second.CallCount(sim::WriteOf(sim::Block::Device)), 1);
+    EXPECT_EQ(second.CallCount(sim::WriteOf(sim::Block::Calibration)), 1);
+    EXPECT_EQ(second.Field("calibration.K_P1"), 6123);
+    EXPECT_EQ(second.Baud(), 19200u);
+    EXPECT_EQ(first.Baud(), 9600u);
+    EXPECT_EQ(err.str(), "kt41ctl: Скорость связи прибора изменена: 19200 бит/с. Связь "
+                         "продолжается на новой скорости. Следующие команды - с --baud 19200.\n");
+    EXPECT_EQ(Run({"read", "--port", pty->SlavePath(), "--address", "5", "--baud", "19200", "-o",
+                   PathOf("again.c50")}),
+              cli::kExitOk)
+        << err.str();
 }
 
 // Ctrl+C during `archive -o FILE` over an existing file: the records read so
@@ -175,14 +233,14 @@ TEST_F(LineCommands, WriteBackupKeepsTheReplacedConfiguration) {
 // stays as it was.
 TEST_F(LineCommands, CtrlCLeavesTheArchiveFileAndKeepsTheRecordsBesideIt) {
     for (const int hour : {23, 22, 21, 20}) {
-        sim::Controller::ArchiveWords words{};
+        sim::ArchiveWords words{};
         words[0] = std::uint16_t((3 << 8) | 20);
         words[1] = std::uint16_t((hour << 8) | 5);
         first.SetArchiveRecord({2020, 3, 5, hour, 0, 0}, words);
     }
     int asked = 0;
     first.SetCallObserver([&asked](const sim::CallRecord& call) {
-        if (call.Function == "Read_ArxRecord_KT41" && ++asked == 3) {
+        if (sim::ArchiveExchange().Matches(call) && ++asked == 3) {
             std::raise(SIGINT);
         }
     });

@@ -265,6 +265,15 @@ TEST(ContourTable, SanitisingReplacesOutOfRangeWords) {
     EXPECT_EQ(t, (ContourTable{0, 5, 0, 3, 0, 2, 0, 1}));
 }
 
+// Each word is read by its low byte, so it is judged by it and goes back with
+// a high byte of 0: 0x0302 is type 2 and stays type 2; 0x0106 is type 6,
+// out of range.
+TEST(ContourTable, SanitisingJudgesAndKeepsTheLowByte) {
+    ContourTable t{0x0106, 0xFF05, 0x0302, 0x8003, 0x0203, 0x0102, 0x0001, 0xFFFF};
+    SanitizeContourTable(t);
+    EXPECT_EQ(t, (ContourTable{0, 5, 2, 3, 0, 2, 1, 0}));
+}
+
 // Each accessor reads its own word of the 21, and a number outside its range
 // reads nothing rather than a neighbour's word.
 TEST(CurrentData, AccessorsNameTheWordsOfTheBlock) {

@@ -19,8 +19,8 @@ using device::ManualControl;
 namespace valve = device::valve;
 using Words = std::vector<std::uint16_t>;
 
-constexpr const char* kValveWrite = "Write_ConturManualStatus_KT41";
-constexpr const char* kOutputWrite = "Write_AnalogOutPut_KT41";
+const sim::RequestPattern kValveWrite = sim::WriteOf(sim::Block::ValveCommand);
+const sim::RequestPattern kOutputWrite = sim::RequestPattern::Write(0x0A05, 2);
 
 class ManualControlTest : public ::testing::Test {
 protected:
@@ -88,7 +88,7 @@ TEST_F(ManualControlTest, LeavingManualModeRequestsOneStop) {
     control.RequestDrive(3, valve::Open);
     EXPECT_EQ(Tick().Valve, 1);
     EXPECT_FALSE(control.ChangeManualMode(3, false));
-    EXPECT_EQ(line.Controller.Words(sim::Block::ManualState)[0], 0u);
+    EXPECT_EQ(line.Controller.Words(sim::Block::Manual)[0], 0u);
     EXPECT_EQ(control.ValveRequest(3), valve::Stop);
     EXPECT_EQ(Tick().Valve, 1);
     EXPECT_EQ(LastDriveBlock(), DriveBlock(3, 0));
@@ -96,7 +96,8 @@ TEST_F(ManualControlTest, LeavingManualModeRequestsOneStop) {
 
     // A refused switch into manual mode leaves the contour automatic, with a
     // stop request.
-    line.Controller.AddFault({sim::FaultKind::Exception, "Write_ConturManualMode_KT41", 0, 1});
+    line.Controller.AddFault(
+        {sim::FaultKind::Exception, sim::RequestPattern::Write(0x0A00, 1), 0, 1});
     EXPECT_FALSE(control.ChangeManualMode(2, true));
     EXPECT_FALSE(control.ManualMode(2));
     EXPECT_TRUE(control.ValvePending(2));
@@ -122,8 +123,8 @@ TEST_F(ManualControlTest, SliderMovesWithinATickAreOneWrite) {
         control.AnalogOutMoved();
     }
     EXPECT_EQ(Tick(125, 40).Outputs, 1);
-    EXPECT_EQ(line.Controller.Words(sim::Block::ManualState)[5], 125u);
-    EXPECT_EQ(line.Controller.Words(sim::Block::ManualState)[6], 40u);
+    EXPECT_EQ(line.Controller.Words(sim::Block::Manual)[5], 125u);
+    EXPECT_EQ(line.Controller.Words(sim::Block::Manual)[6], 40u);
     EXPECT_EQ(Tick(125, 40).Outputs, 0); // not moved since
 
     // Moved back to what the model holds: nothing to write.
@@ -133,11 +134,12 @@ TEST_F(ManualControlTest, SliderMovesWithinATickAreOneWrite) {
 }
 
 TEST_F(ManualControlTest, ARefusedPumpSwitchStaysOff) {
-    line.Controller.AddFault({sim::FaultKind::Exception, "Write_PumpsManualOn_KT41", 0, 1});
+    line.Controller.AddFault(
+        {sim::FaultKind::Exception, sim::RequestPattern::Write(0x0A01, 4), 0, 1});
     EXPECT_FALSE(control.ChangePumpSwitch(3, true));
-    EXPECT_EQ(line.Controller.Words(sim::Block::ManualState)[3], 0u);
+    EXPECT_EQ(line.Controller.Words(sim::Block::Manual)[3], 0u);
     EXPECT_TRUE(control.ChangePumpSwitch(3, true));
-    EXPECT_EQ(line.Controller.Words(sim::Block::ManualState)[3], 1u);
+    EXPECT_EQ(line.Controller.Words(sim::Block::Manual)[3], 1u);
 }
 
 TEST(ManualControlRules, PumpsBelongToContoursOneAndTwo) {

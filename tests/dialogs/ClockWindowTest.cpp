@@ -41,7 +41,7 @@ protected:
 
     sim::Controller& Controller() { return program_->Controller; }
     TForm_Data_Time& Window() { return *program_->Main().Form_Data_Time; }
-    int Reads() { return Controller().CallCount("Read_DateTime_KT41"); }
+    int Reads() { return Controller().CallCount(sim::ReadOf(sim::Block::Clock)); }
 
     // Clicks "Время" on the device page; `whileOpen` runs once the window is
     // shown and its first read is over (the read ends by letting pending
@@ -108,7 +108,7 @@ TEST_F(ClockWindowTest, EscEnterAndTheCloseButtonCloseItWithoutAnotherRead) {
 
 TEST_F(ClockWindowTest, AReadWithoutAnswerSaysSo) {
     // The driver asks twice before it gives up.
-    Controller().AddFault({sim::FaultKind::NoAnswer, "Read_DateTime_KT41", 0, 2});
+    Controller().AddFault({sim::FaultKind::NoAnswer, sim::ReadOf(sim::Block::Clock), 0, 2});
     ClickTime([&](TForm_Data_Time& window) {
         EXPECT_EQ(window.Label_Time->text(), "--:--:--");
         EXPECT_EQ(window.Label_Date->text(), "Нет ответа от прибора");

@@ -20,7 +20,6 @@
 #include "dialogs/TForm_Sel.h"
 #include "dialogs/TForm_SelPattern.h"
 #include "driver/ModbusDriver.h"
-#include "simulator/Configuration.h"
 #include "simulator/Controller.h"
 #include "simulator/PtyServer.h"
 #include "support/FakeControllerDriver.h"
@@ -42,9 +41,7 @@ class DialogScreenshots : public ScreenshotTest {};
 TEST_F(DialogScreenshots, EveryWorkingCopyDialog) {
     auto program = StartProgram();
     app::TForm_Main& main = program->Main();
-    const sim::Configuration plant = sim::DemoConfiguration();
-    main.Model().Contour1 = plant.Contour1; // heating
-    main.Model().Contour2 = plant.Contour2; // hot water
+    ReadSimulatedPlant(main.Model()); // contour 1 heating, contour 2 hot water
     main.show();
     QApplication::processEvents();
 
@@ -128,22 +125,14 @@ TEST_F(DialogScreenshots, ClockWindow) {
 }
 
 // The comparison window after edits on the pages, and the scan window after a
-// scan of a simulated line with three controllers.
+// scan of its whole default range on a simulated line with three controllers.
 TEST_F(DialogScreenshots, ComparisonAndScanWindows) {
     auto program = StartProgram();
     app::TForm_Main& main = program->Main();
-    const sim::Configuration plant = sim::DemoConfiguration();
     FakeControllerDriver none;
     device::TKT41 controller(none);
     for (device::TKT41* m : {&main.Model(), &controller}) {
-        m->Contour1 = plant.Contour1;
-        m->Contour2 = plant.Contour2;
-        m->Contour3 = plant.Contour3;
-        m->Contour4 = plant.Contour4;
-        m->Input_T = plant.InputsTerm;
-        m->Input_P = plant.InputsAnalog;
-        m->ParamDevice = plant.Device;
-        m->CalibrTemperatureAndPressure = plant.Calibration;
+        ReadSimulatedPlant(*m);
     }
     main.Model().ParamDevice.SerialNumber = 12345;
     controller.ParamDevice.SerialNumber = 12346;
@@ -176,8 +165,11 @@ TEST_F(DialogScreenshots, ComparisonAndScanWindows) {
     driver::ComPort port;
     port.PortName = pty.SlavePath();
     driver::ModbusDriver driver;
+    // The simulated controllers answer at once: short waits let the window's
+    // whole default range be asked in seconds.
+    driver.SetTimeouts({std::chrono::milliseconds(15), std::chrono::milliseconds(10),
+                        std::chrono::milliseconds(100), std::chrono::milliseconds(50)});
     dialogs::TForm_Scan scan(driver, port, nullptr, &main);
-    scan.SpinEdit_Last->setValue(12);
     scan.show();
     scan.Button_ScanClick();
     QApplication::processEvents();

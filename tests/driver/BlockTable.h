@@ -10,11 +10,11 @@
 
 namespace kt41::testing {
 
-// Every block function of the driver with the simulator block it reaches.
+// Every block function of the driver with the block of the simulator's own
+// register table it reaches.
 struct BlockCase {
     const char* Name;
     sim::Block Block;
-    int Index;          // contour number for sim::Block::Contour
     std::size_t Offset; // first word of the block the function covers
     std::size_t Bytes;  // caller's buffer
     std::function<bool(driver::ModbusDriver&, std::span<std::uint8_t>)> Read;
@@ -36,49 +36,49 @@ inline std::vector<BlockCase> BlockCases() {
     using W = std::span<const std::uint8_t>;
     using sim::Block;
     return {
-        {"ContourTable", Block::ContourTable, 0, 0, 16,
+        {"ContourTable", Block::ContourTable, 0, 16,
          [](D& d, R b) { return d.Read_ConfConturs_KT41(1, Fixed<16>(b)); },
          [](D& d, W b) { return d.Write_ConfConturs_KT41(1, Fixed<16>(b)); }},
-        {"Contour1", Block::Contour, 1, 0, 240,
+        {"Contour1", Block::Contour1, 0, 240,
          [](D& d, R b) { return d.Read_ParamContur_KT41(1, 1, Fixed<240>(b)); },
          [](D& d, W b) { return d.Write_ParamContur_KT41(1, 1, Fixed<240>(b)); }},
-        {"Contour2", Block::Contour, 2, 0, 240,
+        {"Contour2", Block::Contour2, 0, 240,
          [](D& d, R b) { return d.Read_ParamContur_KT41(1, 2, Fixed<240>(b)); },
          [](D& d, W b) { return d.Write_ParamContur_KT41(1, 2, Fixed<240>(b)); }},
-        {"Contour3", Block::Contour, 3, 0, 42,
+        {"Contour3", Block::Contour3, 0, 42,
          [](D& d, R b) { return d.Read_ParamConturEx_KT41(1, 3, Fixed<42>(b)); },
          [](D& d, W b) { return d.Write_ParamConturEx_KT41(1, 3, Fixed<42>(b)); }},
-        {"Contour4", Block::Contour, 4, 0, 42,
+        {"Contour4", Block::Contour4, 0, 42,
          [](D& d, R b) { return d.Read_ParamConturEx_KT41(1, 4, Fixed<42>(b)); },
          [](D& d, W b) { return d.Write_ParamConturEx_KT41(1, 4, Fixed<42>(b)); }},
-        {"InputsTerm", Block::InputsTerm, 0, 0, 24,
+        {"InputsTerm", Block::Thermometers, 0, 24,
          [](D& d, R b) { return d.Read_ParamInput_Term_KT41(1, Fixed<24>(b)); },
          [](D& d, W b) { return d.Write_ParamInput_Term_KT41(1, Fixed<24>(b)); }},
-        {"InputsAnalog", Block::InputsAnalog, 0, 0, 24,
+        {"InputsAnalog", Block::AnalogInputs, 0, 24,
          [](D& d, R b) { return d.Read_ParamInput_Analog_KT41(1, Fixed<24>(b)); },
          [](D& d, W b) { return d.Write_ParamInput_Analog_KT41(1, Fixed<24>(b)); }},
-        {"DeviceInfo", Block::Identity, 0, 0, 46,
+        {"DeviceInfo", Block::Identity, 0, 46,
          [](D& d, R b) { return d.Read_DeviceInfo_KT41(1, Fixed<46>(b)); }, nullptr},
-        {"DeviceParams", Block::DeviceParams, 0, 0, 46,
+        {"DeviceParams", Block::Device, 0, 46,
          [](D& d, R b) { return d.Read_ParamDevice_KT41(1, Fixed<46>(b)); },
          [](D& d, W b) { return d.Write_ParamDevice_KT41(1, Fixed<46>(b)); }},
-        {"Calibration", Block::Calibration, 0, 0, 10,
+        {"Calibration", Block::Calibration, 0, 10,
          [](D& d, R b) { return d.Read_CalibrTermDav_KT41(1, Fixed<10>(b)); },
          [](D& d, W b) { return d.Write_CalibrTermDav_KT41(1, Fixed<10>(b)); }},
-        {"ManualState", Block::ManualState, 0, 0, 24,
+        {"ManualState", Block::Manual, 0, 24,
          [](D& d, R b) { return d.Read_ParamManual_KT41(1, Fixed<24>(b)); }, nullptr},
-        {"ManualModes", Block::ManualState, 0, 0, 2, nullptr,
+        {"ManualModes", Block::Manual, 0, 2, nullptr,
          [](D& d, W b) { return d.Write_ConturManualMode_KT41(1, Fixed<2>(b)); }},
-        {"PumpSwitches", Block::ManualState, 0, 1, 8, nullptr,
+        {"PumpSwitches", Block::Manual, 1, 8, nullptr,
          [](D& d, W b) { return d.Write_PumpsManualOn_KT41(1, Fixed<8>(b)); }},
-        {"AnalogOutputs", Block::ManualState, 0, 5, 4, nullptr,
+        {"AnalogOutputs", Block::Manual, 5, 4, nullptr,
          [](D& d, W b) { return d.Write_AnalogOutPut_KT41(1, Fixed<4>(b)); }},
-        {"ValveCommand", Block::ValveCommand, 0, 0, 20, nullptr,
+        {"ValveCommand", Block::ValveCommand, 0, 20, nullptr,
          [](D& d, W b) { return d.Write_ConturManualStatus_KT41(1, Fixed<20>(b)); }},
-        {"CurrentData", Block::CurrentData, 0, 0, 42,
+        {"CurrentData", Block::Current, 0, 42,
          [](D& d, R b) { return d.Get_Current_Data_KT41(1, Fixed<42>(b)); }, nullptr},
-        {"AdcCodes", Block::AdcCodes, 0, 0, 4,
-         [](D& d, R b) { return d.Get_ADC_Cod_KT41(1, Fixed<4>(b)); }, nullptr},
+        {"AdcCodes", Block::Adc, 0, 4, [](D& d, R b) { return d.Get_ADC_Cod_KT41(1, Fixed<4>(b)); },
+         nullptr},
     };
 }
 

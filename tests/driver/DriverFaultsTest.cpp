@@ -35,10 +35,10 @@ constexpr std::size_t kGuard = 16;
 constexpr std::uint8_t kFill = 0xA5;
 const CivilDateTime kArchiveHour{2024, 5, 6, 7, 0, 0};
 
-sim::Fault FaultOf(FaultKind kind, const char* function, int count) {
+sim::Fault FaultOf(FaultKind kind, const sim::RequestPattern& requests, int count) {
     sim::Fault fault;
     fault.Kind = kind;
-    fault.Function = function;
+    fault.Requests = requests;
     fault.Count = count;
     fault.Delay = kLateBy;
     return fault;
@@ -62,7 +62,7 @@ struct GuardedBuffer {
 
 struct Operation {
     const char* Name;
-    const char* Function;
+    sim::RequestPattern Requests;
     std::size_t Bytes;
     std::function<bool(SimulatedLine&, std::span<std::uint8_t>)> Call;
     std::function<std::vector<std::uint8_t>(SimulatedLine&)> Expected; // null for writes
@@ -70,19 +70,19 @@ struct Operation {
 
 std::vector<Operation> Operations() {
     return {
-        {"block read", "Read_ParamContur_KT41", 240,
+        {"block read", sim::ReadOf(sim::Block::Contour1), 240,
          [](SimulatedLine& l, std::span<std::uint8_t> b) {
              return l.Driver.Read_ParamContur_KT41(1, 1, Fixed<240>(b));
          },
-         [](SimulatedLine& l) { return BigEndian(l.Controller.Words(sim::Block::Contour, 1)); }},
-        {"block write", "Write_ParamDevice_KT41", 46,
+         [](SimulatedLine& l) { return BigEndian(l.Controller.Words(sim::Block::Contour1)); }},
+        {"block write", sim::WriteOf(sim::Block::Device), 46,
          [](SimulatedLine& l, std::span<std::uint8_t>) {
              std::array<std::uint8_t, 46> params{};
              params[1] = 1;
              return l.Driver.Write_ParamDevice_KT41(1, params);
          },
          nullptr},
-        {"archive", "Read_ArxRecord_KT41", 36,
+        {"archive", sim::ArchiveExchange(), 36,
          [](SimulatedLine& l, std::span<std::uint8_t> b) {
              std::uint8_t found = 0;
              const bool ok = l.Driver.Read_ArxRecord_KT41(1, driver::EncodeDateTime(kArchiveHour),
@@ -90,10 +90,10 @@ std::vector<Operation> Operations() {
              return ok && found == 1;
          },
          [](SimulatedLine& l) {
-             const auto w = l.Controller.ArchiveRecord(kArchiveHour);
+             const auto w = l.Controller.ArchiveRecord(SimTime(kArchiveHour));
              return BigEndian(std::vector<std::uint16_t>(w->begin(), w->end()));
          }},
-        {"connect", "Connect_Device_KT41", 2,
+        {"connect", sim::ReadOf(sim::Block::Identity, 4), 2,
          [](SimulatedLine& l, std::span<std::uint8_t> b) {
              std::uint8_t address = 0;
              return l.Driver.Connect_Device_KT41(1, Fixed<2>(b), address);
@@ -155,10 +155,13 @@ class DriverFaults : public ::testing::TestWithParam<std::tuple<Transport, Fault
 TEST_P(DriverFaults, OneIsSurvivedTwoInARowAreReported) {
     const auto [transport, kind] = GetParam();
     const bool refusal = kind == FaultKind::Exception;
-    SimulatedLine line(transport);
-    line.Port.BaudRate = 115200;
+    // The faster of the controller's two speeds keeps the waits short.
+    sim::ControllerOptions fast;
+    fast.Settings = {{"device.MBS_speed", 1}};
+    SimulatedLine line(transport, fast);
+    line.Port.BaudRate = 19200;
     line.Driver.SetTimeouts(kShortTimeouts);
-    line.Controller.SetClock(CivilDateTime{2024, 5, 8, 12, 0, 0});
+    line.Controller.SetClock(SimTime(CivilDateTime{2024, 5, 8, 12, 0, 0}));
     ASSERT_TRUE(line.Connect()) << line.Driver.LastError();
 
     for (const Operation& op : Operations()) {
@@ -167,10 +170,10 @@ TEST_P(DriverFaults, OneIsSurvivedTwoInARowAreReported) {
         // an exception reply fails the call at once.
         line.Controller.ClearFaults();
         line.Controller.ClearCalls();
-        line.Controller.AddFault(FaultOf(kind, op.Function, 1));
+        line.Controller.AddFault(FaultOf(kind, op.Requests, 1));
         GuardedBuffer once(op.Bytes);
         EXPECT_EQ(op.Call(line, once.Buffer), !refusal) << line.Driver.LastError();
-        EXPECT_EQ(line.Controller.CallCount(op.Function), refusal ? 1 : 2);
+        EXPECT_EQ(line.Controller.CallCount(op.Requests), refusal ? 1 : 2);
         ASSERT_EQ(line.Controller.Calls().front().Fault, kind);
         if (refusal) {
             EXPECT_TRUE(once.Untouched());
@@ -185,7 +188,7 @@ TEST_P(DriverFaults, OneIsSurvivedTwoInARowAreReported) {
         if (!refusal) {
             line.Controller.ClearFaults();
             line.Controller.ClearCalls();
-            line.Controller.AddFault(FaultOf(kind, op.Function, 2));
+            line.Controller.AddFault(FaultOf(kind, op.Requests, 2));
             GuardedBuffer twice(op.Bytes);
             EXPECT_FALSE(op.Call(line, twice.Buffer));
             EXPECT_FALSE(line.Driver.LastError().empty());
@@ -193,7 +196,7 @@ TEST_P(DriverFaults, OneIsSurvivedTwoInARowAreReported) {
             EXPECT_FALSE(line.Driver.LastCallRefused());
             EXPECT_TRUE(twice.Untouched())
                 << "the caller's buffer or the bytes around it were written";
-            EXPECT_EQ(line.Controller.CallCount(op.Function), 2);
+            EXPECT_EQ(line.Controller.CallCount(op.Requests), 2);
         }
 
         // And the line works again.
@@ -223,8 +226,8 @@ protected:
             term.push_back(std::uint16_t(0x7100 + k));
             analog.push_back(std::uint16_t(0xA400 + k));
         }
-        line.Controller.SetWords(sim::Block::InputsTerm, term);
-        line.Controller.SetWords(sim::Block::InputsAnalog, analog);
+        line.Controller.SetWords(sim::Block::Thermometers, term);
+        line.Controller.SetWords(sim::Block::AnalogInputs, analog);
     }
 
     // Reads both blocks, the thermometers first; true when each came back as
@@ -252,7 +255,7 @@ TEST_P(StaleAnswers, AreNeverTakenForTheAnswerToThisRequest) {
     ASSERT_TRUE(line.Connect()) << line.Driver.LastError();
     if (kind == FaultKind::AnswerTwice) {
         // Every answer comes twice; each read still gets its own block.
-        line.Controller.AddFault({kind, "", 0, 0});
+        line.Controller.AddFault({kind, {}, 0, 0});
         for (int round = 0; round < 3; ++round) {
             EXPECT_TRUE(ReadBothBlocks());
         }
@@ -260,9 +263,9 @@ TEST_P(StaleAnswers, AreNeverTakenForTheAnswerToThisRequest) {
     }
     // The answer meant for another request is dropped, and the retry gets the
     // right one; twice in a row, the read fails.
-    line.Controller.AddFault({kind, "Read_ParamInput_Analog_KT41", 0, 1});
+    line.Controller.AddFault({kind, sim::ReadOf(sim::Block::AnalogInputs), 0, 1});
     EXPECT_TRUE(ReadBothBlocks());
-    line.Controller.AddFault({kind, "Read_ParamInput_Analog_KT41", 0, 2});
+    line.Controller.AddFault({kind, sim::ReadOf(sim::Block::AnalogInputs), 0, 2});
     EXPECT_FALSE(ReadBothBlocks());
     line.Controller.ClearFaults();
     EXPECT_TRUE(ReadBothBlocks());
@@ -282,17 +285,16 @@ class DriverDeadline : public ::testing::TestWithParam<Transport> {};
 TEST_P(DriverDeadline, AnAnswerThatDripsInPastTheDeadlineIsRefused) {
     // A pause between two bytes far below the byte timeout: only the deadline
     // of the exchange can end such an answer. The contour table's answer has
-    // 21 bytes on a serial line (deadline about 0.4 s at 115200 baud) and 25
+    // 21 bytes on a serial line (deadline about 0.45 s at 9600 baud) and 25
     // over TCP (deadline 0.4 s).
     SimulatedLine line(GetParam());
-    line.Port.BaudRate = 115200;
     line.Driver.SetTimeouts({100ms, 300ms, 400ms, 300ms});
     ASSERT_TRUE(line.Connect()) << line.Driver.LastError();
     const auto table = BigEndian(line.Controller.Words(sim::Block::ContourTable));
 
     sim::Fault slow;
     slow.Kind = FaultKind::Drip;
-    slow.Function = "Read_ConfConturs_KT41";
+    slow.Requests = sim::ReadOf(sim::Block::ContourTable);
     slow.Count = 0;
     slow.Gap = 2ms; // about 50 ms in all: in time
     line.Controller.AddFault(slow);

@@ -4,7 +4,6 @@
 #include "SimulatedLine.h"
 
 #include "driver/OleDateTime.h"
-#include "driver/RegisterMap.h"
 #include "driver/SerialPortError.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +30,7 @@ TEST_P(DriverFunctions, ConnectOpensThePortAndReturnsVersionAndAddress) {
     EXPECT_EQ(address, 1);
     // A second connect uses the open port.
     EXPECT_TRUE(line.Driver.Connect_Device_KT41(1, version, address));
-    EXPECT_EQ(line.Controller.CallCount("Connect_Device_KT41"), 2);
+    EXPECT_EQ(line.Controller.CallCount(sim::ReadOf(Block::Identity, 4)), 2);
 }
 
 TEST_P(DriverFunctions, ConnectToAnAbsentUnitFailsAndLeavesThePortOpen) {
@@ -43,19 +42,29 @@ TEST_P(DriverFunctions, ConnectToAnAbsentUnitFailsAndLeavesThePortOpen) {
     EXPECT_EQ(version, (std::array<std::uint8_t, 2>{9, 9}));
     EXPECT_EQ(address, 0);
     EXPECT_TRUE(line.Port.Connected()); // the caller closes it
-    EXPECT_EQ(line.Controller.CallCount("Connect_Device_KT41"), 0);
+    EXPECT_TRUE(line.Controller.Calls().empty());
+    // Silence on a serial line, a gateway's exception 0x0B over TCP: either
+    // way nobody answered, which is not a controller's refusal.
+    EXPECT_EQ(line.Driver.LastFault(), driver::ExchangeFault::NoAnswer) << line.Driver.LastError();
+    EXPECT_FALSE(line.Driver.LastCallRefused());
 }
 
-TEST_P(DriverFunctions, AControllerAnsweringAnyAddressReportsTheAddressAskedFor) {
+TEST_P(DriverFunctions, AControllerAtAnotherAddressIsReachedThereOnly) {
     sim::ControllerOptions options;
-    options.AnswerAnyAddress = true;
-    SimulatedLine any(GetParam(), options);
+    options.Address = 77;
+    SimulatedLine other(GetParam(), options);
     std::array<std::uint8_t, 2> version{};
     std::uint8_t address = 0;
-    ASSERT_TRUE(any.Driver.Connect_Device_KT41(77, version, address));
+    ASSERT_TRUE(other.Driver.Connect_Device_KT41(77, version, address));
     EXPECT_EQ(address, 77);
     std::array<std::uint8_t, 16> table{};
-    EXPECT_TRUE(any.Driver.Read_ConfConturs_KT41(77, table));
+    EXPECT_TRUE(other.Driver.Read_ConfConturs_KT41(77, table));
+    // Unit 1 is the controller at address 1: the register panel reaches
+    // nobody on a line without one.
+    other.Driver.SetTimeouts({std::chrono::milliseconds(100), std::chrono::milliseconds(20),
+                              std::chrono::milliseconds(150), std::chrono::milliseconds(50)});
+    std::array<std::uint8_t, 2> word{};
+    EXPECT_FALSE(other.Driver.ReadRegisters(1, 3, 0, 1, word));
 }
 
 TEST_P(DriverFunctions, EveryReadReturnsTheControllersWords) {
@@ -65,8 +74,8 @@ TEST_P(DriverFunctions, EveryReadReturnsTheControllersWords) {
     for (std::size_t k = 0; k < current.size(); ++k) {
         current[k] = std::uint16_t(0x1100 + k);
     }
-    line.Controller.SetWords(Block::CurrentData, current);
-    line.Controller.SetWords(Block::AdcCodes, std::vector<std::uint16_t>{18250, 6010});
+    line.Controller.SetWords(Block::Current, current);
+    line.Controller.SetWords(Block::Adc, std::vector<std::uint16_t>{18250, 6010});
     for (const BlockCase& c : BlockCases()) {
         if (!c.Read) {
             continue;
@@ -74,7 +83,7 @@ TEST_P(DriverFunctions, EveryReadReturnsTheControllersWords) {
         SCOPED_TRACE(c.Name);
         std::vector<std::uint8_t> buffer(c.Bytes, 0xEE);
         ASSERT_TRUE(c.Read(line.Driver, buffer)) << line.Driver.LastError();
-        const auto words = line.Controller.Words(c.Block, c.Index);
+        const auto words = line.Controller.Words(c.Block);
         EXPECT_EQ(HostWords(buffer),
                   std::vector<std::uint16_t>(words.begin() + long(c.Offset),
                                              words.begin() + long(c.Offset + c.Bytes / 2)));
@@ -104,7 +113,7 @@ TEST_P(DriverFunctions, EveryWriteReachesTheControllerAndReadsBack) {
             words = {1000, 1, 2, 0, 1, 0, 0, 0, 0, 0};
         }
         ASSERT_TRUE(c.Write(line.Driver, BigEndian(words))) << line.Driver.LastError();
-        const auto stored = line.Controller.Words(c.Block, c.Index);
+        const auto stored = line.Controller.Words(c.Block);
         EXPECT_EQ(std::vector<std::uint16_t>(stored.begin() + long(c.Offset),
                                              stored.begin() + long(c.Offset + words.size())),
                   words);
@@ -115,14 +124,14 @@ TEST_P(DriverFunctions, EveryWriteReachesTheControllerAndReadsBack) {
         }
     }
     // The valve commands drive the contours in manual mode: 1, 2 and 4.
-    const auto manual = line.Controller.Words(Block::ManualState);
+    const auto manual = line.Controller.Words(Block::Manual);
     EXPECT_EQ(std::vector<std::uint16_t>(manual.begin() + 8, manual.end()),
               (std::vector<std::uint16_t>{1, 2, 0, 1}));
 }
 
 TEST_P(DriverFunctions, ClockIsReadAsADateTimeValue) {
     ASSERT_TRUE(line.Connect());
-    line.Controller.SetClock(CivilDateTime{2024, 2, 29, 13, 45, 30});
+    line.Controller.SetClock(sim::DateTime{2024, 2, 29, 13, 45, 30});
     double value = 0;
     ASSERT_TRUE(line.Driver.Read_DateTime_KT41(1, value));
     const double expected = driver::EncodeDateTime(CivilDateTime{2024, 2, 29, 13, 45, 30});
@@ -131,7 +140,7 @@ TEST_P(DriverFunctions, ClockIsReadAsADateTimeValue) {
 
 TEST_P(DriverFunctions, ArchiveRecordOfTheHourContainingTheRequestedTime) {
     ASSERT_TRUE(line.Connect());
-    line.Controller.SetClock(CivilDateTime{2024, 3, 10, 12, 0, 0});
+    line.Controller.SetClock(sim::DateTime{2024, 3, 10, 12, 0, 0});
     std::array<std::uint8_t, 36> buffer{};
     std::uint8_t found = 0;
 
@@ -140,7 +149,7 @@ TEST_P(DriverFunctions, ArchiveRecordOfTheHourContainingTheRequestedTime) {
         driver::EncodeDateTime(CivilDateTime{2024, 3, 8, 23, 59, 59}) + 0.999 / 86400.0;
     ASSERT_TRUE(line.Driver.Read_ArxRecord_KT41(1, lastMoment, found, buffer));
     ASSERT_EQ(found, 1);
-    const auto expected = line.Controller.ArchiveRecord(CivilDateTime{2024, 3, 8, 23, 0, 0});
+    const auto expected = line.Controller.ArchiveRecord(sim::DateTime{2024, 3, 8, 23, 0, 0});
     ASSERT_TRUE(expected.has_value());
     EXPECT_EQ(HostWords(buffer), std::vector<std::uint16_t>(expected->begin(), expected->end()));
     EXPECT_EQ(buffer[0], 3);  // month
@@ -149,7 +158,7 @@ TEST_P(DriverFunctions, ArchiveRecordOfTheHourContainingTheRequestedTime) {
     EXPECT_EQ(buffer[3], 8);  // day
 
     // A gap, and a time not yet reached: no record, but the exchange worked.
-    line.Controller.SetArchiveRecord(CivilDateTime{2024, 3, 9, 4, 0, 0}, std::nullopt);
+    line.Controller.SetArchiveRecord(sim::DateTime{2024, 3, 9, 4, 0, 0}, std::nullopt);
     for (const CivilDateTime& t :
          {CivilDateTime{2024, 3, 9, 4, 30, 0}, CivilDateTime{2024, 3, 11, 0, 0, 0}}) {
         buffer.fill(0xAB);
@@ -174,7 +183,7 @@ TEST_P(DriverFunctions, PlainRegisterAccessAtUnitOne) {
     ASSERT_TRUE(line.Driver.ReadRegisters(1, 3, 10, 30, back));
     EXPECT_EQ(back, buffer);
     // Any register of the map can be read, e.g. the identity's serial number.
-    ASSERT_TRUE(line.Driver.ReadRegisters(1, 3, driver::regmap::kIdentity.First + 1, 1, back));
+    ASSERT_TRUE(line.Driver.ReadRegisters(1, 3, 0x0101, 1, back));
     EXPECT_EQ(back[0] << 8 | back[1], 12345);
 }
 

@@ -36,31 +36,47 @@ protected:
         line.Controller.ClearCalls();
     }
 
-    // The records a model holds after reading this configuration.
-    static void ExpectModelHolds(const TKT41& m, const sim::Configuration& cfg) {
-        EXPECT_EQ(m.Contour1, cfg.Contour1);
-        EXPECT_EQ(m.Contour2, cfg.Contour2);
-        EXPECT_EQ(m.Contour3, cfg.Contour3);
-        EXPECT_EQ(m.Contour4, cfg.Contour4);
-        EXPECT_EQ(m.Input_T, cfg.InputsTerm);
-        EXPECT_EQ(m.Input_P, cfg.InputsAnalog);
-        EXPECT_EQ(m.ParamDevice, cfg.Device);
-        EXPECT_EQ(m.CalibrTemperatureAndPressure, cfg.Calibration);
-    }
-
     SimulatedLine line{Transport::Pty};
     RecordingSink sink;
     TKT41 model{line.Driver};
 };
 
-TEST_F(ModelEndToEnd, ReadConfigurationBringsTheDemoPlantIntoTheModel) {
+TEST_F(ModelEndToEnd, ReadConfigurationBringsTheControllersSettingsIntoTheModel) {
     ASSERT_TRUE(model.ReadConfiguration());
-    sim::Configuration expected = sim::DemoConfiguration();
-    expected.Device.SerialNumber = line.Controller.Options().SerialNumber;
-    expected.Device.ID_Device = 1;
-    ExpectModelHolds(model, expected);
+    EXPECT_EQ(model.ParamDevice.SerialNumber, 12345);
+    EXPECT_EQ(model.ParamDevice.ID_Device, 1);
+    EXPECT_EQ(model.Contour1.ContourType, 4);
+    EXPECT_EQ(model.Contour2.Tnorm, 60);
     EXPECT_EQ(sink.Codes, (std::vector<std::pair<int, std::uint32_t>>{{34, 0}, {4, 0}}));
     EXPECT_EQ(line.Controller.Calls().size(), 13u);
+}
+
+TEST_F(ModelEndToEnd, ThermometersWithoutAFunctionHaveNoAlarmRoleAfterARead) {
+    // T6 without a function, its alarm bit set all the same; T5 with a
+    // function and the alarm bits reading 2.
+    line.Controller.SetField("thermometers.Func6", 0);
+    line.Controller.SetField("thermometers.Alarm6", 1);
+    line.Controller.SetField("thermometers.Func5", 5);
+    line.Controller.SetField("thermometers.Alarm5", 2);
+    ASSERT_TRUE(model.ReadInputs());
+    EXPECT_EQ(model.Input_T[5].Alarm, 2);
+    EXPECT_EQ(model.Input_T[4].Alarm, 0);
+    // Written back, neither sets the alarm bit.
+    ASSERT_TRUE(model.WriteInputs());
+    EXPECT_EQ(line.Controller.Field("thermometers.Alarm6"), 0);
+    EXPECT_EQ(line.Controller.Field("thermometers.Alarm5"), 0);
+}
+
+TEST_F(ModelEndToEnd, AContourWriteKeepsTheOtherContoursTypesByTheirLowByte) {
+    // Contour 4's type word carries a stray high byte; the controller reads
+    // it, as the tool does, by its low byte: type 2. Contour 2's is 9.
+    line.Controller.SetRegisters(0x0203, std::vector<std::uint16_t>{0x0302});
+    line.Controller.SetRegisters(0x0201, std::vector<std::uint16_t>{0x0009});
+    ASSERT_TRUE(model.ReadConfiguration());
+    EXPECT_EQ(model.Contour4.ContourType, 2);
+    ASSERT_TRUE(model.WriteContour(1, model.Contour1));
+    EXPECT_EQ(line.Controller.Registers(0x0200, 8),
+              (std::vector<std::uint16_t>{4, 0, 2, 0x0002, 0, 1, 0, 0}));
 }
 
 TEST_F(ModelEndToEnd, WriteConfigurationThenReadBackGivesTheSameRecords) {
@@ -94,12 +110,12 @@ TEST_F(ModelEndToEnd, WriteConfigurationThenReadBackGivesTheSameRecords) {
     EXPECT_EQ(fresh.ParamDevice, model.ParamDevice);
     EXPECT_EQ(fresh.CalibrTemperatureAndPressure, model.CalibrTemperatureAndPressure);
     // The controller keeps it too.
-    EXPECT_EQ(line.Controller.CurrentConfiguration().Contour2.RP_diff, 120);
+    EXPECT_EQ(line.Controller.Field("contour2.RP_diff"), 120);
 }
 
 TEST_F(ModelEndToEnd, AReadThatFailsHalfwayLeavesTheBlocksReadSoFar) {
     line.Driver.SetTimeouts({100ms, 20ms, 150ms, 50ms});
-    line.Controller.AddFault({sim::FaultKind::NoAnswer, "Read_ParamConturEx_KT41", 0, 2});
+    line.Controller.AddFault({sim::FaultKind::NoAnswer, sim::ReadOf(sim::Block::Contour3), 0, 2});
     EXPECT_FALSE(model.ReadConfiguration());
     EXPECT_EQ(sink.Codes.back(), (std::pair<int, std::uint32_t>{4, 1}));
     EXPECT_EQ(model.Contour2.Tnorm, 60);      // read before the failure
@@ -113,7 +129,8 @@ TEST_F(ModelEndToEnd, ASecondConnectAttemptSucceedsAfterAMissedAnswer) {
     line.Port.Close();
     line.Driver.SetTimeouts({100ms, 20ms, 150ms, 50ms});
     // The request and the driver's retry go unanswered.
-    line.Controller.AddFault({sim::FaultKind::NoAnswer, "Connect_Device_KT41", 0, 2});
+    line.Controller.AddFault(
+        {sim::FaultKind::NoAnswer, sim::ReadOf(sim::Block::Identity, 4), 0, 2});
     std::array<std::uint8_t, 2> version{};
     EXPECT_FALSE(model.ConnectDevice(1, version));
     EXPECT_TRUE(line.Port.Connected());
@@ -148,7 +165,7 @@ TEST_F(ModelEndToEnd, ManualControlReachesThePlant) {
 }
 
 TEST_F(ModelEndToEnd, ArchiveAndClock) {
-    line.Controller.SetClock(CivilDateTime{2023, 12, 6, 9, 30, 0});
+    line.Controller.SetClock(sim::DateTime{2023, 12, 6, 9, 30, 0});
     double now = 0;
     ASSERT_TRUE(model.ReadDateTime(now));
     EXPECT_EQ(driver::DecodeDateTime(now).Hour, 9);

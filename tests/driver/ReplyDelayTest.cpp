@@ -1,8 +1,9 @@
 // The table "The longest reply delay a controller may take" of
 // docs/protocol.md, derived from the driver's own timeouts: the deadline of an
-// attempt, less the worst wait for a quiet line before the request, less the
-// wire time of the request and of the answer, is the time left to the
-// controller between them. It does not depend on the size of the frames.
+// attempt (counted from sending the request), less the 3.5 characters the
+// tool keeps as its margin, less the wire time of the request and of the
+// answer, is the time left to the controller between them. It does not depend
+// on the size of the frames.
 #include "driver/LineTiming.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,13 @@ TEST(ReplyDelay, IsTheFigureOfThePageForEveryBaudRateAndFrameSize) {
                                       WireTime(row.Baud, double(answer + kRtuFrameOverhead));
             EXPECT_NEAR(double(left.count()) / 1000.0, row.LongestDelayMs, 0.06);
             EXPECT_NEAR(double(t.Byte.count()) / 1000.0, row.LongestPauseMs, 0.06);
+            // An answer that begins within the longest reply delay has its
+            // first character in by FirstByte; one that has not begun by then
+            // can no longer be in time, and the attempt ends.
+            const microseconds firstIn = WireTime(row.Baud, kFrameGapCharacters) +
+                                         WireTime(row.Baud, double(request + kRtuFrameOverhead)) +
+                                         left + WireTime(row.Baud, 1);
+            EXPECT_NEAR(double(t.FirstByte.count()), double(firstIn.count()), 2.0);
         }
     }
 }

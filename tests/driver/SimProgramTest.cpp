@@ -75,8 +75,8 @@ class SimProgramTest : public ::testing::TestWithParam<const char*> {};
 TEST_P(SimProgramTest, ServesTheDriverWithTheFaultsGivenOnItsCommandLine) {
     // The first connect gets no answer, neither to its request nor to the
     // driver's retry.
-    std::vector<std::string> args{"--fault", "no-answer,function=Connect_Device_KT41,count=2",
-                                  "--any-address"};
+    std::vector<std::string> args{"--fault", "no-answer,fc=3,first=0x0100,quantity=4,count=2",
+                                  "--address", "9"};
     if (std::string(GetParam()) == "pty") {
         args.push_back("--pty");
     } else {

@@ -2,6 +2,7 @@
 
 #include "driver/ComPort.h"
 #include "driver/ModbusDriver.h"
+#include "driver/OleDateTime.h"
 #include "simulator/Controller.h"
 #include "simulator/PtyServer.h"
 #include "simulator/TcpServer.h"
@@ -13,6 +14,11 @@
 namespace kt41::testing {
 
 enum class Transport { Pty, Tcp };
+
+// The same moment for the simulator's clock and archive.
+inline sim::DateTime SimTime(const driver::CivilDateTime& t) {
+    return {t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second};
+}
 
 inline std::string TransportName(Transport t) {
     return t == Transport::Pty ? "Pty" : "Tcp";

@@ -30,16 +30,14 @@ namespace kt41::testing {
 namespace {
 
 using app::TForm_Main;
-using driver::CivilDateTime;
 using sim::Controller;
 
 constexpr QColor kEventRowColour{243, 172, 101};
 
 // An archive record as the controller keeps it.
-Controller::ArchiveWords Words(const QDate& date, int hour,
-                               std::array<std::uint16_t, 4> analog = {},
-                               std::array<std::uint16_t, 4> status = {}) {
-    Controller::ArchiveWords w{};
+sim::ArchiveWords Words(const QDate& date, int hour, std::array<std::uint16_t, 4> analog = {},
+                        std::array<std::uint16_t, 4> status = {}) {
+    sim::ArchiveWords w{};
     w[0] = std::uint16_t((date.month() << 8) | (date.year() % 100));
     w[1] = std::uint16_t((hour << 8) | date.day());
     for (std::size_t k = 0; k < 8; ++k) {
@@ -65,7 +63,7 @@ protected:
         ASSERT_TRUE(main.ComPort1.Connected());
         main.PageControl1->setCurrentIndex(TForm_Main::kPageArchive);
         Sim().SetCallObserver([this](const sim::CallRecord& call) {
-            if (call.Function == "Read_ArxRecord_KT41") {
+            if (sim::ArchiveExchange().Matches(call)) {
                 const auto w = Sim().Words(sim::Block::ArchiveRequest);
                 std::lock_guard lock(mutex_);
                 asked_.push_back(QDateTime(QDate(w[0], w[1], w[2]), QTime(w[3], 0)));
@@ -85,7 +83,7 @@ protected:
     }
     gui::ParamGrid& Grid() { return *Page().AdvColumnGrid_Arx; }
 
-    void Put(const QDate& date, int hour, const Controller::ArchiveWords& words) {
+    void Put(const QDate& date, int hour, const sim::ArchiveWords& words) {
         Sim().SetArchiveRecord({date.year(), date.month(), date.day(), hour, 0, 0}, words);
     }
     void Put(const QDate& date, int hour) { Put(date, hour, Words(date, hour)); }
@@ -327,7 +325,7 @@ TEST_F(ArchivePageTest, AFailedReadEndsTheReadAndKeepsTheRows) {
         Put(day, hour);
     }
     // An exception reply is not repeated by the driver: the fifth read fails.
-    Sim().AddFault({sim::FaultKind::Exception, "Read_ArxRecord_KT41", 4, 1});
+    Sim().AddFault({sim::FaultKind::Exception, sim::ArchiveExchange(), 4, 1});
     Read(day, day);
     EXPECT_EQ(Asked().size(), 5u);
     EXPECT_EQ(Column(2), QStringList({"23", "22", "21", "20"}));

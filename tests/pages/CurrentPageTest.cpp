@@ -54,7 +54,7 @@ protected:
     CurrentPage& Page() {
         return *dynamic_cast<CurrentPage*>(Main().PageAt(app::TForm_Main::kPageCurrent));
     }
-    int Polls() { return Controller().CallCount("Get_Current_Data_KT41"); }
+    int Polls() { return Controller().CallCount(sim::ReadOf(sim::Block::Current)); }
     void ShowPage() { Main().PageControl1->setCurrentIndex(app::TForm_Main::kPageCurrent); }
 
     // The current data the controller answers from now on: word k = words[k].
@@ -63,7 +63,7 @@ protected:
         for (const auto& [k, value] : words) {
             block[std::size_t(k)] = value;
         }
-        Controller().SetWords(sim::Block::CurrentData, block);
+        Controller().SetWords(sim::Block::Current, block);
     }
 
     // The value row of a reading grid.
@@ -193,7 +193,7 @@ TEST_F(CurrentPageTest, AFailedPollShowsDashesAndKeepsHeadersAndLog) {
     EXPECT_TRUE(page.Label_LogErrAge->isHidden());
 
     // The driver asks twice before it gives up.
-    Controller().AddFault({sim::FaultKind::NoAnswer, "Get_Current_Data_KT41", 0, 2});
+    Controller().AddFault({sim::FaultKind::NoAnswer, sim::ReadOf(sim::Block::Current), 0, 2});
     page.Timer_CurrentTimer();
     EXPECT_EQ(Values(*page.AdvColumnGrid_CurIndicat), QStringList(12, "---"));
     EXPECT_EQ(Values(*page.AdvColumnGrid_CurIndicat2), QStringList(14, "---"));
@@ -321,7 +321,7 @@ TEST_F(CurrentPageTest, TrendGainsAPointPerPollAGapPerFailureAndIsClearedOnDisco
     EXPECT_EQ(page.TrendPlot_Current->Data().Series(0).Segments()[0][1],
               (device::TrendPoint{t0 + 5, 21.5}));
     // A failed poll (the driver asks twice) breaks the line.
-    Controller().AddFault({sim::FaultKind::NoAnswer, "Get_Current_Data_KT41", 0, 2});
+    Controller().AddFault({sim::FaultKind::NoAnswer, sim::ReadOf(sim::Block::Current), 0, 2});
     poll(10);
     poll(15);
     poll(20);

@@ -116,7 +116,8 @@ TEST_F(MainWindowScreenshots, ReadingsPage) {
     main.resize(1280, 900);
     Save(main, "current-1280");
     main.resize(794, 556);
-    program.Controller.AddFault({sim::FaultKind::NoAnswer, "Get_Current_Data_KT41", 0, 100});
+    program.Controller.AddFault(
+        {sim::FaultKind::NoAnswer, sim::ReadOf(sim::Block::Current), 0, 100});
     page.Timer_CurrentTimer();
     Save(main, "current-lost-line");
 }

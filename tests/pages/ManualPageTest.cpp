@@ -29,7 +29,7 @@ namespace {
 using pages::ManualPage;
 using Words = std::vector<std::uint16_t>;
 
-constexpr const char* kValveWrite = "Write_ConturManualStatus_KT41";
+const sim::RequestPattern kValveWrite = sim::WriteOf(sim::Block::ValveCommand);
 // The controller's manual state at start: all automatic, outputs at 4 mA.
 const Words kAtRest{0, 0, 0, 0, 0, 40, 40, 0, 0, 0, 0, 0};
 
@@ -46,7 +46,7 @@ protected:
         SimulatedProgram::Options options;
         options.CommandLine = commandLine;
         program_ = std::make_unique<SimulatedProgram>(options);
-        Controller().SetWords(sim::Block::ManualState, manualState);
+        Controller().SetWords(sim::Block::Manual, manualState);
         Main().show();
         program_->AnswerAddressDialog("1");
         Main().Connect_Device->trigger();
@@ -98,7 +98,7 @@ protected:
 TEST_F(ManualPageTest, ShowingThePageSetsTheControlsFromTheControllerAndWritesNothing) {
     // Contour 2 in manual mode, pump 1 of contour 2 on, outputs 12.0 and 8.0 mA.
     ManualPage& page = Shown({0b0010, 0, 0, 1, 0, 120, 80, 0, 0, 0, 0, 0});
-    EXPECT_EQ(Controller().CallCount("Read_ParamManual_KT41"), 1);
+    EXPECT_EQ(Controller().CallCount(sim::ReadOf(sim::Block::Manual)), 1);
     EXPECT_EQ(Writes(), 0);
 
     for (int contour = 1; contour <= 4; ++contour) {
@@ -131,7 +131,7 @@ TEST_F(ManualPageTest, ADriveButtonHeldDownRepeatsItsCommandAndItsReleaseStopsOn
     ManualPage& page = Shown();
     auto& c = page.Contours[0];
     c.ManualMode->click();
-    EXPECT_EQ(Controller().Words(sim::Block::ManualState)[0], 1u);
+    EXPECT_EQ(Controller().Words(sim::Block::Manual)[0], 1u);
     EXPECT_TRUE(c.Open->isEnabled());
 
     c.Open->click(); // ">>"
@@ -141,7 +141,7 @@ TEST_F(ManualPageTest, ADriveButtonHeldDownRepeatsItsCommandAndItsReleaseStopsOn
         EXPECT_EQ(Tick(), 1);
         EXPECT_EQ(DriveBlock(), Drive(1, 1));
     }
-    EXPECT_EQ(Controller().Words(sim::Block::ManualState)[8], 1u); // the drive runs
+    EXPECT_EQ(Controller().Words(sim::Block::Manual)[8], 1u); // the drive runs
 
     c.Close->click(); // "<<" takes over
     EXPECT_FALSE(c.Open->isChecked());
@@ -156,7 +156,7 @@ TEST_F(ManualPageTest, ADriveButtonHeldDownRepeatsItsCommandAndItsReleaseStopsOn
     EXPECT_EQ(c.Closing->Color(), ManualPage::DriveInactiveColor());
     EXPECT_EQ(Tick(), 1);
     EXPECT_EQ(DriveBlock(), Drive(1, 0));
-    EXPECT_EQ(Controller().Words(sim::Block::ManualState)[8], 0u);
+    EXPECT_EQ(Controller().Words(sim::Block::Manual)[8], 0u);
     EXPECT_EQ(Tick(), 0);
     EXPECT_EQ(Tick(), 0);
 }
@@ -170,8 +170,8 @@ TEST_F(ManualPageTest, ClearingAManualBoxWithItsDriveRunningStopsItOnce) {
 
     Controller().ClearCalls();
     c.ManualMode->click();
-    EXPECT_EQ(Controller().CallCount("Write_ConturManualMode_KT41"), 1);
-    EXPECT_EQ(Controller().Words(sim::Block::ManualState)[0], 0u);
+    EXPECT_EQ(Controller().CallCount(sim::RequestPattern::Write(0x0A00, 1)), 1);
+    EXPECT_EQ(Controller().Words(sim::Block::Manual)[0], 0u);
     EXPECT_FALSE(c.Open->isChecked());
     EXPECT_FALSE(c.Open->isEnabled());
     EXPECT_FALSE(page.PumpGroups[0]->isEnabled());
@@ -208,9 +208,9 @@ TEST_F(ManualPageTest, SliderMovesWithinASecondAreOneWriteAtTheNextTick) {
     EXPECT_EQ(page.AnalogOutLabels[0]->text(), Decimal("12.50 мА"));
 
     Tick();
-    EXPECT_EQ(Controller().CallCount("Write_AnalogOutPut_KT41"), 1);
+    EXPECT_EQ(Controller().CallCount(sim::RequestPattern::Write(0x0A05, 2)), 1);
     EXPECT_EQ(Writes(), 1);
-    const Words state = Controller().Words(sim::Block::ManualState);
+    const Words state = Controller().Words(sim::Block::Manual);
     EXPECT_EQ(state[5], 125u);
     EXPECT_EQ(state[6], 40u);
     Tick();
@@ -228,14 +228,14 @@ TEST_F(ManualPageTest, RefusedSwitchesSnapBack) {
     const QStringList before = LogTexts(Main());
 
     // A refused manual mode: the box is cleared again, the contour stays disabled.
-    Controller().AddFault({sim::FaultKind::Exception, "Write_ConturManualMode_KT41", 0, 1});
+    Controller().AddFault({sim::FaultKind::Exception, sim::RequestPattern::Write(0x0A00, 1), 0, 1});
     page.Contours[0].ManualMode->click();
     EXPECT_FALSE(page.Contours[0].ManualMode->isChecked());
     EXPECT_FALSE(page.PumpGroups[0]->isEnabled());
 
     page.Contours[0].ManualMode->click();
     ASSERT_TRUE(page.PumpGroups[0]->isEnabled());
-    Controller().AddFault({sim::FaultKind::Exception, "Write_PumpsManualOn_KT41", 0, 1});
+    Controller().AddFault({sim::FaultKind::Exception, sim::RequestPattern::Write(0x0A01, 4), 0, 1});
     page.Pumps[0].On->click();
     EXPECT_FALSE(page.Pumps[0].On->isChecked());
     EXPECT_TRUE(page.Pumps[0].Off->isChecked());
@@ -247,7 +247,7 @@ TEST_F(ManualPageTest, RefusedSwitchesSnapBack) {
     page.Pumps[0].On->click();
     EXPECT_TRUE(page.Pumps[0].On->isChecked());
     EXPECT_EQ(page.Pumps[0].State->Color(), ManualPage::PumpOnColor());
-    EXPECT_EQ(Controller().Words(sim::Block::ManualState)[1], 1u);
+    EXPECT_EQ(Controller().Words(sim::Block::Manual)[1], 1u);
 }
 
 TEST_F(ManualPageTest, TheHiddenRegisterPanelLogsItsExchanges) {
@@ -297,7 +297,7 @@ TEST_F(ManualPageTest, TheLineIsHeldWhileThePageRunsAndContoursLeftInManualModeA
     EXPECT_EQ(LogTexts(Main()).mid(before),
               (QStringList{"Контуры 1, 3 остаются в ручном режиме.", "Сеанс связи завершен."}));
     // Manual mode is kept on purpose.
-    EXPECT_EQ(Controller().Words(sim::Block::ManualState)[0], 0b0101u);
+    EXPECT_EQ(Controller().Words(sim::Block::Manual)[0], 0b0101u);
 }
 
 // A read resets the model, manual state included; the page on view reads it
@@ -309,11 +309,11 @@ TEST_F(ManualPageTest, ASecondReadOnThePageReadsTheManualStateAgain) {
     Controller().ClearCalls();
     Main().Read_Config->trigger();
     HoldTimer();
-    EXPECT_EQ(Controller().CallCount("Read_ParamManual_KT41"), 1);
+    EXPECT_EQ(Controller().CallCount(sim::ReadOf(sim::Block::Manual)), 1);
     EXPECT_EQ(Main().Model().GetManualMode(1), 1);
     EXPECT_TRUE(page.Contours[0].ManualMode->isChecked());
     page.Contours[0].ManualMode->click();
-    EXPECT_EQ(Controller().Words(sim::Block::ManualState)[0], 0u);
+    EXPECT_EQ(Controller().Words(sim::Block::Manual)[0], 0u);
 }
 
 TEST_F(ManualPageTest, TheProgramEndingWithAContourInManualModeSaysSo) {

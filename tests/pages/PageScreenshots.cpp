@@ -8,7 +8,6 @@
 #include "pages/ArchivePage.h"
 #include "pages/CurrentPage.h"
 #include "pages/ManualPage.h"
-#include "simulator/Configuration.h"
 #include "simulator/Controller.h"
 #include "support/ScreenshotTest.h"
 #include "support/SimulatedProgram.h"
@@ -28,18 +27,10 @@ namespace {
 class PageScreenshots : public ScreenshotTest {};
 
 void ShowDemoPlant(app::TForm_Main& main) {
-    const sim::Configuration plant = sim::DemoConfiguration();
     device::TKT41& model = main.Model();
-    model.Contour1 = plant.Contour1;
-    model.Contour2 = plant.Contour2;
-    model.Contour3 = plant.Contour3;
-    model.Contour4 = plant.Contour4;
+    ReadSimulatedPlant(model);
     model.Contour4.ContourType = 1; // every page shows rows
-    model.Input_T = plant.InputsTerm;
-    model.Input_P = plant.InputsAnalog;
-    model.ParamDevice = plant.Device;
     model.ParamDevice.SerialNumber = 42;
-    model.CalibrTemperatureAndPressure = plant.Calibration;
     main.ShowModelOnPages();
 }
 
@@ -118,7 +109,7 @@ TEST_F(PageScreenshots, CurrentReadingsPage) {
     // Its trend over an hour of polls, 30 s apart on the controller's clock,
     // with one failed poll that leaves a gap.
     const auto controllerTime = [&program] {
-        const driver::CivilDateTime c = program.Controller.Clock();
+        const sim::DateTime c = program.Controller.Clock();
         return QDateTime(QDate(c.Year, c.Month, c.Day), QTime(c.Hour, c.Minute, c.Second));
     };
     page->Timer_Current->stop();
@@ -129,7 +120,8 @@ TEST_F(PageScreenshots, CurrentReadingsPage) {
         program.Controller.SetClock({at.date().year(), at.date().month(), at.date().day(),
                                      at.time().hour(), at.time().minute(), at.time().second()});
         if (poll == 70) {
-            program.Controller.AddFault({sim::FaultKind::NoAnswer, "Get_Current_Data_KT41", 0, 2});
+            program.Controller.AddFault(
+                {sim::FaultKind::NoAnswer, sim::ReadOf(sim::Block::Current), 0, 2});
         }
         page->Timer_CurrentTimer();
         at = at.addSecs(30);

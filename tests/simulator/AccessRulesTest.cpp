@@ -3,7 +3,7 @@
 // the page names. kPageMap below is the page's table "Register map".
 #include "simulator/Controller.h"
 
-#include "driver/RegisterMap.h"
+#include "modbus/Standard.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,6 @@
 
 namespace kt41::sim {
 namespace {
-
-namespace regmap = driver::regmap;
 
 constexpr std::uint8_t kOk = 0; // no exception
 
@@ -123,15 +121,15 @@ struct Case {
 // Every kind of request against one block of the map.
 std::vector<Case> CasesFor(Controller& c, const MapRow& row) {
     const std::uint16_t last = std::uint16_t(row.First + row.Count - 1);
-    const std::uint16_t readable = std::min<std::uint16_t>(row.Count, regmap::kMaxReadRegisters);
+    const std::uint16_t readable = std::min<std::uint16_t>(row.Count, modbus::kMaxReadRegisters);
     std::vector<Case> cases{
         {"read of the whole block", Read(row.First, readable), kOk},
         {"read of its last word", Read(last, 1), kOk},
-        {"read running past its end", Read(last, 2), regmap::kIllegalDataAddress},
+        {"read running past its end", Read(last, 2), modbus::kIllegalDataAddress},
     };
     if (row.First > 0) {
         cases.push_back(
-            {"read starting before it", Read(row.First - 1, 2), regmap::kIllegalDataAddress});
+            {"read starting before it", Read(row.First - 1, 2), modbus::kIllegalDataAddress});
     }
     std::vector<std::uint16_t> sample = row.Sample;
     if (sample.empty()) {
@@ -140,24 +138,24 @@ std::vector<Case> CasesFor(Controller& c, const MapRow& row) {
     switch (row.Write) {
     case Writes::No:
         cases.push_back(
-            {"write of the whole block", Write(row.First, sample), regmap::kIllegalDataAddress});
-        cases.push_back({"write of one word", Write(last, {0}), regmap::kIllegalDataAddress});
+            {"write of the whole block", Write(row.First, sample), modbus::kIllegalDataAddress});
+        cases.push_back({"write of one word", Write(last, {0}), modbus::kIllegalDataAddress});
         break;
     case Writes::Whole:
         cases.push_back({"write of the whole block", Write(row.First, sample), kOk});
         if (row.Count > 1) {
             cases.push_back({"write of its first word alone", Write(row.First, {sample[0]}),
-                             regmap::kIllegalDataAddress});
+                             modbus::kIllegalDataAddress});
             cases.push_back({"write of all but its first word",
                              Write(row.First + 1, {sample.begin() + 1, sample.end()}),
-                             regmap::kIllegalDataAddress});
+                             modbus::kIllegalDataAddress});
         }
         break;
     case Writes::Registers: {
         const std::uint16_t lastWritable = std::uint16_t(row.First + row.Writable - 1);
         cases.push_back({"write of its last writable word", Write(lastWritable, {0}), kOk});
         cases.push_back({"write running past its writable words", Write(lastWritable, {0, 0}),
-                         regmap::kIllegalDataAddress});
+                         modbus::kIllegalDataAddress});
         break;
     }
     }
@@ -176,33 +174,33 @@ TEST(AccessRules, EveryBlockAnswersEachKindOfRequestAsThePageSays) {
 
 TEST(AccessRules, RequestsOutsideTheMapOrItsFunctionsAreRefused) {
     const std::vector<Case> cases{
-        {"an address outside every block", Read(0x0F00, 1), regmap::kIllegalDataAddress},
-        {"the gap after a contour block", Read(0x0378, 1), regmap::kIllegalDataAddress},
-        {"a read across two adjacent blocks", Read(0x00FF, 2), regmap::kIllegalDataAddress},
-        {"a read of no register", Read(0x0000, 0), regmap::kIllegalDataValue},
-        {"a read of 126 registers", Read(0x0000, 126), regmap::kIllegalDataValue},
+        {"an address outside every block", Read(0x0F00, 1), modbus::kIllegalDataAddress},
+        {"the gap after a contour block", Read(0x0378, 1), modbus::kIllegalDataAddress},
+        {"a read across two adjacent blocks", Read(0x00FF, 2), modbus::kIllegalDataAddress},
+        {"a read of no register", Read(0x0000, 0), modbus::kIllegalDataValue},
+        {"a read of 126 registers", Read(0x0000, 126), modbus::kIllegalDataValue},
         {"a write of 124 registers", Write(0x0000, std::vector<std::uint16_t>(124, 0)),
-         regmap::kIllegalDataValue},
+         modbus::kIllegalDataValue},
         {"a byte count that does not match",
          {0x10, 0x00, 0x00, 0x00, 0x01, 0x04, 0x00, 0x01},
-         regmap::kIllegalDataValue},
+         modbus::kIllegalDataValue},
         {"function 06, write single register",
          {0x06, 0x00, 0x00, 0x00, 0x01},
-         regmap::kIllegalFunction},
+         modbus::kIllegalFunction},
         {"function 04, read input registers",
          {0x04, 0x0B, 0x00, 0x00, 0x15},
-         regmap::kIllegalFunction},
-        {"function 01, read coils", {0x01, 0x00, 0x00, 0x00, 0x01}, regmap::kIllegalFunction},
+         modbus::kIllegalFunction},
+        {"function 01, read coils", {0x01, 0x00, 0x00, 0x00, 0x01}, modbus::kIllegalFunction},
         {"a clock setting that is no date", Write(0x0C00, {2024, 2, 30, 0, 0, 0}),
-         regmap::kIllegalDataValue},
+         modbus::kIllegalDataValue},
         {"a clock setting outside its years", Write(0x0C00, {2100, 1, 1, 0, 0, 0}),
-         regmap::kIllegalDataValue},
+         modbus::kIllegalDataValue},
         {"an archive request for hour 24", ReadWrite(0x0D10, 19, 0x0D00, {2024, 1, 1, 24}),
-         regmap::kIllegalDataValue},
+         modbus::kIllegalDataValue},
         {"function 23 whose read leaves its block", ReadWrite(0x0D10, 20, 0x0D00, {2024, 1, 1, 1}),
-         regmap::kIllegalDataAddress},
+         modbus::kIllegalDataAddress},
         {"function 23 writing a read-only block", ReadWrite(0x0D10, 19, 0x0B00, {1, 2, 3, 4}),
-         regmap::kIllegalDataAddress},
+         modbus::kIllegalDataAddress},
     };
     Controller c;
     for (const Case& k : cases) {
@@ -214,27 +212,24 @@ TEST(AccessRules, RequestsOutsideTheMapOrItsFunctionsAreRefused) {
 TEST(AccessRules, ArchiveRequestReadsBackAndTheAnswerIsEmptyBeforeAnyRequest) {
     Controller c;
     // No request yet: the answer says "no record", the request reads as zeros.
-    const Reply before = c.Handle(1, Read(regmap::kArchiveAnswer.First, 19));
+    const Reply before = c.Handle(1, Read(0x0D10, 19));
     EXPECT_EQ(Outcome(before), kOk);
     EXPECT_EQ(Registers(before), std::vector<std::uint16_t>(19, 0));
-    EXPECT_EQ(Registers(c.Handle(1, Read(regmap::kArchiveRequest.First, 4))),
-              std::vector<std::uint16_t>(4, 0));
+    EXPECT_EQ(Registers(c.Handle(1, Read(0x0D00, 4))), std::vector<std::uint16_t>(4, 0));
 
     ASSERT_EQ(Outcome(c.Handle(1, ReadWrite(0x0D10, 19, 0x0D00, {2024, 3, 1, 6}))), kOk);
-    EXPECT_EQ(Registers(c.Handle(1, Read(regmap::kArchiveRequest.First, 4))),
-              (std::vector<std::uint16_t>{2024, 3, 1, 6}));
+    EXPECT_EQ(Registers(c.Handle(1, Read(0x0D00, 4))), (std::vector<std::uint16_t>{2024, 3, 1, 6}));
     // A refused request, whether for its values or for its read, changes nothing.
     c.Handle(1, ReadWrite(0x0D10, 19, 0x0D00, {2024, 13, 1, 6}));
     c.Handle(1, ReadWrite(0x0D10, 20, 0x0D00, {2025, 1, 1, 1}));
-    EXPECT_EQ(Registers(c.Handle(1, Read(regmap::kArchiveRequest.First, 4))),
-              (std::vector<std::uint16_t>{2024, 3, 1, 6}));
+    EXPECT_EQ(Registers(c.Handle(1, Read(0x0D00, 4))), (std::vector<std::uint16_t>{2024, 3, 1, 6}));
 }
 
 TEST(AccessRules, ARefusedClockWriteLeavesTheClockAlone) {
     Controller c;
-    c.SetClock(driver::CivilDateTime{2030, 6, 1, 8, 0, 0});
-    c.Handle(1, Write(regmap::kClock.First + 4, {59})); // the minute alone
-    c.Handle(1, Write(regmap::kClock.First, {2030, 6, 31, 8, 0, 0}));
+    c.SetClock(DateTime{2030, 6, 1, 8, 0, 0});
+    c.Handle(1, Write(0x0C04, {59})); // the minute alone
+    c.Handle(1, Write(0x0C00, {2030, 6, 31, 8, 0, 0}));
     EXPECT_EQ(c.Clock().Day, 1);
     EXPECT_EQ(c.Clock().Hour, 8);
     EXPECT_LT(c.Clock().Minute, 2);

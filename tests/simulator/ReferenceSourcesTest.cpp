@@ -5,8 +5,6 @@
 #include "simulator/CommandLine.h"
 #include "simulator/Controller.h"
 
-#include "driver/RegisterMap.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,8 +12,6 @@
 
 namespace kt41::sim {
 namespace {
-
-namespace regmap = driver::regmap;
 
 TEST(ReferenceSources, ConverterIsLinearThroughTheNominalCodesOfBothPoints) {
     struct Case {
@@ -40,8 +36,7 @@ TEST(ReferenceSources, ConverterIsLinearThroughTheNominalCodesOfBothPoints) {
 }
 
 std::vector<std::uint16_t> ReadCodes(Controller& c) {
-    const std::vector<std::uint8_t> pdu{0x03, std::uint8_t(regmap::kAdcCodes.First >> 8),
-                                        std::uint8_t(regmap::kAdcCodes.First), 0, 2};
+    const std::vector<std::uint8_t> pdu{0x03, 0x0B, 0x20, 0, 2};
     const Reply reply = c.Handle(1, pdu);
     return {std::uint16_t((reply.Pdu[2] << 8) | reply.Pdu[3]),
             std::uint16_t((reply.Pdu[4] << 8) | reply.Pdu[5])};
@@ -82,26 +77,20 @@ TEST(ReferenceSources, CodesSettleOverTheReadsToTheSourceWithNoise) {
 TEST(ReferenceSources, AWrittenCalibrationBlockIsReadBack) {
     Controller c;
     const std::vector<std::uint16_t> words{18226, 29093, 1, 6001, 29998};
-    std::vector<std::uint8_t> write{0x10,
-                                    std::uint8_t(regmap::kCalibration.First >> 8),
-                                    std::uint8_t(regmap::kCalibration.First),
-                                    0,
-                                    5,
-                                    10};
+    std::vector<std::uint8_t> write{0x10, 0x09, 0x00, 0, 5, 10};
     for (std::uint16_t w : words) {
         write.push_back(std::uint8_t(w >> 8));
         write.push_back(std::uint8_t(w));
     }
     ASSERT_TRUE(c.Handle(1, write).Send);
     EXPECT_EQ(c.Words(Block::Calibration), words);
-    const std::vector<std::uint8_t> read{0x03, std::uint8_t(regmap::kCalibration.First >> 8),
-                                         std::uint8_t(regmap::kCalibration.First), 0, 5};
+    const std::vector<std::uint8_t> read{0x03, 0x09, 0x00, 0, 5};
     const Reply reply = c.Handle(1, read);
     ASSERT_EQ(reply.Pdu.size(), 12u);
     for (std::size_t k = 0; k < words.size(); ++k) {
         EXPECT_EQ((reply.Pdu[2 + 2 * k] << 8) | reply.Pdu[3 + 2 * k], words[k]);
     }
-    EXPECT_EQ(c.CurrentConfiguration().Calibration.Type_T, 1);
+    EXPECT_EQ(c.Field("calibration.Type_T"), 1);
 }
 
 TEST(ReferenceSources, Kt41SimSetsThemFromItsOptions) {
@@ -119,8 +108,8 @@ TEST(ReferenceSources, Kt41SimSetsThemFromItsOptions) {
     for (const auto& args : refused) {
         EXPECT_FALSE(ParseSimCommandLine(args, &error)) << args.back();
     }
-    EXPECT_NE(SimHelpText().find("--resistance OHMS"), std::string::npos);
-    EXPECT_NE(SimHelpText().find("--current MA"), std::string::npos);
+    EXPECT_NE(SimHelpText().find("--resistance ОМ"), std::string::npos);
+    EXPECT_NE(SimHelpText().find("--current МА"), std::string::npos);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 #include "simulator/TcpServer.h"
 #include "simulator/Controller.h"
 
-#include "driver/RegisterMap.h"
+#include "modbus/Standard.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,11 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace kt41::sim {
 namespace {
-
-namespace regmap = driver::regmap;
 
 // A client socket connected to the server.
 class Client {
@@ -64,15 +63,15 @@ private:
 
 // A function 03 request in an MBAP frame.
 std::vector<std::uint8_t> ReadFrame(std::uint16_t transaction, std::uint16_t first,
-                                    std::uint16_t count) {
+                                    std::uint16_t count, std::uint8_t unit = 1) {
     return {std::uint8_t(transaction >> 8),
             std::uint8_t(transaction),
             0,
             0,
             0,
             6,
-            1,
-            regmap::kReadHoldingRegisters,
+            unit,
+            modbus::kReadHoldingRegisters,
             std::uint8_t(first >> 8),
             std::uint8_t(first),
             std::uint8_t(count >> 8),
@@ -95,7 +94,7 @@ TEST(TcpServer, ServesSeveralClientsConnectedAtOnce) {
         for (std::uint16_t k = 0; k < n; ++k) {
             SCOPED_TRACE("client " + std::to_string(k + 1) + " of " + std::to_string(n));
             const std::uint16_t transaction = std::uint16_t(100 * n + k);
-            clients[k]->Send(ReadFrame(transaction, regmap::kIdentity.First + 1, 1));
+            clients[k]->Send(ReadFrame(transaction, 0x0100 + 1, 1));
             auto expected = answer;
             expected[0] = std::uint8_t(transaction >> 8);
             expected[1] = std::uint8_t(transaction);
@@ -105,7 +104,7 @@ TEST(TcpServer, ServesSeveralClientsConnectedAtOnce) {
     // One goes away in the middle; the others are still served.
     clients.erase(clients.begin() + 2);
     for (auto& client : clients) {
-        client->Send(ReadFrame(7, regmap::kIdentity.First + 1, 1));
+        client->Send(ReadFrame(7, 0x0100 + 1, 1));
         EXPECT_EQ(client->Receive(answer.size()).size(), answer.size());
     }
 }
@@ -134,17 +133,45 @@ TEST(TcpServer, FaultsOfTheFrame) {
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(FaultKindName(r.Kind)));
         Controller controller;
-        Fault fault{r.Kind, "", 1, 1};
+        Fault fault{r.Kind, {}, 1, 1};
         fault.Gap = std::chrono::milliseconds(1);
         controller.AddFault(fault);
         TcpServer server(controller);
         Client client(server.Port());
-        client.Send(ReadFrame(1, regmap::kIdentity.First + 1, 1));
+        client.Send(ReadFrame(1, 0x0100 + 1, 1));
         EXPECT_EQ(client.Receive(first.size()), first);
-        client.Send(ReadFrame(2, regmap::kIdentity.First, 1));
+        client.Send(ReadFrame(2, 0x0100, 1));
         // One byte more than expected is asked for: nothing else may come.
         EXPECT_EQ(client.Receive(r.Received.size() + 1, 200), r.Received);
     }
+}
+
+TEST(TcpServer, AGatewayToALineWithoutTheUnitSaysSo) {
+    // The gateway's serial side stays at the speed it started with: after the
+    // controller changed its speed nobody answers the gateway any more.
+    ControllerOptions options;
+    options.SpeedChangeQuiet = std::chrono::milliseconds(50);
+    Controller controller(options);
+    TcpServer server(controller);
+    Client client(server.Port());
+    client.Send(ReadFrame(1, 0x0100, 1, 7));
+    const std::vector<std::uint8_t> absent{0, 1, 0, 0, 0, 3, 7, 0x83, modbus::kGatewayTargetFailed};
+    EXPECT_EQ(client.Receive(absent.size()), absent);
+
+    std::vector<std::uint16_t> device = controller.Words(Block::Device);
+    device[0] = 1; // MBS_speed: 19200
+    std::vector<std::uint8_t> write{0, 2, 0, 0, 0, 53, 1, 0x10, 0x08, 0x00, 0, 23, 46};
+    for (const std::uint16_t w : device) {
+        write.push_back(std::uint8_t(w >> 8));
+        write.push_back(std::uint8_t(w));
+    }
+    client.Send(write);
+    EXPECT_EQ(client.Receive(12).size(), 12u); // the write is answered at the old speed
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(controller.Baud(), 19200u);
+    client.Send(ReadFrame(3, 0x0100, 1));
+    const std::vector<std::uint8_t> lost{0, 3, 0, 0, 0, 3, 1, 0x83, modbus::kGatewayTargetFailed};
+    EXPECT_EQ(client.Receive(lost.size()), lost);
 }
 
 } // namespace

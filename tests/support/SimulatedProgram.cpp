@@ -2,7 +2,9 @@
 
 #include "app/StartUp.h"
 #include "app/TForm_Main.h"
+#include "device/TKT41.h"
 #include "dialogs/TNew_DeviceForm.h"
+#include "driver/ComPort.h"
 #include "driver/ModbusDriver.h"
 #include "simulator/PtyServer.h"
 #include "simulator/TcpServer.h"
@@ -32,6 +34,30 @@ public:
     }
 };
 
+void ReadSimulatedPlant(device::TKT41& into, sim::DemoPlant plant) {
+    sim::ControllerOptions options;
+    options.Plant = plant;
+    sim::Controller controller(options);
+    sim::PtyServer line(controller);
+    driver::ComPort port;
+    port.PortName = line.SlavePath();
+    driver::ModbusDriver driver;
+    device::TKT41 reader(driver);
+    reader.AttachPort(&port, nullptr);
+    std::array<std::uint8_t, 2> version{};
+    ASSERT_TRUE(reader.ConnectDevice(1, version));
+    ASSERT_TRUE(reader.ReadConfiguration()) << driver.LastError();
+    port.Close();
+    into.Contour1 = reader.Contour1;
+    into.Contour2 = reader.Contour2;
+    into.Contour3 = reader.Contour3;
+    into.Contour4 = reader.Contour4;
+    into.Input_T = reader.Input_T;
+    into.Input_P = reader.Input_P;
+    into.ParamDevice = reader.ParamDevice;
+    into.CalibrTemperatureAndPressure = reader.CalibrTemperatureAndPressure;
+}
+
 QStringList LogTexts(app::TForm_Main& main) {
     static const QRegularExpression stamp(
         "^([0-9]|1[0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]\\.[0-9]{3}  ");
@@ -46,7 +72,7 @@ QStringList LogTexts(app::TForm_Main& main) {
 }
 
 driver::LineTimeouts SimulatedProgram::ShortTimeouts() {
-    return {100ms, 20ms, 100ms, 50ms};
+    return {100ms, 20ms, 100ms, 50ms, true, 200ms};
 }
 
 SimulatedProgram::SimulatedProgram(Options options) : Controller(options.Controller) {

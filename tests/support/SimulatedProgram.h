@@ -20,12 +20,20 @@ namespace kt41::dialogs {
 class TNew_DeviceForm;
 }
 
+namespace kt41::device {
+class TKT41;
+}
+
 namespace kt41::sim {
 class PtyServer;
 class TcpServer;
 } // namespace kt41::sim
 
 namespace kt41::testing {
+
+// Fills `into` with the configuration a simulated controller with `plant`
+// holds, as the tool reads it from the controller over a line of its own.
+void ReadSimulatedPlant(device::TKT41& into, sim::DemoPlant plant = sim::DemoPlant::Substation);
 
 // The texts of the main window's log lines, each without its time stamp
 // ("h:mm:ss.zzz" and two spaces); a line without a valid stamp fails the test.

@@ -1,14 +1,10 @@
-#include "ModbusFrames.h"
+#include "Frames.h"
+
+#include "Standard.h"
 
 #include <algorithm>
 
-namespace kt41::driver::frames {
-
-namespace {
-
-constexpr std::uint8_t kExceptionFlag = 0x80;
-
-} // namespace
+namespace kt41::modbus {
 
 std::uint16_t Crc16(std::span<const std::uint8_t> bytes) {
     std::uint16_t crc = 0xFFFF;
@@ -73,6 +69,35 @@ FrameLength RtuAnswerLength(std::span<const std::uint8_t> bytes) {
     }
 }
 
+FrameLength RtuRequestLength(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < 2) {
+        return {};
+    }
+    // unit + function + data + CRC
+    auto counted = [&](std::size_t countAt) -> FrameLength {
+        if (bytes.size() <= countAt) {
+            return {};
+        }
+        return {Length::Known, countAt + 1 + bytes[countAt] + 2};
+    };
+    switch (bytes[1]) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+        return {Length::Known, 8}; // address (2) and quantity or value (2)
+    case 15:
+    case 16:
+        return counted(6); // address, quantity, byte count
+    case 23:
+        return counted(10); // read address, read quantity, write address, write quantity, count
+    default:
+        return {Length::Unknown, 0};
+    }
+}
+
 MbapHeader ReadMbap(std::span<const std::uint8_t> bytes) {
     MbapHeader h;
     h.Transaction = std::uint16_t((bytes[0] << 8) | bytes[1]);
@@ -95,4 +120,4 @@ std::vector<std::uint8_t> TcpFrame(std::uint16_t transaction, std::uint8_t unit,
     return frame;
 }
 
-} // namespace kt41::driver::frames
+} // namespace kt41::modbus

@@ -5,8 +5,8 @@
 #include <span>
 #include <vector>
 
-// Modbus frames as they travel on the line, for both ends of it: the driver
-// builds requests and takes answers apart, the simulator does the opposite.
+// Modbus frames as they travel on the line, for both ends of it: a client
+// builds requests and takes answers apart, a server does the opposite.
 //
 // RTU (MODBUS over Serial Line V1.02, 2.5.1): unit address, PDU, CRC-16 with
 // its low byte first.
@@ -14,7 +14,7 @@
 // header (transaction identifier, protocol identifier 0, length of what
 // follows, unit identifier) and the PDU.
 
-namespace kt41::driver::frames {
+namespace kt41::modbus {
 
 // MODBUS Application Protocol V1.1b3, 4.1: a PDU has at most 253 bytes, an RTU
 // frame at most 256.
@@ -42,6 +42,13 @@ struct FrameLength {
 // a frame can hold.
 FrameLength RtuAnswerLength(std::span<const std::uint8_t> bytes);
 
+// How long the RTU request frame at the start of `bytes` is, as far as the
+// bytes received so far tell: functions 1 to 6 have a fixed length, 15, 16 and
+// 23 carry a byte count. Any other function code cannot be framed (Unknown).
+// Requests are framed by the length their function code implies, not by the
+// silence between frames.
+FrameLength RtuRequestLength(std::span<const std::uint8_t> bytes);
+
 struct MbapHeader {
     std::uint16_t Transaction = 0;
     std::uint16_t Protocol = 0;
@@ -59,4 +66,4 @@ MbapHeader ReadMbap(std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> TcpFrame(std::uint16_t transaction, std::uint8_t unit,
                                    std::span<const std::uint8_t> pdu);
 
-} // namespace kt41::driver::frames
+} // namespace kt41::modbus

@@ -1,11 +1,12 @@
-// RTU and TCP frames as both ends of the line build and read them, as hex rows.
-#include "driver/ModbusFrames.h"
+// RTU and TCP frames as both ends of the line build and read them, as hex rows:
+// the framing the driver and the simulator share, held to the standard.
+#include "modbus/Frames.h"
 
 #include "support/HexBytes.h"
 
 #include <gtest/gtest.h>
 
-namespace kt41::driver::frames {
+namespace kt41::modbus {
 namespace {
 
 using kt41::testing::Hex;
@@ -52,6 +53,34 @@ TEST(ModbusFrames, RtuAnswersAreFramedByFunctionCodeAndByteCount) {
     }
 }
 
+TEST(ModbusFrames, RtuRequestsAreFramedByTheirFunctionCode) {
+    struct Row {
+        const char* Received;
+        Length Status;
+        std::size_t Bytes;
+    };
+    const Row rows[] = {
+        {"", Length::NeedMore, 0},
+        {"01", Length::NeedMore, 0},
+        {"01 03", Length::Known, 8},
+        {"01 06 00", Length::Known, 8},
+        {"01 10 0A 05 00 02", Length::NeedMore, 0},  // byte count not yet in
+        {"01 10 0A 05 00 02 04", Length::Known, 13}, // 7 + 4 + CRC
+        {"01 17 0D 10 00 13 0D 00 00 04", Length::NeedMore, 0},
+        {"01 17 0D 10 00 13 0D 00 00 04 08", Length::Known, 21},
+        {"01 2B 0E 01 00", Length::Unknown, 0},
+        {"01 83 02", Length::Unknown, 0}, // an answer is not a request
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.Received);
+        const auto length = RtuRequestLength(Hex(r.Received));
+        EXPECT_EQ(length.Status, r.Status);
+        if (r.Status == Length::Known) {
+            EXPECT_EQ(length.Bytes, r.Bytes);
+        }
+    }
+}
+
 TEST(ModbusFrames, MbapHeaderCarriesTransactionLengthAndUnit) {
     const auto request = TcpFrame(0x1234, 7, Hex("03 01 00 00 04"));
     EXPECT_EQ(request, Hex("12 34 00 00 00 06 07 03 01 00 00 04"));
@@ -79,4 +108,4 @@ TEST(ModbusFrames, MbapHeaderCarriesTransactionLengthAndUnit) {
 }
 
 } // namespace
-} // namespace kt41::driver::frames
+} // namespace kt41::modbus

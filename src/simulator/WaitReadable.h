@@ -1,0 +1,12 @@
+#pragma once
+
+#include <chrono>
+
+namespace kt41::sim {
+
+// Waits until `fd` has something to read or `timeout` has passed, to the
+// microsecond (an answer due at the longest reply delay has a margin of a
+// few characters only). True when there is something to read.
+bool WaitReadable(int fd, std::chrono::nanoseconds timeout);
+
+} // namespace kt41::sim
