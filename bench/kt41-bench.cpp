@@ -287,8 +287,9 @@ bool BenchArchivePage(std::uint32_t baud) {
 // The Modbus driver noting when each current-data request goes to the line.
 class PollTimingDriver : public driver::ModbusDriver {
 public:
-    bool Get_Current_Data_KT41(std::uint8_t address,
-                               std::span<std::uint8_t, driver::kCurrentDataBytes> buffer) override {
+    bool
+    Get_Current_Data_KT41(std::uint8_t address,
+                          std::span<std::uint8_t, protocol::kCurrentDataBytes> buffer) override {
         Requests.push_back(Clock::now());
         return ModbusDriver::Get_Current_Data_KT41(address, buffer);
     }

@@ -1,5 +1,7 @@
 #include "BlockCodec.h"
 
+#include "modbus/Words.h"
+
 #include <algorithm>
 
 namespace kt41::device {
@@ -52,14 +54,13 @@ std::uint16_t EncodeFuncAlarm(std::uint8_t func, std::uint8_t alarm) {
 
 void WordsFromBytes(std::span<const std::uint8_t> bytes, std::span<std::uint16_t> words) {
     for (std::size_t k = 0; k < words.size(); ++k) {
-        words[k] = std::uint16_t((bytes[2 * k] << 8) | bytes[2 * k + 1]);
+        words[k] = modbus::WordAt(bytes, k);
     }
 }
 
 void BytesFromWords(std::span<const std::uint16_t> words, std::span<std::uint8_t> bytes) {
     for (std::size_t k = 0; k < words.size(); ++k) {
-        bytes[2 * k] = std::uint8_t(words[k] >> 8);
-        bytes[2 * k + 1] = std::uint8_t(words[k] & 0xFF);
+        modbus::PutWord(bytes, k, words[k]);
     }
 }
 

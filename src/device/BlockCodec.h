@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Records.h"
+#include "protocol/BlockSizes.h"
 
 #include <array>
 #include <cstdint>
@@ -14,20 +15,24 @@
 
 namespace kt41::device {
 
-inline constexpr std::size_t kContourTableWords = 8;
-inline constexpr std::size_t kContourWords = 120;
-inline constexpr std::size_t kContourExWords = 21;
-inline constexpr std::size_t kInputWords = 12;
-inline constexpr std::size_t kDeviceInfoWords = 23;
-inline constexpr std::size_t kDeviceParamWords = 23;
-inline constexpr std::size_t kCalibrationWords = 5;
-inline constexpr std::size_t kManualStateWords = 12;
-inline constexpr std::size_t kManualStatusWords = 10;
-inline constexpr std::size_t kArchiveRecordWords = 18;
+// The block sizes are the protocol's (protocol/BlockSizes.h).
+using protocol::kAdcCodesWords;
+using protocol::kArchiveRecordWords;
+using protocol::kCalibrationWords;
+using protocol::kContourExWords;
+using protocol::kContourTableWords;
+using protocol::kContourWords;
+using protocol::kCurrentDataWords;
+using protocol::kDeviceInfoWords;
+using protocol::kDeviceParamWords;
+using protocol::kInputWords;
+using protocol::kManualStateWords;
+using protocol::kManualStatusWords;
 
 using ContourTable = std::array<std::uint16_t, kContourTableWords>;
 
-// words.size() words from the first 2 * words.size() bytes, and back.
+// words.size() words from the first 2 * words.size() bytes, and back (the
+// Modbus word pair, modbus/Words.h, over a whole block).
 void WordsFromBytes(std::span<const std::uint8_t> bytes, std::span<std::uint16_t> words);
 void BytesFromWords(std::span<const std::uint16_t> words, std::span<std::uint8_t> bytes);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/BlockSizes.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -7,7 +9,7 @@
 
 namespace kt41::device {
 
-inline constexpr std::size_t kCurrentDataWords = 21;
+using protocol::kCurrentDataWords;
 
 // One current-data poll: 21 host-order words, read through the accessors
 // below rather than by word number. A number outside its range gives 0.

@@ -40,7 +40,7 @@ bool TKT41::ReadManualState() {
     Manual.ValveCommand = {};
     Manual.PumpSwitch = {};
     Manual.AnalogOut = {40, 40};
-    std::array<std::uint8_t, driver::kManualStateBytes> bytes{};
+    std::array<std::uint8_t, protocol::kManualStateBytes> bytes{};
     const bool ok = driver_.Read_ParamManual_KT41(Address, bytes);
     if (ok) {
         std::array<std::uint16_t, kManualStateWords> words{};
@@ -125,7 +125,7 @@ void TKT41::SetAnalogOutput(int output, std::int16_t current) {
 }
 
 bool TKT41::ReadCurrentData(TCurrentData& data) {
-    std::array<std::uint8_t, driver::kCurrentDataBytes> bytes{};
+    std::array<std::uint8_t, protocol::kCurrentDataBytes> bytes{};
     bool ok = false;
     try {
         ok = driver_.Get_Current_Data_KT41(Address, bytes);
@@ -140,7 +140,7 @@ bool TKT41::ReadCurrentData(TCurrentData& data) {
 }
 
 bool TKT41::ReadAdcCodes(std::uint16_t& code1, std::uint16_t& code2) {
-    std::array<std::uint8_t, driver::kAdcCodesBytes> bytes{};
+    std::array<std::uint8_t, protocol::kAdcCodesBytes> bytes{};
     bool ok = false;
     try {
         ok = driver_.Get_ADC_Cod_KT41(Address, bytes);
@@ -166,7 +166,7 @@ bool TKT41::ReadArchiveRecord(std::uint8_t& found, TArxRecord* record, double wh
     if (record == nullptr) {
         return false;
     }
-    std::array<std::uint8_t, driver::kArchiveRecordBytes> bytes{};
+    std::array<std::uint8_t, protocol::kArchiveRecordBytes> bytes{};
     const bool ok = driver_.Read_ArxRecord_KT41(Address, when, found, bytes);
     if (ok && found != 0) {
         std::array<std::uint16_t, kArchiveRecordWords> words{};

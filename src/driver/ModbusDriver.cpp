@@ -1,9 +1,11 @@
 #include "ModbusDriver.h"
 
 #include "ModbusLink.h"
-#include "ModbusPdu.h"
 #include "OleDateTime.h"
 #include "PortName.h"
+#include "modbus/Pdu.h"
+#include "modbus/Standard.h"
+#include "modbus/Words.h"
 
 #include <algorithm>
 #include <array>
@@ -16,19 +18,14 @@ namespace kt41::driver {
 
 namespace {
 
-using regmap::Range;
-
-std::uint16_t WordAt(std::span<const std::uint8_t> bytes, std::size_t k) {
-    return std::uint16_t((bytes[2 * k] << 8) | bytes[2 * k + 1]);
-}
-
-void PutWord(std::span<std::uint8_t> bytes, std::size_t k, std::uint16_t value) {
-    bytes[2 * k] = std::uint8_t(value >> 8);
-    bytes[2 * k + 1] = std::uint8_t(value);
-}
+using modbus::PutWord;
+using modbus::WordAt;
+using protocol::Function;
+using protocol::Range;
+namespace pdu = modbus::pdu;
 
 bool ValidUnit(std::uint8_t unit) {
-    return unit >= regmap::kFirstUnit && unit <= regmap::kLastUnit;
+    return unit >= modbus::kFirstUnit && unit <= modbus::kLastUnit;
 }
 
 // The hour that contains `when` (days since 30 December 1899). The time of day
@@ -159,11 +156,39 @@ ModbusDriver::Transact(ModbusLink& link, std::uint8_t unit, std::span<const std:
     return std::nullopt;
 }
 
+bool ModbusDriver::BlockOf(Function function, int contour, Range& range) {
+    const auto registers = protocol::RegistersOf(function, contour);
+    if (!registers) {
+        return Fail("contour " + std::to_string(contour) + " has no block of " +
+                    std::string(protocol::Entry(function).Name));
+    }
+    range = *registers;
+    return true;
+}
+
+bool ModbusDriver::Read(Function function, std::uint8_t unit, int contour,
+                        std::span<std::uint8_t> out) {
+    if (protocol::Entry(function).Code != protocol::kRead) {
+        return Fail(std::string(protocol::Entry(function).Name) + " is no read of a block");
+    }
+    Range range;
+    return BlockOf(function, contour, range) && ReadBlock(unit, range, out);
+}
+
+bool ModbusDriver::Write(Function function, std::uint8_t unit, int contour,
+                         std::span<const std::uint8_t> in) {
+    if (protocol::Entry(function).Code != protocol::kWrite) {
+        return Fail(std::string(protocol::Entry(function).Name) + " is no write of a block");
+    }
+    Range range;
+    return BlockOf(function, contour, range) && WriteBlock(unit, range, in);
+}
+
 bool ModbusDriver::ReadBlock(std::uint8_t unit, Range range, std::span<std::uint8_t> out) {
     if (!ValidUnit(unit)) {
         return Fail("invalid unit address " + std::to_string(unit));
     }
-    if (range.Count == 0 || range.Count > regmap::kMaxReadRegisters ||
+    if (range.Count == 0 || range.Count > modbus::kMaxReadRegisters ||
         out.size() != 2 * std::size_t(range.Count) || range.First + range.Count > 0x10000) {
         return Fail("invalid register range");
     }
@@ -174,7 +199,7 @@ bool ModbusDriver::ReadBlock(std::uint8_t unit, Range range, std::span<std::uint
     const auto answer = Transact(
         *link, unit, pdu::ReadRequest(range.First, range.Count), pdu::ReadAnswerLength(range.Count),
         [&](std::span<const std::uint8_t> a, std::string* why) {
-            return pdu::ReadAnswerData(a, regmap::kReadHoldingRegisters, range.Count, why)
+            return pdu::ReadAnswerData(a, modbus::kReadHoldingRegisters, range.Count, why)
                 .has_value();
         });
     if (!answer) {
@@ -188,7 +213,7 @@ bool ModbusDriver::WriteBlock(std::uint8_t unit, Range range, std::span<const st
     if (!ValidUnit(unit)) {
         return Fail("invalid unit address " + std::to_string(unit));
     }
-    if (range.Count == 0 || range.Count > regmap::kMaxWriteRegisters ||
+    if (range.Count == 0 || range.Count > modbus::kMaxWriteRegisters ||
         in.size() != 2 * std::size_t(range.Count) || range.First + range.Count > 0x10000) {
         return Fail("invalid register range");
     }
@@ -204,7 +229,7 @@ bool ModbusDriver::WriteBlock(std::uint8_t unit, Range range, std::span<const st
 }
 
 bool ModbusDriver::Connect_Device_KT41(std::uint8_t requestedAddress,
-                                       std::span<std::uint8_t, kVersionBytes> version,
+                                       std::span<std::uint8_t, protocol::kVersionBytes> version,
                                        std::uint8_t& address) {
     if (port_ == nullptr) {
         return Fail("no port");
@@ -215,144 +240,135 @@ bool ModbusDriver::Connect_Device_KT41(std::uint8_t requestedAddress,
     if (!port_->Connected()) {
         port_->Attach(ModbusLink::Open(*port_, ActiveTimeouts())); // throws SerialPortError
     }
-    std::array<std::uint8_t, 2 * regmap::kConnectIdentity.Count> identity{};
-    if (!ReadBlock(requestedAddress, regmap::kConnectIdentity, identity)) {
+    std::array<std::uint8_t, 2 * protocol::kConnectIdentity.Count> identity{};
+    if (!Read(Function::Connect_Device, requestedAddress, 0, identity)) {
         return false;
     }
     // The answer came from the requested unit: ReadBlock checks the unit of
     // every answer.
-    const std::uint16_t word = WordAt(identity, regmap::kIdentityVersionWord);
+    const std::uint16_t word = WordAt(identity, protocol::kIdentityVersionWord);
     version[0] = std::uint8_t(word & 0xFF);
     version[1] = std::uint8_t(word >> 8);
     address = requestedAddress;
     return true;
 }
 
-bool ModbusDriver::Read_ConfConturs_KT41(std::uint8_t address,
-                                         std::span<std::uint8_t, kContourTableBytes> buffer) {
-    return ReadBlock(address, regmap::kContourTable, buffer);
+bool ModbusDriver::Read_ConfConturs_KT41(
+    std::uint8_t address, std::span<std::uint8_t, protocol::kContourTableBytes> buffer) {
+    return Read(Function::Read_ConfConturs, address, 0, buffer);
 }
 
 bool ModbusDriver::Write_ConfConturs_KT41(
-    std::uint8_t address, std::span<const std::uint8_t, kContourTableBytes> buffer) {
-    return WriteBlock(address, regmap::kContourTable, buffer);
+    std::uint8_t address, std::span<const std::uint8_t, protocol::kContourTableBytes> buffer) {
+    return Write(Function::Write_ConfConturs, address, 0, buffer);
 }
 
 bool ModbusDriver::Read_ParamContur_KT41(std::uint8_t address, std::uint8_t contour,
-                                         std::span<std::uint8_t, kContourBytes> buffer) {
-    if (contour < 1 || contour > 2) {
-        return Fail("contour " + std::to_string(contour) + " has no full block");
-    }
-    return ReadBlock(address, regmap::ContourBlock(contour), buffer);
+                                         std::span<std::uint8_t, protocol::kContourBytes> buffer) {
+    return Read(Function::Read_ParamContur, address, contour, buffer);
 }
 
-bool ModbusDriver::Write_ParamContur_KT41(std::uint8_t address, std::uint8_t contour,
-                                          std::span<const std::uint8_t, kContourBytes> buffer) {
-    if (contour < 1 || contour > 2) {
-        return Fail("contour " + std::to_string(contour) + " has no full block");
-    }
-    return WriteBlock(address, regmap::ContourBlock(contour), buffer);
+bool ModbusDriver::Write_ParamContur_KT41(
+    std::uint8_t address, std::uint8_t contour,
+    std::span<const std::uint8_t, protocol::kContourBytes> buffer) {
+    return Write(Function::Write_ParamContur, address, contour, buffer);
 }
 
-bool ModbusDriver::Read_ParamConturEx_KT41(std::uint8_t address, std::uint8_t contour,
-                                           std::span<std::uint8_t, kContourExBytes> buffer) {
-    if (contour < 3 || contour > 4) {
-        return Fail("contour " + std::to_string(contour) + " has no reduced block");
-    }
-    return ReadBlock(address, regmap::ContourBlock(contour), buffer);
+bool ModbusDriver::Read_ParamConturEx_KT41(
+    std::uint8_t address, std::uint8_t contour,
+    std::span<std::uint8_t, protocol::kContourExBytes> buffer) {
+    return Read(Function::Read_ParamConturEx, address, contour, buffer);
 }
 
-bool ModbusDriver::Write_ParamConturEx_KT41(std::uint8_t address, std::uint8_t contour,
-                                            std::span<const std::uint8_t, kContourExBytes> buffer) {
-    if (contour < 3 || contour > 4) {
-        return Fail("contour " + std::to_string(contour) + " has no reduced block");
-    }
-    return WriteBlock(address, regmap::ContourBlock(contour), buffer);
+bool ModbusDriver::Write_ParamConturEx_KT41(
+    std::uint8_t address, std::uint8_t contour,
+    std::span<const std::uint8_t, protocol::kContourExBytes> buffer) {
+    return Write(Function::Write_ParamConturEx, address, contour, buffer);
 }
 
-bool ModbusDriver::Read_ParamInput_Term_KT41(std::uint8_t address,
-                                             std::span<std::uint8_t, kInputTermBytes> buffer) {
-    return ReadBlock(address, regmap::kInputsTerm, buffer);
+bool ModbusDriver::Read_ParamInput_Term_KT41(
+    std::uint8_t address, std::span<std::uint8_t, protocol::kInputTermBytes> buffer) {
+    return Read(Function::Read_ParamInput_Term, address, 0, buffer);
 }
 
 bool ModbusDriver::Write_ParamInput_Term_KT41(
-    std::uint8_t address, std::span<const std::uint8_t, kInputTermBytes> buffer) {
-    return WriteBlock(address, regmap::kInputsTerm, buffer);
+    std::uint8_t address, std::span<const std::uint8_t, protocol::kInputTermBytes> buffer) {
+    return Write(Function::Write_ParamInput_Term, address, 0, buffer);
 }
 
-bool ModbusDriver::Read_ParamInput_Analog_KT41(std::uint8_t address,
-                                               std::span<std::uint8_t, kInputAnalogBytes> buffer) {
-    return ReadBlock(address, regmap::kInputsAnalog, buffer);
+bool ModbusDriver::Read_ParamInput_Analog_KT41(
+    std::uint8_t address, std::span<std::uint8_t, protocol::kInputAnalogBytes> buffer) {
+    return Read(Function::Read_ParamInput_Analog, address, 0, buffer);
 }
 
 bool ModbusDriver::Write_ParamInput_Analog_KT41(
-    std::uint8_t address, std::span<const std::uint8_t, kInputAnalogBytes> buffer) {
-    return WriteBlock(address, regmap::kInputsAnalog, buffer);
+    std::uint8_t address, std::span<const std::uint8_t, protocol::kInputAnalogBytes> buffer) {
+    return Write(Function::Write_ParamInput_Analog, address, 0, buffer);
 }
 
-bool ModbusDriver::Read_DeviceInfo_KT41(std::uint8_t address,
-                                        std::span<std::uint8_t, kDeviceInfoBytes> buffer) {
-    return ReadBlock(address, regmap::kIdentity, buffer);
+bool ModbusDriver::Read_DeviceInfo_KT41(
+    std::uint8_t address, std::span<std::uint8_t, protocol::kDeviceInfoBytes> buffer) {
+    return Read(Function::Read_DeviceInfo, address, 0, buffer);
 }
 
-bool ModbusDriver::Read_ParamDevice_KT41(std::uint8_t address,
-                                         std::span<std::uint8_t, kDeviceParamBytes> buffer) {
-    return ReadBlock(address, regmap::kDeviceParams, buffer);
+bool ModbusDriver::Read_ParamDevice_KT41(
+    std::uint8_t address, std::span<std::uint8_t, protocol::kDeviceParamBytes> buffer) {
+    return Read(Function::Read_ParamDevice, address, 0, buffer);
 }
 
-bool ModbusDriver::Write_ParamDevice_KT41(std::uint8_t address,
-                                          std::span<const std::uint8_t, kDeviceParamBytes> buffer) {
-    return WriteBlock(address, regmap::kDeviceParams, buffer);
+bool ModbusDriver::Write_ParamDevice_KT41(
+    std::uint8_t address, std::span<const std::uint8_t, protocol::kDeviceParamBytes> buffer) {
+    return Write(Function::Write_ParamDevice, address, 0, buffer);
 }
 
-bool ModbusDriver::Read_CalibrTermDav_KT41(std::uint8_t address,
-                                           std::span<std::uint8_t, kCalibrationBytes> buffer) {
-    return ReadBlock(address, regmap::kCalibration, buffer);
+bool ModbusDriver::Read_CalibrTermDav_KT41(
+    std::uint8_t address, std::span<std::uint8_t, protocol::kCalibrationBytes> buffer) {
+    return Read(Function::Read_CalibrTermDav, address, 0, buffer);
 }
 
 bool ModbusDriver::Write_CalibrTermDav_KT41(
-    std::uint8_t address, std::span<const std::uint8_t, kCalibrationBytes> buffer) {
-    return WriteBlock(address, regmap::kCalibration, buffer);
+    std::uint8_t address, std::span<const std::uint8_t, protocol::kCalibrationBytes> buffer) {
+    return Write(Function::Write_CalibrTermDav, address, 0, buffer);
 }
 
-bool ModbusDriver::Read_ParamManual_KT41(std::uint8_t address,
-                                         std::span<std::uint8_t, kManualStateBytes> buffer) {
-    return ReadBlock(address, regmap::kManualState, buffer);
+bool ModbusDriver::Read_ParamManual_KT41(
+    std::uint8_t address, std::span<std::uint8_t, protocol::kManualStateBytes> buffer) {
+    return Read(Function::Read_ParamManual, address, 0, buffer);
 }
 
 bool ModbusDriver::Write_ConturManualMode_KT41(
-    std::uint8_t address, std::span<const std::uint8_t, kManualModeBytes> buffer) {
-    return WriteBlock(address, regmap::kManualModes, buffer);
+    std::uint8_t address, std::span<const std::uint8_t, protocol::kManualModeBytes> buffer) {
+    return Write(Function::Write_ConturManualMode, address, 0, buffer);
 }
 
 bool ModbusDriver::Write_PumpsManualOn_KT41(
-    std::uint8_t address, std::span<const std::uint8_t, kPumpsManualBytes> buffer) {
-    return WriteBlock(address, regmap::kPumpSwitches, buffer);
+    std::uint8_t address, std::span<const std::uint8_t, protocol::kPumpsManualBytes> buffer) {
+    return Write(Function::Write_PumpsManualOn, address, 0, buffer);
 }
 
-bool ModbusDriver::Write_AnalogOutPut_KT41(std::uint8_t address,
-                                           std::span<const std::uint8_t, kAnalogOutBytes> buffer) {
-    return WriteBlock(address, regmap::kAnalogOutputs, buffer);
+bool ModbusDriver::Write_AnalogOutPut_KT41(
+    std::uint8_t address, std::span<const std::uint8_t, protocol::kAnalogOutBytes> buffer) {
+    return Write(Function::Write_AnalogOutPut, address, 0, buffer);
 }
 
 bool ModbusDriver::Write_ConturManualStatus_KT41(
-    std::uint8_t address, std::span<const std::uint8_t, kManualStatusBytes> buffer) {
-    return WriteBlock(address, regmap::kValveCommand, buffer);
+    std::uint8_t address, std::span<const std::uint8_t, protocol::kManualStatusBytes> buffer) {
+    return Write(Function::Write_ConturManualStatus, address, 0, buffer);
 }
 
-bool ModbusDriver::Get_Current_Data_KT41(std::uint8_t address,
-                                         std::span<std::uint8_t, kCurrentDataBytes> buffer) {
-    return ReadBlock(address, regmap::kCurrentData, buffer);
+bool ModbusDriver::Get_Current_Data_KT41(
+    std::uint8_t address, std::span<std::uint8_t, protocol::kCurrentDataBytes> buffer) {
+    return Read(Function::Get_Current_Data, address, 0, buffer);
 }
 
 bool ModbusDriver::Get_ADC_Cod_KT41(std::uint8_t address,
-                                    std::span<std::uint8_t, kAdcCodesBytes> buffer) {
-    return ReadBlock(address, regmap::kAdcCodes, buffer);
+                                    std::span<std::uint8_t, protocol::kAdcCodesBytes> buffer) {
+    return Read(Function::Get_ADC_Cod, address, 0, buffer);
 }
 
 bool ModbusDriver::Read_DateTime_KT41(std::uint8_t address, double& dateTime) {
-    std::array<std::uint8_t, 2 * regmap::kClock.Count> clock{};
-    if (!ReadBlock(address, regmap::kClock, clock)) {
+    std::array<std::uint8_t, 2 * protocol::kClock.Count> clock{};
+    if (!Read(Function::Read_DateTime, address, 0, clock)) {
         return false;
     }
     CivilDateTime t;
@@ -369,8 +385,9 @@ bool ModbusDriver::Read_DateTime_KT41(std::uint8_t address, double& dateTime) {
     return true;
 }
 
-bool ModbusDriver::Read_ArxRecord_KT41(std::uint8_t address, double when, std::uint8_t& found,
-                                       std::span<std::uint8_t, kArchiveRecordBytes> buffer) {
+bool ModbusDriver::Read_ArxRecord_KT41(
+    std::uint8_t address, double when, std::uint8_t& found,
+    std::span<std::uint8_t, protocol::kArchiveRecordBytes> buffer) {
     found = 0;
     if (!ValidUnit(address)) {
         return Fail("invalid unit address " + std::to_string(address));
@@ -383,24 +400,23 @@ bool ModbusDriver::Read_ArxRecord_KT41(std::uint8_t address, double when, std::u
     if (link == nullptr) {
         return false;
     }
-    std::array<std::uint8_t, 2 * regmap::kArchiveRequest.Count> asked{};
+    const protocol::FunctionEntry& entry = protocol::Entry(Function::Read_ArxRecord);
+    std::array<std::uint8_t, 2 * protocol::kArchiveRequest.Count> asked{};
     PutWord(asked, 0, std::uint16_t(hour->Year));
     PutWord(asked, 1, std::uint16_t(hour->Month));
     PutWord(asked, 2, std::uint16_t(hour->Day));
     PutWord(asked, 3, std::uint16_t(hour->Hour));
-    const auto request =
-        pdu::ReadWriteRequest(regmap::kArchiveAnswer.First, regmap::kArchiveAnswer.Count,
-                              regmap::kArchiveRequest.First, asked);
-    const auto answer =
-        Transact(*link, address, request, pdu::ReadAnswerLength(regmap::kArchiveAnswer.Count),
-                 [](std::span<const std::uint8_t> a, std::string* why) {
-                     return pdu::ReadAnswerData(a, regmap::kReadWriteMultipleRegisters,
-                                                regmap::kArchiveAnswer.Count, why)
-                         .has_value();
-                 });
+    const auto request = pdu::ReadWriteRequest(entry.Registers.First, entry.Registers.Count,
+                                               entry.Written.First, asked);
+    const auto answer = Transact(
+        *link, address, request, pdu::ReadAnswerLength(entry.Registers.Count),
+        [&](std::span<const std::uint8_t> a, std::string* why) {
+            return pdu::ReadAnswerData(a, entry.Code, entry.Registers.Count, why).has_value();
+        });
     if (!answer) {
         return false;
     }
+    // After the function code and the byte count: the found flag, then the record.
     const auto data = std::span<const std::uint8_t>(*answer).subspan(2);
     if (WordAt(data, 0) != 0) {
         std::copy(data.begin() + 2, data.end(), buffer.begin());
@@ -411,7 +427,7 @@ bool ModbusDriver::Read_ArxRecord_KT41(std::uint8_t address, double when, std::u
 
 bool ModbusDriver::ReadRegisters(std::uint8_t address, std::uint8_t function, std::uint16_t first,
                                  std::uint16_t count, std::span<std::uint8_t> buffer) {
-    if (function != regmap::kReadHoldingRegisters) {
+    if (function != protocol::Entry(Function::ReadRegisters).Code) {
         return Fail("function " + std::to_string(function) + " is not supported");
     }
     if (buffer.size() < 2 * std::size_t(count)) {

@@ -3,7 +3,7 @@
 #include "ExchangeFault.h"
 #include "Kt41Driver.h"
 #include "LineTiming.h"
-#include "RegisterMap.h"
+#include "protocol/FunctionTable.h"
 
 #include <functional>
 #include <optional>
@@ -16,8 +16,9 @@ namespace kt41::driver {
 class ModbusLink;
 
 // The KT-41 driver over Modbus (libmodbus): RTU on a serial device, or Modbus
-// TCP when the port name is "tcp://host:port". Every block is one transaction
-// on the register map of RegisterMap.h (docs/protocol.md).
+// TCP when the port name is "tcp://host:port". Every function is one
+// transaction, dispatched from the function table (protocol/FunctionTable.h,
+// docs/protocol.md).
 //
 // Return contract of every function: true when the controller answered the
 // request correctly; false when the port is not open, an argument is out of
@@ -57,61 +58,78 @@ public:
     // Opens the port when it is closed (and leaves it open when the controller
     // then does not answer: the caller closes it).
     bool Connect_Device_KT41(std::uint8_t requestedAddress,
-                             std::span<std::uint8_t, kVersionBytes> version,
+                             std::span<std::uint8_t, protocol::kVersionBytes> version,
                              std::uint8_t& address) override;
 
-    bool Read_ConfConturs_KT41(std::uint8_t address,
-                               std::span<std::uint8_t, kContourTableBytes> buffer) override;
-    bool Write_ConfConturs_KT41(std::uint8_t address,
-                                std::span<const std::uint8_t, kContourTableBytes> buffer) override;
+    bool
+    Read_ConfConturs_KT41(std::uint8_t address,
+                          std::span<std::uint8_t, protocol::kContourTableBytes> buffer) override;
+    bool Write_ConfConturs_KT41(
+        std::uint8_t address,
+        std::span<const std::uint8_t, protocol::kContourTableBytes> buffer) override;
     bool Read_ParamContur_KT41(std::uint8_t address, std::uint8_t contour,
-                               std::span<std::uint8_t, kContourBytes> buffer) override;
-    bool Write_ParamContur_KT41(std::uint8_t address, std::uint8_t contour,
-                                std::span<const std::uint8_t, kContourBytes> buffer) override;
-    bool Read_ParamConturEx_KT41(std::uint8_t address, std::uint8_t contour,
-                                 std::span<std::uint8_t, kContourExBytes> buffer) override;
-    bool Write_ParamConturEx_KT41(std::uint8_t address, std::uint8_t contour,
-                                  std::span<const std::uint8_t, kContourExBytes> buffer) override;
-    bool Read_ParamInput_Term_KT41(std::uint8_t address,
-                                   std::span<std::uint8_t, kInputTermBytes> buffer) override;
-    bool Write_ParamInput_Term_KT41(std::uint8_t address,
-                                    std::span<const std::uint8_t, kInputTermBytes> buffer) override;
-    bool Read_ParamInput_Analog_KT41(std::uint8_t address,
-                                     std::span<std::uint8_t, kInputAnalogBytes> buffer) override;
+                               std::span<std::uint8_t, protocol::kContourBytes> buffer) override;
     bool
-    Write_ParamInput_Analog_KT41(std::uint8_t address,
-                                 std::span<const std::uint8_t, kInputAnalogBytes> buffer) override;
+    Write_ParamContur_KT41(std::uint8_t address, std::uint8_t contour,
+                           std::span<const std::uint8_t, protocol::kContourBytes> buffer) override;
+    bool
+    Read_ParamConturEx_KT41(std::uint8_t address, std::uint8_t contour,
+                            std::span<std::uint8_t, protocol::kContourExBytes> buffer) override;
+    bool Write_ParamConturEx_KT41(
+        std::uint8_t address, std::uint8_t contour,
+        std::span<const std::uint8_t, protocol::kContourExBytes> buffer) override;
+    bool
+    Read_ParamInput_Term_KT41(std::uint8_t address,
+                              std::span<std::uint8_t, protocol::kInputTermBytes> buffer) override;
+    bool Write_ParamInput_Term_KT41(
+        std::uint8_t address,
+        std::span<const std::uint8_t, protocol::kInputTermBytes> buffer) override;
+    bool Read_ParamInput_Analog_KT41(
+        std::uint8_t address, std::span<std::uint8_t, protocol::kInputAnalogBytes> buffer) override;
+    bool Write_ParamInput_Analog_KT41(
+        std::uint8_t address,
+        std::span<const std::uint8_t, protocol::kInputAnalogBytes> buffer) override;
     bool Read_DeviceInfo_KT41(std::uint8_t address,
-                              std::span<std::uint8_t, kDeviceInfoBytes> buffer) override;
-    bool Read_ParamDevice_KT41(std::uint8_t address,
-                               std::span<std::uint8_t, kDeviceParamBytes> buffer) override;
-    bool Write_ParamDevice_KT41(std::uint8_t address,
-                                std::span<const std::uint8_t, kDeviceParamBytes> buffer) override;
-    bool Read_CalibrTermDav_KT41(std::uint8_t address,
-                                 std::span<std::uint8_t, kCalibrationBytes> buffer) override;
-    bool Write_CalibrTermDav_KT41(std::uint8_t address,
-                                  std::span<const std::uint8_t, kCalibrationBytes> buffer) override;
-    bool Read_ParamManual_KT41(std::uint8_t address,
-                               std::span<std::uint8_t, kManualStateBytes> buffer) override;
+                              std::span<std::uint8_t, protocol::kDeviceInfoBytes> buffer) override;
     bool
-    Write_ConturManualMode_KT41(std::uint8_t address,
-                                std::span<const std::uint8_t, kManualModeBytes> buffer) override;
-    bool Write_PumpsManualOn_KT41(std::uint8_t address,
-                                  std::span<const std::uint8_t, kPumpsManualBytes> buffer) override;
-    bool Write_AnalogOutPut_KT41(std::uint8_t address,
-                                 std::span<const std::uint8_t, kAnalogOutBytes> buffer) override;
+    Read_ParamDevice_KT41(std::uint8_t address,
+                          std::span<std::uint8_t, protocol::kDeviceParamBytes> buffer) override;
+    bool Write_ParamDevice_KT41(
+        std::uint8_t address,
+        std::span<const std::uint8_t, protocol::kDeviceParamBytes> buffer) override;
+    bool
+    Read_CalibrTermDav_KT41(std::uint8_t address,
+                            std::span<std::uint8_t, protocol::kCalibrationBytes> buffer) override;
+    bool Write_CalibrTermDav_KT41(
+        std::uint8_t address,
+        std::span<const std::uint8_t, protocol::kCalibrationBytes> buffer) override;
+    bool
+    Read_ParamManual_KT41(std::uint8_t address,
+                          std::span<std::uint8_t, protocol::kManualStateBytes> buffer) override;
+    bool Write_ConturManualMode_KT41(
+        std::uint8_t address,
+        std::span<const std::uint8_t, protocol::kManualModeBytes> buffer) override;
+    bool Write_PumpsManualOn_KT41(
+        std::uint8_t address,
+        std::span<const std::uint8_t, protocol::kPumpsManualBytes> buffer) override;
+    bool Write_AnalogOutPut_KT41(
+        std::uint8_t address,
+        std::span<const std::uint8_t, protocol::kAnalogOutBytes> buffer) override;
     bool Write_ConturManualStatus_KT41(
-        std::uint8_t address, std::span<const std::uint8_t, kManualStatusBytes> buffer) override;
-    bool Get_Current_Data_KT41(std::uint8_t address,
-                               std::span<std::uint8_t, kCurrentDataBytes> buffer) override;
+        std::uint8_t address,
+        std::span<const std::uint8_t, protocol::kManualStatusBytes> buffer) override;
+    bool
+    Get_Current_Data_KT41(std::uint8_t address,
+                          std::span<std::uint8_t, protocol::kCurrentDataBytes> buffer) override;
     bool Get_ADC_Cod_KT41(std::uint8_t address,
-                          std::span<std::uint8_t, kAdcCodesBytes> buffer) override;
+                          std::span<std::uint8_t, protocol::kAdcCodesBytes> buffer) override;
     // The clock registers converted to the date-time value; false when they do
     // not hold a valid date and time.
     bool Read_DateTime_KT41(std::uint8_t address, double& dateTime) override;
     // Asks for the hour that contains `when`; found is 0 until a record came.
-    bool Read_ArxRecord_KT41(std::uint8_t address, double when, std::uint8_t& found,
-                             std::span<std::uint8_t, kArchiveRecordBytes> buffer) override;
+    bool
+    Read_ArxRecord_KT41(std::uint8_t address, double when, std::uint8_t& found,
+                        std::span<std::uint8_t, protocol::kArchiveRecordBytes> buffer) override;
     // Plain function 03 (the only function accepted) and 16 at the given unit.
     bool ReadRegisters(std::uint8_t address, std::uint8_t function, std::uint16_t first,
                        std::uint16_t count, std::span<std::uint8_t> buffer) override;
@@ -135,10 +153,20 @@ private:
                                                       std::span<const std::uint8_t> request,
                                                       std::size_t answerPdu,
                                                       const AnswerCheck& check);
+    // The registers a read or write function of the table reaches for the
+    // contour; false, with the reason, for a contour it has no block for.
+    bool BlockOf(protocol::Function function, int contour, protocol::Range& range);
+    // A read function of the table: one function 03 transaction for its
+    // block; out holds 2 bytes per register.
+    bool Read(protocol::Function function, std::uint8_t unit, int contour,
+              std::span<std::uint8_t> out);
+    // A write function of the table: one function 16 transaction.
+    bool Write(protocol::Function function, std::uint8_t unit, int contour,
+               std::span<const std::uint8_t> in);
     // One function 03 transaction for the range; out holds 2 bytes per register.
-    bool ReadBlock(std::uint8_t unit, regmap::Range range, std::span<std::uint8_t> out);
+    bool ReadBlock(std::uint8_t unit, protocol::Range range, std::span<std::uint8_t> out);
     // One function 16 transaction for the range; in holds 2 bytes per register.
-    bool WriteBlock(std::uint8_t unit, regmap::Range range, std::span<const std::uint8_t> in);
+    bool WriteBlock(std::uint8_t unit, protocol::Range range, std::span<const std::uint8_t> in);
 
     ComPort* port_ = nullptr;
     ProgressSink* window_ = nullptr;

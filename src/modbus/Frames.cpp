@@ -1,6 +1,7 @@
 #include "Frames.h"
 
 #include "Standard.h"
+#include "Words.h"
 
 #include <algorithm>
 
@@ -100,9 +101,9 @@ FrameLength RtuRequestLength(std::span<const std::uint8_t> bytes) {
 
 MbapHeader ReadMbap(std::span<const std::uint8_t> bytes) {
     MbapHeader h;
-    h.Transaction = std::uint16_t((bytes[0] << 8) | bytes[1]);
-    h.Protocol = std::uint16_t((bytes[2] << 8) | bytes[3]);
-    h.Following = std::uint16_t((bytes[4] << 8) | bytes[5]);
+    h.Transaction = WordAt(bytes, 0);
+    h.Protocol = WordAt(bytes, 1);
+    h.Following = WordAt(bytes, 2);
     h.Unit = bytes[6];
     return h;
 }
@@ -111,10 +112,9 @@ std::vector<std::uint8_t> TcpFrame(std::uint16_t transaction, std::uint8_t unit,
                                    std::span<const std::uint8_t> pdu) {
     const std::size_t following = pdu.size() + 1;
     std::vector<std::uint8_t> frame(kMbapHeader + pdu.size());
-    frame[0] = std::uint8_t(transaction >> 8);
-    frame[1] = std::uint8_t(transaction);
-    frame[4] = std::uint8_t(following >> 8); // protocol identifier 0 in bytes 2 and 3
-    frame[5] = std::uint8_t(following);
+    PutWord(frame, 0, transaction);
+    PutWord(frame, 1, 0); // protocol identifier
+    PutWord(frame, 2, std::uint16_t(following));
     frame[6] = unit;
     std::copy(pdu.begin(), pdu.end(), frame.begin() + long(kMbapHeader));
     return frame;

@@ -107,7 +107,7 @@ public:
 
 TEST(WatchCommand, RepeatsTheListingUntilCtrlC) {
     InterruptedDriver driver;
-    FakeControllerDriver::SetWord(driver.CurrentData, 3, 0x8000);
+    kt41::modbus::PutWord(driver.CurrentData, 3, 0x8000);
     std::ostringstream out, err;
     Kt41Ctl ctl(driver, out, err);
     auto args = Line("current");

@@ -27,11 +27,11 @@ protected:
 };
 
 TEST_F(DeviceCommands, ReadSavesTheControllersConfiguration) {
-    FakeControllerDriver::SetWord(driver.DeviceInfo, 1, 4242);       // serial number
-    FakeControllerDriver::SetWord(driver.ContourTable, 0, 4);        // contour 1 heating
-    FakeControllerDriver::SetWord(driver.Contours[0], 74, 57);       // Tnorm
-    FakeControllerDriver::SetWord(driver.ContoursEx[1], 19, 0xFFFB); // contour 4 T_action -5
-    driver.ConnectFailures = 1;                                      // answers the second try
+    kt41::modbus::PutWord(driver.DeviceInfo, 1, 4242);       // serial number
+    kt41::modbus::PutWord(driver.ContourTable, 0, 4);        // contour 1 heating
+    kt41::modbus::PutWord(driver.Contours[0], 74, 57);       // Tnorm
+    kt41::modbus::PutWord(driver.ContoursEx[1], 19, 0xFFFB); // contour 4 T_action -5
+    driver.ConnectFailures = 1;                              // answers the second try
     auto args = Line("read");
     args.insert(args.end(), {"-o", PathOf("R50_№ 04242.c50")});
     ASSERT_EQ(Run(args), kExitOk) << err.str();
@@ -57,9 +57,9 @@ TEST_F(DeviceCommands, WriteSendsTheFile) {
     args.push_back(path);
     args.push_back("--verbose");
     ASSERT_EQ(Run(args), kExitOk) << err.str();
-    EXPECT_EQ(FakeControllerDriver::WordAt(driver.ContourTable, 1), 5);
-    EXPECT_EQ(FakeControllerDriver::WordAt(driver.Contours[1], 74), 61);
-    EXPECT_EQ(FakeControllerDriver::WordAt(driver.DeviceParams, 3), 240);
+    EXPECT_EQ(kt41::modbus::WordAt(driver.ContourTable, 1), 5);
+    EXPECT_EQ(kt41::modbus::WordAt(driver.Contours[1], 74), 61);
+    EXPECT_EQ(kt41::modbus::WordAt(driver.DeviceParams, 3), 240);
     // --verbose: the log lines of the main window.
     EXPECT_NE(err.str().find("Запись настройки ... Ok."), std::string::npos) << err.str();
 }
@@ -92,11 +92,11 @@ TEST_F(DeviceCommands, WriteWarnsWhenTheFileIsAnotherControllers) {
         SCOPED_TRACE(c.Controller);
         driver.Calls.clear();
         driver.FailAtCall = c.FailAt;
-        FakeControllerDriver::SetWord(driver.DeviceInfo, 1, c.Controller);
-        FakeControllerDriver::SetWord(driver.Contours[0], 74, 0);
+        kt41::modbus::PutWord(driver.DeviceInfo, 1, c.Controller);
+        kt41::modbus::PutWord(driver.Contours[0], 74, 0);
         ASSERT_EQ(Run(write), kExitOk) << err.str();
         EXPECT_EQ(err.str(), c.Warning);
-        EXPECT_EQ(FakeControllerDriver::WordAt(driver.Contours[0], 74), 58);
+        EXPECT_EQ(kt41::modbus::WordAt(driver.Contours[0], 74), 58);
         EXPECT_EQ(driver.Calls.at(1).rfind("Read_DeviceInfo_KT41", 0), 0u) << driver.Calls.at(1);
     }
 }
@@ -227,13 +227,13 @@ TEST_F(DeviceCommands, WriteRefusesAFileThatLacksABlock) {
     }
 
     // --force writes it, after the reader's warnings.
-    FakeControllerDriver::SetWord(driver.Calibration, 3, 999);
+    kt41::modbus::PutWord(driver.Calibration, 3, 999);
     auto forced = Line("write");
     forced.insert(forced.end(), {without("CalibrTemperatureAndPressure"), "--force"});
     ASSERT_EQ(Run(forced), kExitOk) << err.str();
     EXPECT_EQ(err.str(),
               "kt41ctl: предупреждение: Калибровки температуры и давления отсутствуют!\n");
-    EXPECT_EQ(FakeControllerDriver::WordAt(driver.Calibration, 3), 0);
+    EXPECT_EQ(kt41::modbus::WordAt(driver.Calibration, 3), 0);
 }
 
 // Ctrl+C while a command reads stops it without a file; once the write to
@@ -265,22 +265,22 @@ TEST_F(DeviceCommands, CtrlCDuringReadOrWrite) {
     driver.Calls.clear();
     driver.InterruptAtCall = 5; // during the write: it goes to its end
     EXPECT_EQ(Run(write), kExitOk) << err.str();
-    EXPECT_EQ(FakeControllerDriver::WordAt(driver.Contours[0], 74), 58);
+    EXPECT_EQ(kt41::modbus::WordAt(driver.Contours[0], 74), 58);
     EXPECT_NE(err.str().find("записана полностью"), std::string::npos) << err.str();
     EXPECT_NE(std::signal(SIGINT, SIG_DFL), SIG_IGN); // the handler was put back
 }
 
 TEST_F(DeviceCommands, CurrentPrintsReadingsAndEvents) {
     // Input P1 measures pressure, P2 a valve position.
-    FakeControllerDriver::SetWord(driver.InputsAnalog, 1, 3);
-    FakeControllerDriver::SetWord(driver.InputsAnalog, 3, 6);
-    FakeControllerDriver::SetWord(driver.CurrentData, 0, 0x0001);
-    FakeControllerDriver::SetWord(driver.CurrentData, 3, 0x8000);
-    FakeControllerDriver::SetWord(driver.CurrentData, 4, 0xFF9C);  // T1 -10.0
-    FakeControllerDriver::SetWord(driver.CurrentData, 12, 45);     // P1 0.45 MPa
-    FakeControllerDriver::SetWord(driver.CurrentData, 13, 57);     // P2 57 %
-    FakeControllerDriver::SetWord(driver.CurrentData, 16, 0x0201); // sensors 0 and 9
-    FakeControllerDriver::SetWord(driver.CurrentData, 20, 1234);   // hours
+    kt41::modbus::PutWord(driver.InputsAnalog, 1, 3);
+    kt41::modbus::PutWord(driver.InputsAnalog, 3, 6);
+    kt41::modbus::PutWord(driver.CurrentData, 0, 0x0001);
+    kt41::modbus::PutWord(driver.CurrentData, 3, 0x8000);
+    kt41::modbus::PutWord(driver.CurrentData, 4, 0xFF9C);  // T1 -10.0
+    kt41::modbus::PutWord(driver.CurrentData, 12, 45);     // P1 0.45 MPa
+    kt41::modbus::PutWord(driver.CurrentData, 13, 57);     // P2 57 %
+    kt41::modbus::PutWord(driver.CurrentData, 16, 0x0201); // sensors 0 and 9
+    kt41::modbus::PutWord(driver.CurrentData, 20, 1234);   // hours
     ASSERT_EQ(Run(Line("current")), kExitOk) << err.str();
     const auto lines = Lines(out.str());
     ASSERT_EQ(lines.size(), 8u + 4 + 10 + 4 + 2);
@@ -296,8 +296,8 @@ TEST_F(DeviceCommands, CurrentPrintsReadingsAndEvents) {
     EXPECT_EQ(lines[27],
               "Фиксируемые ошибки и события\tСобытие\t4-й контур отключен пользователем");
 
-    FakeControllerDriver::SetWord(driver.CurrentData, 0, 0);
-    FakeControllerDriver::SetWord(driver.CurrentData, 3, 0);
+    kt41::modbus::PutWord(driver.CurrentData, 0, 0);
+    kt41::modbus::PutWord(driver.CurrentData, 3, 0);
     ASSERT_EQ(Run(Line("current")), kExitOk);
     EXPECT_EQ(Lines(out.str()).back(),
               "Фиксируемые ошибки и события\tСообщение\tОшибки отсутствуют");

@@ -163,10 +163,10 @@ TEST_F(ConfigurationOperations, WriteMakesSixteenCallsAndTwoNotifications) {
 
 TEST_F(ConfigurationOperations, WriteThenReadGivesTheSameConfiguration) {
     FillDistinctive(model);
-    FakeControllerDriver::SetWord(driver.DeviceInfo, 0, 41);
-    FakeControllerDriver::SetWord(driver.DeviceInfo, 1, 1234);
-    FakeControllerDriver::SetWord(driver.DeviceInfo, 2, 0x0203);
-    FakeControllerDriver::SetWord(driver.DeviceInfo, 3, 0x160C);
+    kt41::modbus::PutWord(driver.DeviceInfo, 0, 41);
+    kt41::modbus::PutWord(driver.DeviceInfo, 1, 1234);
+    kt41::modbus::PutWord(driver.DeviceInfo, 2, 0x0203);
+    kt41::modbus::PutWord(driver.DeviceInfo, 3, 0x160C);
     ASSERT_TRUE(model.WriteConfiguration());
 
     TParamContur c1 = model.Contour1, c2 = model.Contour2;
@@ -202,15 +202,15 @@ TEST_F(ConfigurationOperations, WriteThenReadGivesTheSameConfiguration) {
 TEST_F(ConfigurationOperations, AFailedReadStopsAtTheFailingCall) {
     // What must hold after a failure at each call: the blocks read before it,
     // zeros after it.
-    FakeControllerDriver::SetWord(driver.ContourTable, 0, 4);
-    FakeControllerDriver::SetWord(driver.ContourTable, 2, 3);
-    FakeControllerDriver::SetWord(driver.ContourTable, 7, 2);
-    FakeControllerDriver::SetWord(driver.Contours[0], 74, 55);   // Tnorm of contour 1
-    FakeControllerDriver::SetWord(driver.ContoursEx[1], 17, 99); // Cycle of contour 4
-    FakeControllerDriver::SetWord(driver.InputsTerm, 0, 1);
-    FakeControllerDriver::SetWord(driver.InputsAnalog, 8, 250);
-    FakeControllerDriver::SetWord(driver.DeviceInfo, 1, 42);
-    FakeControllerDriver::SetWord(driver.Calibration, 0, 777);
+    kt41::modbus::PutWord(driver.ContourTable, 0, 4);
+    kt41::modbus::PutWord(driver.ContourTable, 2, 3);
+    kt41::modbus::PutWord(driver.ContourTable, 7, 2);
+    kt41::modbus::PutWord(driver.Contours[0], 74, 55);   // Tnorm of contour 1
+    kt41::modbus::PutWord(driver.ContoursEx[1], 17, 99); // Cycle of contour 4
+    kt41::modbus::PutWord(driver.InputsTerm, 0, 1);
+    kt41::modbus::PutWord(driver.InputsAnalog, 8, 250);
+    kt41::modbus::PutWord(driver.DeviceInfo, 1, 42);
+    kt41::modbus::PutWord(driver.Calibration, 0, 777);
 
     for (int failAt = 1; failAt <= 13; ++failAt) {
         SCOPED_TRACE(failAt);
@@ -297,23 +297,23 @@ TEST_F(ConfigurationOperations, ContourWriteRewritesOnlyItsOwnTableWords) {
     // Contour 1 holds an impossible type 9, contour 3 a mode of 7.
     const std::array<std::uint16_t, 8> table{9, 1, 2, 3, 1, 0, 7, 2};
     for (int k = 0; k < 8; ++k) {
-        FakeControllerDriver::SetWord(driver.ContourTable, k, table[k]);
+        kt41::modbus::PutWord(driver.ContourTable, k, table[k]);
     }
     model.Contour2.ContourType = 5;
     model.Contour2.ConturCtrlMode = 2;
     ASSERT_TRUE(model.WriteContour(2, model.Contour2));
     std::array<std::uint16_t, 8> written{};
     for (int k = 0; k < 8; ++k) {
-        written[k] = FakeControllerDriver::WordAt(driver.ContourTable, k);
+        written[k] = kt41::modbus::WordAt(driver.ContourTable, k);
     }
     EXPECT_EQ(written, (std::array<std::uint16_t, 8>{0, 5, 2, 3, 1, 2, 0, 2}));
 
     model.Contour4.ContourType = 1;
     model.Contour4.ConturCtrlMode = 1;
     ASSERT_TRUE(model.WriteContourEx(4, model.Contour4));
-    EXPECT_EQ(FakeControllerDriver::WordAt(driver.ContourTable, 3), 1);
-    EXPECT_EQ(FakeControllerDriver::WordAt(driver.ContourTable, 7), 1);
-    EXPECT_EQ(FakeControllerDriver::WordAt(driver.ContourTable, 1), 5);
+    EXPECT_EQ(kt41::modbus::WordAt(driver.ContourTable, 3), 1);
+    EXPECT_EQ(kt41::modbus::WordAt(driver.ContourTable, 7), 1);
+    EXPECT_EQ(kt41::modbus::WordAt(driver.ContourTable, 1), 5);
 }
 
 TEST_F(ConfigurationOperations, AFailedTableUpdateFailsTheContourWrite) {

@@ -4,7 +4,6 @@
 #include "device/ManualControl.h"
 #include "device/RegisterPanel.h"
 #include "device/TKT41.h"
-#include "driver/RegisterMap.h"
 #include "driver/SimulatedLine.h"
 
 #include <gtest/gtest.h>

@@ -15,17 +15,15 @@ protected:
     TKT41 model{driver};
 
     void SetUp() override { model.AttachPort(nullptr, &sink); }
-    std::uint16_t StateWord(int k) const {
-        return FakeControllerDriver::WordAt(driver.ManualState, k);
-    }
+    std::uint16_t StateWord(int k) const { return kt41::modbus::WordAt(driver.ManualState, k); }
 };
 
 TEST_F(ManualOperations, ReadDecodesTheStateBlock) {
-    FakeControllerDriver::SetWord(driver.ManualState, 0, 0x09);
-    FakeControllerDriver::SetWord(driver.ManualState, 2, 1);
-    FakeControllerDriver::SetWord(driver.ManualState, 5, 120);
-    FakeControllerDriver::SetWord(driver.ManualState, 6, 200);
-    FakeControllerDriver::SetWord(driver.ManualState, 10, 2);
+    kt41::modbus::PutWord(driver.ManualState, 0, 0x09);
+    kt41::modbus::PutWord(driver.ManualState, 2, 1);
+    kt41::modbus::PutWord(driver.ManualState, 5, 120);
+    kt41::modbus::PutWord(driver.ManualState, 6, 200);
+    kt41::modbus::PutWord(driver.ManualState, 10, 2);
     ASSERT_TRUE(model.ReadManualState());
     EXPECT_EQ(model.GetManualMode(1), 1);
     EXPECT_EQ(model.GetManualMode(4), 1);
@@ -85,7 +83,7 @@ TEST_F(ManualOperations, ValveCommandSendsOnlyTheAddressedContour) {
     EXPECT_TRUE(model.WriteValveCommand(3, 1000));
     std::array<std::uint16_t, 10> words{};
     for (int k = 0; k < 10; ++k) {
-        words[k] = FakeControllerDriver::WordAt(driver.LastManualStatus, k);
+        words[k] = kt41::modbus::WordAt(driver.LastManualStatus, k);
     }
     EXPECT_EQ(words, (std::array<std::uint16_t, 10>{1000, 0, 0, 2, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(sink.Codes, (Codes{{44, 3u << 16}, {14, 3u << 16}})); // no idle code
@@ -106,11 +104,11 @@ TEST_F(ManualOperations, ValveAndAnalogSettersKeepTheirValueWhenRefused) {
     driver.FailAtCall = 1;
     EXPECT_FALSE(model.SetValveCommand(2, 1));
     EXPECT_EQ(model.GetValveCommand(2), 1);
-    EXPECT_EQ(FakeControllerDriver::WordAt(driver.LastManualStatus, 0), 0); // nothing stored
+    EXPECT_EQ(kt41::modbus::WordAt(driver.LastManualStatus, 0), 0); // nothing stored
 
     EXPECT_TRUE(model.SetValveCommand(2, 2));
-    EXPECT_EQ(FakeControllerDriver::WordAt(driver.LastManualStatus, 0), 1000);
-    EXPECT_EQ(FakeControllerDriver::WordAt(driver.LastManualStatus, 2), 2);
+    EXPECT_EQ(kt41::modbus::WordAt(driver.LastManualStatus, 0), 1000);
+    EXPECT_EQ(kt41::modbus::WordAt(driver.LastManualStatus, 2), 2);
 
     driver.Calls.clear();
     driver.FailAtCall = 1;
@@ -125,8 +123,8 @@ TEST_F(ManualOperations, ValveAndAnalogSettersKeepTheirValueWhenRefused) {
 }
 
 TEST_F(ManualOperations, CurrentDataAndAdcReadsTurnPortErrorsIntoFailures) {
-    FakeControllerDriver::SetWord(driver.CurrentData, 4, std::uint16_t(-52));
-    FakeControllerDriver::SetWord(driver.CurrentData, 20, 777);
+    kt41::modbus::PutWord(driver.CurrentData, 4, std::uint16_t(-52));
+    kt41::modbus::PutWord(driver.CurrentData, 20, 777);
     TCurrentData data{};
     ASSERT_TRUE(model.ReadCurrentData(data));
     EXPECT_EQ(std::int16_t(data[4]), -52);
@@ -136,7 +134,7 @@ TEST_F(ManualOperations, CurrentDataAndAdcReadsTurnPortErrorsIntoFailures) {
     driver.ThrowAtCall = 1;
     EXPECT_FALSE(model.ReadCurrentData(data));
     driver.Calls.clear();
-    FakeControllerDriver::SetWord(driver.AdcCodes, 1, 4321);
+    kt41::modbus::PutWord(driver.AdcCodes, 1, 4321);
     std::uint16_t a = 0, b = 0;
     EXPECT_FALSE(model.ReadAdcCodes(a, b));
     driver.ThrowAtCall = 0;
@@ -147,9 +145,9 @@ TEST_F(ManualOperations, CurrentDataAndAdcReadsTurnPortErrorsIntoFailures) {
 
 TEST_F(ManualOperations, ArchiveScaleFollowsTheInputTypeAtReadingTime) {
     std::array<std::uint8_t, 36> block{};
-    FakeControllerDriver::SetWord(block, 0, 0x0C17);
-    FakeControllerDriver::SetWord(block, 1, 0x0E05);
-    FakeControllerDriver::SetWord(block, 10, 1234);
+    kt41::modbus::PutWord(block, 0, 0x0C17);
+    kt41::modbus::PutWord(block, 1, 0x0E05);
+    kt41::modbus::PutWord(block, 10, 1234);
     driver.Archive[45000.5] = block;
 
     TArxRecord record;

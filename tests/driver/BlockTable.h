@@ -1,6 +1,7 @@
 #pragma once
 
 #include "driver/ModbusDriver.h"
+#include "modbus/Words.h"
 #include "simulator/Controller.h"
 
 #include <cstdint>
@@ -83,18 +84,17 @@ inline std::vector<BlockCase> BlockCases() {
 }
 
 inline std::vector<std::uint8_t> BigEndian(const std::vector<std::uint16_t>& words) {
-    std::vector<std::uint8_t> bytes;
-    for (std::uint16_t w : words) {
-        bytes.push_back(std::uint8_t(w >> 8));
-        bytes.push_back(std::uint8_t(w));
+    std::vector<std::uint8_t> bytes(2 * words.size());
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        modbus::PutWord(bytes, k, words[k]);
     }
     return bytes;
 }
 
 inline std::vector<std::uint16_t> HostWords(std::span<const std::uint8_t> bytes) {
-    std::vector<std::uint16_t> words;
-    for (std::size_t k = 0; k + 1 < bytes.size(); k += 2) {
-        words.push_back(std::uint16_t((bytes[k] << 8) | bytes[k + 1]));
+    std::vector<std::uint16_t> words(bytes.size() / 2);
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        words[k] = modbus::WordAt(bytes, k);
     }
     return words;
 }

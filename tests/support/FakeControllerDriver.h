@@ -2,6 +2,8 @@
 
 #include "driver/Kt41Driver.h"
 #include "driver/SerialPortError.h"
+#include "modbus/Words.h"
+#include "protocol/BlockSizes.h"
 
 #include <algorithm>
 #include <array>
@@ -30,31 +32,24 @@ public:
     driver::ComPort* Port = nullptr;
     driver::ProgressSink* Window = nullptr;
 
-    std::array<std::uint8_t, 16> ContourTable{};
-    std::array<std::array<std::uint8_t, 240>, 2> Contours{};
-    std::array<std::array<std::uint8_t, 42>, 2> ContoursEx{};
-    std::array<std::uint8_t, 24> InputsTerm{};
-    std::array<std::uint8_t, 24> InputsAnalog{};
-    std::array<std::uint8_t, 46> DeviceInfo{};
-    std::array<std::uint8_t, 46> DeviceParams{};
-    std::array<std::uint8_t, 10> Calibration{};
-    std::array<std::uint8_t, 24> ManualState{};
-    std::array<std::uint8_t, 20> LastManualStatus{};
-    std::array<std::uint8_t, 42> CurrentData{};
-    std::array<std::uint8_t, 4> AdcCodes{};
+    // The blocks, as the driver's buffers hold them (modbus::WordAt and
+    // PutWord read and set their words).
+    template <std::size_t Bytes>
+    using Block = std::array<std::uint8_t, Bytes>;
+    Block<protocol::kContourTableBytes> ContourTable{};
+    std::array<Block<protocol::kContourBytes>, 2> Contours{};
+    std::array<Block<protocol::kContourExBytes>, 2> ContoursEx{};
+    Block<protocol::kInputTermBytes> InputsTerm{};
+    Block<protocol::kInputAnalogBytes> InputsAnalog{};
+    Block<protocol::kDeviceInfoBytes> DeviceInfo{};
+    Block<protocol::kDeviceParamBytes> DeviceParams{};
+    Block<protocol::kCalibrationBytes> Calibration{};
+    Block<protocol::kManualStateBytes> ManualState{};
+    Block<protocol::kManualStatusBytes> LastManualStatus{};
+    Block<protocol::kCurrentDataBytes> CurrentData{};
+    Block<protocol::kAdcCodesBytes> AdcCodes{};
     double DateTime = 0.0;
-    std::map<double, std::array<std::uint8_t, 36>> Archive;
-
-    // Word k of a byte block, big-endian.
-    template <std::size_t N>
-    static std::uint16_t WordAt(const std::array<std::uint8_t, N>& block, std::size_t k) {
-        return std::uint16_t((block[2 * k] << 8) | block[2 * k + 1]);
-    }
-    template <std::size_t N>
-    static void SetWord(std::array<std::uint8_t, N>& block, std::size_t k, std::uint16_t v) {
-        block[2 * k] = std::uint8_t(v >> 8);
-        block[2 * k + 1] = std::uint8_t(v);
-    }
+    std::map<double, Block<protocol::kArchiveRecordBytes>> Archive;
 
     bool SendComPortPtrToDLL(driver::ComPort* port, driver::ProgressSink* window) override {
         Port = port;
@@ -62,7 +57,8 @@ public:
         return true;
     }
 
-    bool Connect_Device_KT41(std::uint8_t requested, std::span<std::uint8_t, 2> version,
+    bool Connect_Device_KT41(std::uint8_t requested,
+                             std::span<std::uint8_t, protocol::kVersionBytes> version,
                              std::uint8_t& address) override {
         if (!Enter("Connect_Device_KT41(" + std::to_string(requested) + ")")) {
             return false;
@@ -76,74 +72,97 @@ public:
         return true;
     }
 
-    bool Read_ConfConturs_KT41(std::uint8_t, std::span<std::uint8_t, 16> b) override {
+    bool Read_ConfConturs_KT41(std::uint8_t,
+                               std::span<std::uint8_t, protocol::kContourTableBytes> b) override {
         return Read("Read_ConfConturs_KT41", ContourTable, b);
     }
-    bool Write_ConfConturs_KT41(std::uint8_t, std::span<const std::uint8_t, 16> b) override {
+    bool
+    Write_ConfConturs_KT41(std::uint8_t,
+                           std::span<const std::uint8_t, protocol::kContourTableBytes> b) override {
         return Write("Write_ConfConturs_KT41", ContourTable, b);
     }
     bool Read_ParamContur_KT41(std::uint8_t, std::uint8_t n,
-                               std::span<std::uint8_t, 240> b) override {
+                               std::span<std::uint8_t, protocol::kContourBytes> b) override {
         return Read(Named("Read_ParamContur_KT41", n), Contours.at(n - 1), b);
     }
     bool Write_ParamContur_KT41(std::uint8_t, std::uint8_t n,
-                                std::span<const std::uint8_t, 240> b) override {
+                                std::span<const std::uint8_t, protocol::kContourBytes> b) override {
         return Write(Named("Write_ParamContur_KT41", n), Contours.at(n - 1), b);
     }
     bool Read_ParamConturEx_KT41(std::uint8_t, std::uint8_t n,
-                                 std::span<std::uint8_t, 42> b) override {
+                                 std::span<std::uint8_t, protocol::kContourExBytes> b) override {
         return Read(Named("Read_ParamConturEx_KT41", n), ContoursEx.at(n - 3), b);
     }
-    bool Write_ParamConturEx_KT41(std::uint8_t, std::uint8_t n,
-                                  std::span<const std::uint8_t, 42> b) override {
+    bool
+    Write_ParamConturEx_KT41(std::uint8_t, std::uint8_t n,
+                             std::span<const std::uint8_t, protocol::kContourExBytes> b) override {
         return Write(Named("Write_ParamConturEx_KT41", n), ContoursEx.at(n - 3), b);
     }
-    bool Read_ParamInput_Term_KT41(std::uint8_t, std::span<std::uint8_t, 24> b) override {
+    bool Read_ParamInput_Term_KT41(std::uint8_t,
+                                   std::span<std::uint8_t, protocol::kInputTermBytes> b) override {
         return Read("Read_ParamInput_Term_KT41", InputsTerm, b);
     }
-    bool Write_ParamInput_Term_KT41(std::uint8_t, std::span<const std::uint8_t, 24> b) override {
+    bool Write_ParamInput_Term_KT41(
+        std::uint8_t, std::span<const std::uint8_t, protocol::kInputTermBytes> b) override {
         return Write("Write_ParamInput_Term_KT41", InputsTerm, b);
     }
-    bool Read_ParamInput_Analog_KT41(std::uint8_t, std::span<std::uint8_t, 24> b) override {
+    bool
+    Read_ParamInput_Analog_KT41(std::uint8_t,
+                                std::span<std::uint8_t, protocol::kInputAnalogBytes> b) override {
         return Read("Read_ParamInput_Analog_KT41", InputsAnalog, b);
     }
-    bool Write_ParamInput_Analog_KT41(std::uint8_t, std::span<const std::uint8_t, 24> b) override {
+    bool Write_ParamInput_Analog_KT41(
+        std::uint8_t, std::span<const std::uint8_t, protocol::kInputAnalogBytes> b) override {
         return Write("Write_ParamInput_Analog_KT41", InputsAnalog, b);
     }
-    bool Read_DeviceInfo_KT41(std::uint8_t, std::span<std::uint8_t, 46> b) override {
+    bool Read_DeviceInfo_KT41(std::uint8_t,
+                              std::span<std::uint8_t, protocol::kDeviceInfoBytes> b) override {
         return Read("Read_DeviceInfo_KT41", DeviceInfo, b);
     }
-    bool Read_ParamDevice_KT41(std::uint8_t, std::span<std::uint8_t, 46> b) override {
+    bool Read_ParamDevice_KT41(std::uint8_t,
+                               std::span<std::uint8_t, protocol::kDeviceParamBytes> b) override {
         return Read("Read_ParamDevice_KT41", DeviceParams, b);
     }
-    bool Write_ParamDevice_KT41(std::uint8_t, std::span<const std::uint8_t, 46> b) override {
+    bool
+    Write_ParamDevice_KT41(std::uint8_t,
+                           std::span<const std::uint8_t, protocol::kDeviceParamBytes> b) override {
         return Write("Write_ParamDevice_KT41", DeviceParams, b);
     }
-    bool Read_CalibrTermDav_KT41(std::uint8_t, std::span<std::uint8_t, 10> b) override {
+    bool Read_CalibrTermDav_KT41(std::uint8_t,
+                                 std::span<std::uint8_t, protocol::kCalibrationBytes> b) override {
         return Read("Read_CalibrTermDav_KT41", Calibration, b);
     }
-    bool Write_CalibrTermDav_KT41(std::uint8_t, std::span<const std::uint8_t, 10> b) override {
+    bool Write_CalibrTermDav_KT41(
+        std::uint8_t, std::span<const std::uint8_t, protocol::kCalibrationBytes> b) override {
         return Write("Write_CalibrTermDav_KT41", Calibration, b);
     }
-    bool Read_ParamManual_KT41(std::uint8_t, std::span<std::uint8_t, 24> b) override {
+    bool Read_ParamManual_KT41(std::uint8_t,
+                               std::span<std::uint8_t, protocol::kManualStateBytes> b) override {
         return Read("Read_ParamManual_KT41", ManualState, b);
     }
-    bool Write_ConturManualMode_KT41(std::uint8_t, std::span<const std::uint8_t, 2> b) override {
+    bool Write_ConturManualMode_KT41(
+        std::uint8_t, std::span<const std::uint8_t, protocol::kManualModeBytes> b) override {
         return WriteInto("Write_ConturManualMode_KT41", ManualState, 0, b);
     }
-    bool Write_PumpsManualOn_KT41(std::uint8_t, std::span<const std::uint8_t, 8> b) override {
+    bool Write_PumpsManualOn_KT41(
+        std::uint8_t, std::span<const std::uint8_t, protocol::kPumpsManualBytes> b) override {
         return WriteInto("Write_PumpsManualOn_KT41", ManualState, 2, b);
     }
-    bool Write_AnalogOutPut_KT41(std::uint8_t, std::span<const std::uint8_t, 4> b) override {
+    bool
+    Write_AnalogOutPut_KT41(std::uint8_t,
+                            std::span<const std::uint8_t, protocol::kAnalogOutBytes> b) override {
         return WriteInto("Write_AnalogOutPut_KT41", ManualState, 10, b);
     }
-    bool Write_ConturManualStatus_KT41(std::uint8_t, std::span<const std::uint8_t, 20> b) override {
+    bool Write_ConturManualStatus_KT41(
+        std::uint8_t, std::span<const std::uint8_t, protocol::kManualStatusBytes> b) override {
         return Write("Write_ConturManualStatus_KT41", LastManualStatus, b);
     }
-    bool Get_Current_Data_KT41(std::uint8_t, std::span<std::uint8_t, 42> b) override {
+    bool Get_Current_Data_KT41(std::uint8_t,
+                               std::span<std::uint8_t, protocol::kCurrentDataBytes> b) override {
         return Read("Get_Current_Data_KT41", CurrentData, b);
     }
-    bool Get_ADC_Cod_KT41(std::uint8_t, std::span<std::uint8_t, 4> b) override {
+    bool Get_ADC_Cod_KT41(std::uint8_t,
+                          std::span<std::uint8_t, protocol::kAdcCodesBytes> b) override {
         return Read("Get_ADC_Cod_KT41", AdcCodes, b);
     }
     bool Read_DateTime_KT41(std::uint8_t, double& dateTime) override {
@@ -154,7 +173,7 @@ public:
         return true;
     }
     bool Read_ArxRecord_KT41(std::uint8_t, double when, std::uint8_t& found,
-                             std::span<std::uint8_t, 36> b) override {
+                             std::span<std::uint8_t, protocol::kArchiveRecordBytes> b) override {
         if (!Enter("Read_ArxRecord_KT41")) {
             return false;
         }

@@ -1,18 +1,28 @@
-#include "ModbusPdu.h"
+#include "Pdu.h"
 
-#include "RegisterMap.h"
+#include "Standard.h"
+#include "Words.h"
 
-namespace kt41::driver::pdu {
+namespace kt41::modbus::pdu {
 
 namespace {
 
-void PutWord(std::vector<std::uint8_t>& out, std::uint16_t value) {
-    out.push_back(std::uint8_t(value >> 8));
-    out.push_back(std::uint8_t(value));
+// A request of `function` with `words` 16-bit fields after the function code.
+std::vector<std::uint8_t> Request(std::uint8_t function,
+                                  std::initializer_list<std::uint16_t> words) {
+    std::vector<std::uint8_t> out(1 + 2 * words.size());
+    out[0] = function;
+    std::size_t k = 0;
+    for (const std::uint16_t word : words) {
+        PutWord(std::span(out).subspan(1), k++, word);
+    }
+    return out;
 }
 
-std::uint16_t WordAt(std::span<const std::uint8_t> bytes, std::size_t offset) {
-    return std::uint16_t((bytes[offset] << 8) | bytes[offset + 1]);
+// Appends the byte count and the register bytes of a write.
+void AppendData(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> data) {
+    out.push_back(std::uint8_t(data.size()));
+    out.insert(out.end(), data.begin(), data.end());
 }
 
 // An exception answer is the function code with the top bit set and one byte
@@ -38,41 +48,32 @@ bool Fail(std::string* why, const std::string& reason) {
 } // namespace
 
 bool IsExceptionAnswer(std::span<const std::uint8_t> answer, std::uint8_t function) {
-    return !answer.empty() && answer[0] == (function | regmap::kExceptionFlag);
+    return !answer.empty() && answer[0] == (function | kExceptionFlag);
 }
 
 bool IsGatewayNoAnswer(std::span<const std::uint8_t> answer) {
-    return answer.size() == 2 && (answer[0] & regmap::kExceptionFlag) != 0 &&
-           (answer[1] == modbus::kGatewayPathUnavailable ||
-            answer[1] == modbus::kGatewayTargetFailed);
+    return answer.size() == 2 && (answer[0] & kExceptionFlag) != 0 &&
+           (answer[1] == kGatewayPathUnavailable || answer[1] == kGatewayTargetFailed);
 }
 
 std::vector<std::uint8_t> ReadRequest(std::uint16_t first, std::uint16_t count) {
-    std::vector<std::uint8_t> out{regmap::kReadHoldingRegisters};
-    PutWord(out, first);
-    PutWord(out, count);
-    return out;
+    return Request(kReadHoldingRegisters, {first, count});
 }
 
 std::vector<std::uint8_t> WriteRequest(std::uint16_t first, std::span<const std::uint8_t> data) {
-    std::vector<std::uint8_t> out{regmap::kWriteMultipleRegisters};
-    PutWord(out, first);
-    PutWord(out, std::uint16_t(data.size() / 2));
-    out.push_back(std::uint8_t(data.size()));
-    out.insert(out.end(), data.begin(), data.end());
+    std::vector<std::uint8_t> out =
+        Request(kWriteMultipleRegisters, {first, std::uint16_t(data.size() / 2)});
+    AppendData(out, data);
     return out;
 }
 
 std::vector<std::uint8_t> ReadWriteRequest(std::uint16_t readFirst, std::uint16_t readCount,
                                            std::uint16_t writeFirst,
                                            std::span<const std::uint8_t> data) {
-    std::vector<std::uint8_t> out{regmap::kReadWriteMultipleRegisters};
-    PutWord(out, readFirst);
-    PutWord(out, readCount);
-    PutWord(out, writeFirst);
-    PutWord(out, std::uint16_t(data.size() / 2));
-    out.push_back(std::uint8_t(data.size()));
-    out.insert(out.end(), data.begin(), data.end());
+    std::vector<std::uint8_t> out =
+        Request(kReadWriteMultipleRegisters,
+                {readFirst, readCount, writeFirst, std::uint16_t(data.size() / 2)});
+    AppendData(out, data);
     return out;
 }
 
@@ -95,19 +96,21 @@ std::optional<std::span<const std::uint8_t>> ReadAnswerData(std::span<const std:
 
 bool WriteAnswerOk(std::span<const std::uint8_t> answer, std::uint16_t first, std::uint16_t count,
                    std::string* why) {
-    if (IsException(answer, regmap::kWriteMultipleRegisters, why)) {
+    if (IsException(answer, kWriteMultipleRegisters, why)) {
         return false;
     }
-    if (answer.empty() || answer[0] != regmap::kWriteMultipleRegisters) {
+    if (answer.empty() || answer[0] != kWriteMultipleRegisters) {
         return Fail(why, "answer to another function");
     }
     if (answer.size() != WriteAnswerLength()) {
         return Fail(why, "answer of wrong length");
     }
-    if (WordAt(answer, 1) != first || WordAt(answer, 3) != count) {
+    // After the function code: the first register and the count, echoed.
+    const auto echo = answer.subspan(1);
+    if (WordAt(echo, 0) != first || WordAt(echo, 1) != count) {
         return Fail(why, "answer for other registers");
     }
     return true;
 }
 
-} // namespace kt41::driver::pdu
+} // namespace kt41::modbus::pdu

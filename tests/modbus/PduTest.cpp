@@ -1,11 +1,11 @@
-// Request and answer PDUs of the driver's three functions, as hex rows.
-#include "driver/ModbusPdu.h"
+// Request and answer PDUs of functions 03, 16 and 23, as hex rows.
+#include "modbus/Pdu.h"
 
 #include "support/HexBytes.h"
 
 #include <gtest/gtest.h>
 
-namespace kt41::driver::pdu {
+namespace kt41::modbus::pdu {
 namespace {
 
 using kt41::testing::Hex;
@@ -73,4 +73,4 @@ TEST(ModbusPdu, WriteAnswersMustEchoAddressAndCount) {
 }
 
 } // namespace
-} // namespace kt41::driver::pdu
+} // namespace kt41::modbus::pdu

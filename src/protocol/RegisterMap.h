@@ -1,40 +1,23 @@
 #pragma once
 
-#include "modbus/Standard.h"
-
 #include <cstdint>
 
-// The controller's side of the bus: where every block of the driver's function
-// table lives among the Modbus holding registers. The driver (ModbusDriver) and
-// the simulator (kt41::sim::Controller) both take their addresses from here, and
-// docs/protocol.md describes the same map for people.
+// The controller's side of the bus: where every block lives among the Modbus
+// holding registers, as docs/protocol.md's "Register map" gives it. The
+// driver's functions reach these blocks through the function table
+// (FunctionTable.h); the simulator keeps a view of its own, written from the
+// same page.
 //
 // A block of N big-endian words travels as N consecutive registers, word k in
 // register first + k, unchanged.
 
-namespace kt41::driver::regmap {
-
-// The numbers of the Modbus standard (function and exception codes, quantity
-// limits, unit addresses), under the names the driver has always used.
-using modbus::kExceptionFlag;
-using modbus::kFirstUnit;
-using modbus::kIllegalDataAddress;
-using modbus::kIllegalDataValue;
-using modbus::kIllegalFunction;
-using modbus::kLastUnit;
-using modbus::kMaxReadRegisters;
-using modbus::kMaxReadWriteReadRegisters;
-using modbus::kMaxReadWriteWriteRegisters;
-using modbus::kMaxWriteRegisters;
-using modbus::kReadHoldingRegisters;
-using modbus::kReadWriteMultipleRegisters;
-using modbus::kServerDeviceBusy;
-using modbus::kServerDeviceFailure;
-using modbus::kWriteMultipleRegisters;
+namespace kt41::protocol {
 
 struct Range {
-    std::uint16_t First;
-    std::uint16_t Count;
+    std::uint16_t First = 0;
+    std::uint16_t Count = 0;
+
+    constexpr bool operator==(const Range&) const = default;
 };
 
 // General-purpose registers for the service panel (ReadRegisters and
@@ -49,13 +32,11 @@ inline constexpr std::uint16_t kIdentityVersionWord = 2;
 
 inline constexpr Range kContourTable{0x0200, 8};
 
-// Contours 1 and 2 (full block) and 3 and 4 (reduced block).
-inline constexpr std::uint16_t kContourWords = 120;
-inline constexpr std::uint16_t kContourExWords = 21;
-constexpr Range ContourBlock(int contour) {
-    return Range{std::uint16_t(0x0300 + (contour - 1) * 0x0100),
-                 contour <= 2 ? kContourWords : kContourExWords};
-}
+// Contours 1 and 2 (full block) and 3 and 4 (reduced block), one block per
+// contour, kContourStride registers apart.
+inline constexpr Range kContour1{0x0300, 120};
+inline constexpr Range kContour3{0x0500, 21};
+inline constexpr std::uint16_t kContourStride = 0x0100;
 
 inline constexpr Range kInputsTerm{0x0700, 12};
 inline constexpr Range kInputsAnalog{0x0710, 12};
@@ -84,4 +65,4 @@ inline constexpr Range kClock{0x0C00, 6};
 inline constexpr Range kArchiveRequest{0x0D00, 4};
 inline constexpr Range kArchiveAnswer{0x0D10, 19};
 
-} // namespace kt41::driver::regmap
+} // namespace kt41::protocol

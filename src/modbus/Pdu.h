@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
-// Request building and answer checking for the three Modbus functions the
-// driver uses. A PDU here is the function code followed by its data, without
-// the unit address and the checksum or TCP header around it. Register values
-// are big-endian on the wire, exactly like the driver's word blocks, so block
-// bytes are copied in and out unchanged.
+// Request building and answer checking for three functions of the standard:
+// 03 read holding registers, 16 write multiple registers and 23 read/write
+// multiple registers. A PDU here is the function code followed by its data,
+// without the unit address and the checksum or TCP header around it. Register
+// values are big-endian on the wire, exactly like the device's word blocks, so
+// block bytes are copied in and out unchanged.
 
-namespace kt41::driver::pdu {
+namespace kt41::modbus::pdu {
 
 // Function 03: read `count` registers from `first`.
 std::vector<std::uint8_t> ReadRequest(std::uint16_t first, std::uint16_t count);
@@ -32,11 +33,11 @@ constexpr std::size_t WriteAnswerLength() {
 }
 
 // Whether `answer` is an exception reply to a request of `function`: the
-// controller understood the request and refused it.
+// server understood the request and refused it.
 bool IsExceptionAnswer(std::span<const std::uint8_t> answer, std::uint8_t function);
 // Whether an exception reply is a gateway's word that no unit answered behind
 // it (0x0A path unavailable, 0x0B target failed to respond): no answer from
-// the controller rather than its refusal.
+// the unit rather than its refusal.
 bool IsGatewayNoAnswer(std::span<const std::uint8_t> answer);
 
 // The register bytes of a correct answer to a function 03 or 23 request for
@@ -50,4 +51,4 @@ std::optional<std::span<const std::uint8_t>> ReadAnswerData(std::span<const std:
 bool WriteAnswerOk(std::span<const std::uint8_t> answer, std::uint16_t first, std::uint16_t count,
                    std::string* why);
 
-} // namespace kt41::driver::pdu
+} // namespace kt41::modbus::pdu
