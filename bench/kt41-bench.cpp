@@ -27,7 +27,6 @@
 // the gaps between the polls' requests are reported (5000 ms each is right):
 //   current-poll <baud> polls=<n> gap_min_ms=<ms> gap_max_ms=<ms> gap_mean_ms=<ms>
 #include "device/Addresses.h"
-#include "device/BusScan.h"
 #include "device/ProgressCodes.h"
 #include "device/TKT41.h"
 #include "driver/ComPort.h"
@@ -37,6 +36,7 @@
 #include "driver/SerialPortError.h"
 #include "pages/ArchivePage.h"
 #include "pages/CurrentPage.h"
+#include "service/BusScan.h"
 #include "simulator/Controller.h"
 #include "simulator/PtyServer.h"
 #include "spreadsheet/ArchiveWorkbook.h"
@@ -360,14 +360,14 @@ bool BenchScan(std::uint32_t baud) {
     driver::ComPort port;
     port.PortName = pty.SlavePath();
     driver::ModbusDriver driver;
-    device::TBusScan scan(driver, port, device::kFirstAddress, device::kLastAddress, {baud});
+    service::TBusScan scan(driver, port, device::kFirstAddress, device::kLastAddress, {baud});
     const auto start = Clock::now();
     while (scan.Step()) {
     }
     const double measured = std::chrono::duration<double>(Clock::now() - start).count();
     if (scan.Found().size() != 3 ||
         !std::all_of(scan.Found().begin(), scan.Found().end(),
-                     [](const device::TScanFinding& f) { return f.IdentityRead; })) {
+                     [](const service::TScanFinding& f) { return f.IdentityRead; })) {
         std::fprintf(stderr, "scan-239 %u: found %zu controllers instead of 3\n", unsigned(baud),
                      scan.Found().size());
         return false;

@@ -1,8 +1,7 @@
 #include "CalibrationProcedure.h"
 
 #include "TForm_Main.h"
-#include "device/Calibration.h"
-#include "device/CodeMonitor.h"
+#include "catalogue/CalibrationTexts.h"
 #include "device/ProgressCodes.h"
 #include "dialogs/TForm_Dialog.h"
 #include "dialogs/TForm_KodiCalibr.h"
@@ -11,13 +10,15 @@
 #include "gui/BlockingOperation.h"
 #include "gui/Prompt.h"
 #include "gui/WindowPlacement.h"
+#include "service/Calibration.h"
+#include "service/CodeMonitor.h"
 
 namespace kt41::app {
 
 namespace {
 
 namespace progress = device::progress;
-using device::CodeMonitor;
+using service::CodeMonitor;
 
 const QString kTypeCaption = "Выбор типа термометра";
 const QString kTermCaption = "Калиб-ка термометра";
@@ -49,14 +50,14 @@ void CalibrationProcedure::Temperature() {
     if (!type) {
         return;
     }
-    if (!Prompt(device::TermPromptLines(*type, 1), device::TermReference(*type, 1))) {
+    if (!Prompt(catalogue::TermPromptLines(*type, 1), service::TermReference(*type, 1))) {
         return;
     }
     const std::optional<double> m1 = Measure(1, CodeMonitor::Temperature, kTermCaption);
     if (!m1) {
         return;
     }
-    if (!device::FirstTermPointUsable(*m1)) {
+    if (!service::FirstTermPointUsable(*m1)) {
         gui::MessageRequest box;
         box.Caption = kFaultyCaption;
         box.Text = kFaultyText;
@@ -66,7 +67,7 @@ void CalibrationProcedure::Temperature() {
         gui::CurrentPrompt().Message(box);
         return;
     }
-    if (!Prompt(device::TermPromptLines(*type, 2), device::TermReference(*type, 2))) {
+    if (!Prompt(catalogue::TermPromptLines(*type, 2), service::TermReference(*type, 2))) {
         return;
     }
     const std::optional<double> m2 = Measure(2, CodeMonitor::Temperature, {});
@@ -75,7 +76,7 @@ void CalibrationProcedure::Temperature() {
     }
     main_.PostProgress(progress::WriteCalibrationStart, 0);
     device::TKT41& model = main_.Model();
-    model.SetTermCalibration(device::CalibrationValue(*m1), device::CalibrationValue(*m2));
+    model.SetTermCalibration(service::CalibrationValue(*m1), service::CalibrationValue(*m2));
     model.CalibrTemperatureAndPressure.Type_T = std::uint8_t(*type);
     Write();
     // The inputs page shows the thermometer type whatever the write's outcome.
@@ -87,11 +88,11 @@ void CalibrationProcedure::Temperature() {
 void CalibrationProcedure::Pressure() {
     main_.PostProgress(progress::PressCalibrationStart, 0);
     const IdleAtEnd idle(main_);
-    if (!Prompt(device::PressPromptLines(1), device::PressReference(1))) {
+    if (!Prompt(catalogue::PressPromptLines(1), service::PressReference(1))) {
         return;
     }
     const std::optional<double> p1 = Measure(1, CodeMonitor::Pressure, kPressCaption);
-    if (!p1 || !Prompt(device::PressPromptLines(2), device::PressReference(2))) {
+    if (!p1 || !Prompt(catalogue::PressPromptLines(2), service::PressReference(2))) {
         return;
     }
     const std::optional<double> p2 = Measure(2, CodeMonitor::Pressure, {});
@@ -99,7 +100,8 @@ void CalibrationProcedure::Pressure() {
         return;
     }
     main_.PostProgress(progress::WriteCalibrationStart, 0);
-    main_.Model().SetPressCalibration(device::CalibrationValue(*p1), device::CalibrationValue(*p2));
+    main_.Model().SetPressCalibration(service::CalibrationValue(*p1),
+                                      service::CalibrationValue(*p2));
     Write();
 }
 
@@ -109,7 +111,7 @@ std::optional<int> CalibrationProcedure::ChooseThermometerType() {
         return std::nullopt;
     }
     QStringList choices;
-    for (const std::string& text : device::ThermometerChoiceTexts()) {
+    for (const std::string& text : catalogue::ThermometerChoiceTexts()) {
         choices << QString::fromStdString(text);
     }
     window->setWindowTitle(kTypeCaption);
@@ -123,7 +125,7 @@ std::optional<int> CalibrationProcedure::ChooseThermometerType() {
 }
 
 bool CalibrationProcedure::Prompt(const std::vector<std::string>& lines,
-                                  const device::CalibrationReference& reference) {
+                                  const service::CalibrationReference& reference) {
     dialogs::TForm_Dialog* window = main_.Form_Dialog;
     if (window == nullptr) {
         return false;
@@ -154,7 +156,7 @@ std::optional<double> CalibrationProcedure::Measure(int point, int channel,
     if (window->exec() != dialogs::TForm_KodiCalibr::kModalResultOk) {
         return std::nullopt;
     }
-    return device::MeanCode(window->Monitor.Samples());
+    return service::MeanCode(window->Monitor.Samples());
 }
 
 void CalibrationProcedure::Write() {

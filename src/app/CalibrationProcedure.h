@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace kt41::device {
+namespace kt41::service {
 struct CalibrationReference;
 }
 
@@ -36,7 +36,7 @@ private:
     // Shows a prompt; true when the engineer continued. The reference is then
     // reported through TForm_Main::ReferenceConfirmed.
     bool Prompt(const std::vector<std::string>& lines,
-                const device::CalibrationReference& reference);
+                const service::CalibrationReference& reference);
     // The mean code of one point on a channel; nothing when the monitor was
     // cancelled or a read failed. A caption is set for the first point only.
     std::optional<double> Measure(int point, int channel, const QString& caption);

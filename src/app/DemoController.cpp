@@ -1,6 +1,6 @@
 #include "DemoController.h"
 
-#include "device/Calibration.h"
+#include "service/Calibration.h"
 #include "simulator/Controller.h"
 #include "simulator/PtyServer.h"
 
@@ -39,9 +39,9 @@ QString DemoController::PortName() const {
     return QString::fromStdString(server_->SlavePath());
 }
 
-void DemoController::PlayReference(const device::CalibrationReference& reference) {
+void DemoController::PlayReference(const service::CalibrationReference& reference) {
     for (const auto& controller : controllers_) {
-        if (reference.Source == device::CalibrationReference::Resistance) {
+        if (reference.Source == service::CalibrationReference::Resistance) {
             controller->References().SetResistance(reference.Value);
         } else {
             controller->References().SetCurrent(reference.Value);

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-namespace kt41::device {
+namespace kt41::service {
 struct CalibrationReference;
 }
 
@@ -39,7 +39,7 @@ public:
     // reference a confirmed calibration prompt asked for, so that the
     // simulated converter codes settle to its code (on every controller of
     // the line: the demo does not know which one the engineer calibrates).
-    void PlayReference(const device::CalibrationReference& reference);
+    void PlayReference(const service::CalibrationReference& reference);
 
 private:
     std::vector<std::unique_ptr<sim::Controller>> controllers_;

@@ -30,7 +30,7 @@ void PlayDemoReferences(DemoController* demo, TForm_Main& main) {
     if (demo == nullptr) {
         return;
     }
-    main.ReferenceConfirmed = [demo](const device::CalibrationReference& reference) {
+    main.ReferenceConfirmed = [demo](const service::CalibrationReference& reference) {
         demo->PlayReference(reference);
     };
 }

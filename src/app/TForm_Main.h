@@ -1,7 +1,5 @@
 #pragma once
 
-#include "device/LineStatus.h"
-#include "device/LogFolding.h"
 #include "device/TKT41.h"
 #include "driver/ComPort.h"
 #include "driver/Kt41Driver.h"
@@ -9,6 +7,8 @@
 #include "gui/RunTimeSettings.h"
 #include "pages/MainWindowPage.h"
 #include "pages/PageHost.h"
+#include "service/LineStatus.h"
+#include "service/LogFolding.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -45,9 +45,12 @@ class TNew_DeviceForm;
 } // namespace kt41::dialogs
 
 namespace kt41::device {
-struct CalibrationReference;
 struct TSpeedChange;
 } // namespace kt41::device
+
+namespace kt41::service {
+struct CalibrationReference;
+} // namespace kt41::service
 
 namespace kt41::driver {
 class SerialPortError;
@@ -125,7 +128,7 @@ public:
     // Called when the engineer confirms a calibration prompt, with the
     // reference that prompt asked for (--demo sets its simulated controller's
     // reference sources by it); empty for a real controller.
-    std::function<void(const device::CalibrationReference&)> ReferenceConfirmed;
+    std::function<void(const service::CalibrationReference&)> ReferenceConfirmed;
     dialogs::TForm_SelPattern* Form_SelPattern = nullptr;
 
     // Puts a page in place of the placeholder of tab index. A page that also
@@ -160,7 +163,7 @@ public:
     // Status panel 2 shows LineState(): "Не подключено", "Подключено", or
     // "Нет ответа" while the controller's exchanges go unanswered.
     void ShowLineStatus();
-    const device::LineStatus& LineState() const { return lineStatus_; }
+    const service::LineStatus& LineState() const { return lineStatus_; }
 
     // driver::ProgressSink: the model's notifications and message boxes.
     void Progress(int code, std::uint32_t lParam) override;
@@ -350,8 +353,8 @@ private:
     // The address the next EstablishConnection uses instead of asking for one
     // (a controller picked in the scan window).
     std::optional<int> foundAddress_;
-    device::LineStatus lineStatus_;
-    device::LogFolding logFolding_;
+    service::LineStatus lineStatus_;
+    service::LogFolding logFolding_;
     FollowingLogView* log_ = nullptr; // Memo1
     // Appends a log line, folded into the last one when it repeats it.
     void AppendLogLine(const QString& text, bool periodic);

@@ -1,7 +1,8 @@
 // The calibration commands of the main window (CalibrationProcedure).
 #include "CalibrationProcedure.h"
 #include "TForm_Main.h"
-#include "device/Calibration.h"
+#include "catalogue/CalibrationTexts.h"
+#include "service/Calibration.h"
 
 #include <QAction>
 #include <QMenu>
@@ -38,9 +39,9 @@ QString TForm_Main::CalibrationBlockedBy() const {
     }
     for (int index = 0; index < kPageCount; ++index) {
         if (pages_[std::size_t(index)] != nullptr && pages_[std::size_t(index)]->UsesLine()) {
-            return QString::fromStdString(
-                device::CalibrationBlockedText(PageControl1->tabText(index).toStdString(),
-                                               PageControl1->tabText(kPageDevice).toStdString()));
+            return QString::fromStdString(catalogue::CalibrationBlockedText(
+                PageControl1->tabText(index).toStdString(),
+                PageControl1->tabText(kPageDevice).toStdString()));
         }
     }
     return {};

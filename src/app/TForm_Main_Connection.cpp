@@ -3,17 +3,18 @@
 // configuration commands that follows from them.
 #include "ActionIcons.h"
 #include "TForm_Main.h"
+#include "catalogue/ConnectionTexts.h"
 #include "catalogue/LineFaultTexts.h"
-#include "device/LineSpeedChange.h"
-#include "device/ManualControl.h"
+#include "catalogue/ProgressTexts.h"
 #include "device/ProgressCodes.h"
-#include "device/ProgressTexts.h"
 #include "dialogs/TNew_DeviceForm.h"
 #include "driver/SerialPortError.h"
 #include "gui/BlockingOperation.h"
 #include "gui/Prompt.h"
 #include "gui/WindowPlacement.h"
 #include "pages/DevicePage.h"
+#include "service/LineSpeedChange.h"
+#include "service/ManualControl.h"
 
 #include <QAction>
 #include <QTabWidget>
@@ -163,7 +164,7 @@ void TForm_Main::CloseConnection() {
 
 void TForm_Main::LogContoursLeftInManualMode() {
     // Manual mode stays on the controller on purpose; the engineer is told.
-    if (const std::string left = device::ManualModeLeftText(Model()); !left.empty()) {
+    if (const std::string left = catalogue::ManualModeLeftText(Model()); !left.empty()) {
         LogMessage(QString::fromStdString(left));
     }
 }
@@ -194,7 +195,7 @@ void TForm_Main::Write_ConfigExecute() {
     const gui::BlockingOperation busy;
     try {
         // A write that changes the controller's line speed (TForm_Main_Speed.cpp).
-        const auto speed = device::SpeedChangeOfWrite(Model());
+        const auto speed = service::SpeedChangeOfWrite(Model());
         if (speed && !AcceptSpeedChange(*speed)) {
             PostProgress(device::progress::Idle, 0);
             return;
@@ -206,7 +207,7 @@ void TForm_Main::Write_ConfigExecute() {
         }
         // The model's own progress codes log the outcome.
         Model().WriteConfiguration();
-        if (speed && device::DeviceParamsWritten(Model())) {
+        if (speed && service::DeviceParamsWritten(Model())) {
             FollowSpeedChange(*speed);
         }
     } catch (const driver::SerialPortError& error) {
@@ -214,7 +215,7 @@ void TForm_Main::Write_ConfigExecute() {
         LogMessage("Простой ...");
     }
     // A write that stopped half-way: which blocks the controller now holds.
-    if (const std::string mixture = device::PartialWriteText(Model().LastConfigWrite());
+    if (const std::string mixture = catalogue::PartialWriteText(Model().LastConfigWrite());
         !mixture.empty()) {
         LogMessage(QString::fromStdString(mixture));
     }

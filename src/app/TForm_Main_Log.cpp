@@ -1,8 +1,8 @@
 // Message log, status bar and the progress handler of the main window.
 #include "FollowingLogView.h"
 #include "TForm_Main.h"
+#include "catalogue/ProgressTexts.h"
 #include "device/ProgressCodes.h"
-#include "device/ProgressTexts.h"
 #include "gui/GeneralError.h"
 #include "gui/Prompt.h"
 
@@ -84,7 +84,7 @@ void TForm_Main::LogMessage(const QString& text) {
 }
 
 void TForm_Main::LogResult(const QString& text, int error) {
-    LogMessage(QString::fromStdString(device::ResultText(text.toStdString(), error != 0)));
+    LogMessage(QString::fromStdString(catalogue::ResultText(text.toStdString(), error != 0)));
 }
 
 void TForm_Main::AppendLogLine(const QString& text, bool periodic) {
@@ -95,7 +95,7 @@ void TForm_Main::AppendLogLine(const QString& text, bool periodic) {
     }
     // A repeated poll line takes the place of the one before, with the time
     // of the latest and the count of the run.
-    const device::LogFolding::Step step = logFolding_.Add(text.toStdString(), periodic);
+    const service::LogFolding::Step step = logFolding_.Add(text.toStdString(), periodic);
     const QString line = stamp + QString::fromStdString(step.Text);
     if (step.ReplacesLast) {
         log_->ReplaceLastLine(line);
@@ -113,7 +113,7 @@ void TForm_Main::ShowLineStatus() {
     StatusPanel2->setText(
         QString::fromUtf8(lineStatus_.Text().data(), qsizetype(lineStatus_.Text().size())));
     StatusPanel2->setToolTip(
-        lineStatus_.Current() == device::LineStatus::State::Silent ? kSilentHint : QString());
+        lineStatus_.Current() == service::LineStatus::State::Silent ? kSilentHint : QString());
     statusBar()->repaint();
 }
 
@@ -131,12 +131,12 @@ void TForm_Main::HandleProgress(int code, std::uint32_t lParam) {
     if (lineStatus_.Progress(code, lParam, driver_->LastCallRefused())) {
         ShowLineStatus();
     }
-    const device::ProgressReaction reaction = device::DescribeProgress(code, lParam);
+    const catalogue::ProgressReaction reaction = catalogue::DescribeProgress(code, lParam);
     const QString text = QString::fromStdString(reaction.Text);
     if (reaction.Logs) {
-        const bool periodic = device::RepeatsPeriodically(code);
-        AppendLogLine(reaction.WithResult ? QString::fromStdString(
-                                                device::ResultText(reaction.Text, reaction.Failed))
+        const bool periodic = service::RepeatsPeriodically(code);
+        AppendLogLine(reaction.WithResult ? QString::fromStdString(catalogue::ResultText(
+                                                reaction.Text, reaction.Failed))
                                           : text,
                       periodic);
     }

@@ -1,6 +1,7 @@
 #include "ArchiveTexts.h"
 
 #include "EventTable.h"
+#include "InputTypes.h"
 
 #include <charconv>
 #include <cmath>
@@ -28,10 +29,6 @@ std::string TwoDigits(unsigned value) {
     return buffer;
 }
 
-bool Hundredths(std::uint8_t type) {
-    return type == 1 || type == 2;
-}
-
 } // namespace
 
 std::string ArchiveHeading(int column, const AnalogTypes& types) {
@@ -54,14 +51,9 @@ std::string ArchiveHeading(int column, const AnalogTypes& types) {
         return "Т" + std::to_string(column - 2) + ", °C";
     }
     if (column >= kArchiveFirstAnalogColumn && column < kArchiveNotesColumn) {
-        switch (types[std::size_t(column - kArchiveFirstAnalogColumn)]) {
-        case 1:
-            return "P, \nМПа";
-        case 2:
-            return "Расход, м3/ч";
-        default:
-            return "Поз., \n%";
-        }
+        // A type no input setting produces is headed as a position.
+        const int type = types[std::size_t(column - kArchiveFirstAnalogColumn)];
+        return InputTypeHeading(InputTypeOf(type) != nullptr ? type : 0, "\n");
     }
     return {};
 }
@@ -88,8 +80,9 @@ ArchiveRecordTexts(const device::TArxRecord& record, const AnalogTypes& types,
     }
     for (std::size_t k = 0; k < record.Analog.size(); ++k) {
         const float value = record.Analog[k];
-        texts[10 + k] = Hundredths(types[k]) ? Fixed(value, 2, decimalSeparator)
-                                             : std::to_string((long long)std::trunc(value));
+        texts[10 + k] = AnalogDecimals(types[k]) == 2
+                            ? Fixed(value, 2, decimalSeparator)
+                            : std::to_string((long long)std::trunc(value));
     }
     texts[14] = ArchiveNotesText(record.Status, lineBreak);
     return texts;

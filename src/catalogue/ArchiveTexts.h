@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/BlockCodec.h"
 #include "device/Records.h"
 
 #include <array>
@@ -18,13 +19,13 @@ inline constexpr int kArchiveColumnCount = 16;
 inline constexpr int kArchiveFirstAnalogColumn = 11;
 inline constexpr int kArchiveNotesColumn = 15;
 
-// The analog input types of a model (GetAnalogInputType of inputs 1..4), which
-// choose the heading and the text of the four 4-20 mA columns.
-using AnalogTypes = std::array<std::uint8_t, 4>;
+// The analog input types of a model (GetAnalogInputTypes), which choose the
+// heading and the text of the four 4-20 mA columns.
+using device::AnalogTypes;
 
 // The heading of column `column` (0..15); "\n" breaks a line. Columns 11..14
-// depend on the input's type: 1 "P, \nМПа", 2 "Расход, м3/ч", any other
-// "Поз., \n%".
+// depend on the input's type (InputTypes.h): 1 "P, \nМПа", 2 "Расход, м3/ч",
+// any other "Поз., \n%".
 std::string ArchiveHeading(int column, const AnalogTypes& types);
 
 // The notes of the event words: for word 0..3 and bit 0..15 in ascending

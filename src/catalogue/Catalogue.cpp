@@ -1,5 +1,6 @@
 #include "Catalogue.h"
 
+#include "InputTypes.h"
 #include "device/Addresses.h"
 
 #include <array>

@@ -48,8 +48,6 @@ inline constexpr std::array<std::string_view, 8> kAnalogFunctionList{"Нет",
 inline constexpr std::array<std::string_view, 2> kAlarmEditList{"Нет", "Есть"};
 // Value 2: the input has no alarm role; shown, never offered for editing.
 inline constexpr std::array<std::string_view, 3> kAlarmDisplayList{"Нет", "Есть", "---"};
-// The unit of a 4-20 mA input by its InputType.
-inline constexpr std::array<std::string_view, 3> kUnitList{"%", "МПа", "м3/ч"};
 inline constexpr std::array<std::string_view, 2> kOnOffList{"Выключен", "Включен"};
 // Value 0 is pump 2, value 1 pump 1.
 inline constexpr std::array<std::string_view, 2> kMainPumpList{"Насос 2", "Насос 1"};

@@ -3,6 +3,7 @@
 #include "Catalogue.h"
 #include "CurrentReadings.h"
 #include "EventTable.h"
+#include "InputTypes.h"
 #include "device/TKT41.h"
 
 #include <cstdio>
@@ -39,7 +40,7 @@ std::string TCurrentReadingTexts::ReadingHeader(int column, std::string_view lin
         return std::string(kTemperatureHeaders[std::size_t(column)]);
     }
     if (column >= kFirstAnalogColumn && column < kReadingColumns) {
-        return AnalogHeader(inputTypes_[std::size_t(column - kFirstAnalogColumn)], lineBreak);
+        return InputTypeHeading(inputTypes_[std::size_t(column - kFirstAnalogColumn)], lineBreak);
     }
     return {};
 }

@@ -87,11 +87,12 @@ std::string GetThermometerTypeText(const device::TKT41& model) {
     return ChoiceText(kThermometerTypeList, model.CalibrTemperatureAndPressure.Type_T);
 }
 
+std::string FirmwareVersionText(std::uint16_t version) {
+    return std::to_string(version & 0xFF) + "." + std::to_string(version >> 8);
+}
+
 std::string GetVersionText(const device::TKT41& model) {
-    const unsigned version = model.ParamDevice.Version;
-    char text[16];
-    std::snprintf(text, sizeof text, "%u.%u ", version & 0xFF, version >> 8);
-    return text;
+    return FirmwareVersionText(model.ParamDevice.Version) + " ";
 }
 
 std::string GetManufactureDateText(const device::TKT41& model) {

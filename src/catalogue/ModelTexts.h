@@ -3,6 +3,7 @@
 #include "device/Options.h"
 #include "device/Records.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -42,7 +43,10 @@ std::string GetSerialNumberText(const device::TKT41& model);
 // The thermometer type name of Type_T; a value beyond the list as the number.
 std::string GetThermometerTypeText(const device::TKT41& model);
 
-// The firmware version: low byte, a point, high byte and one blank ("3.2 ").
+// A firmware version word: low byte, a point, high byte ("3.2").
+std::string FirmwareVersionText(std::uint16_t version);
+// The model's firmware version as the device page shows it, with one blank
+// after it ("3.2 ").
 std::string GetVersionText(const device::TKT41& model);
 
 // Manufact_date as month and year: low byte month, high byte plus 2000 as the

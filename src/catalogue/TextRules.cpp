@@ -149,4 +149,11 @@ std::optional<std::int32_t> StoredIntegerFromText(std::string_view text, std::in
     return std::int32_t(negative ? -magnitude : magnitude);
 }
 
+std::string TimesText(int count) {
+    const int lastTwo = count % 100;
+    const int last = count % 10;
+    const bool few = last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14);
+    return std::to_string(count) + (few ? " раза" : " раз");
+}
+
 } // namespace kt41::catalogue

@@ -30,6 +30,9 @@ std::string ChoiceText(ChoiceList list, std::int32_t index);
 // "-0.3", 2550 at scale 100 gives "25.50".
 std::string FormatScaled(std::int32_t raw, std::int32_t scale, std::string_view decimalSeparator);
 
+// "раз" with its count as Russian says it: 2 раза, 5 раз, 21 раз, 12 раз.
+std::string TimesText(int count);
+
 // --- stored integer from an editor value ---------------------------------------------
 
 // The error a grid shows when a decimal cell does not hold a number.

@@ -4,8 +4,8 @@
 #include "catalogue/Catalogue.h"
 #include "config_file/ReplaceFile.h"
 #include "config_file/Utf8Path.h"
-#include "device/ArchiveReader.h"
 #include "device/TKT41.h"
+#include "service/ArchiveReader.h"
 #include "spreadsheet/WorkbookError.h"
 
 #include <algorithm>
@@ -131,26 +131,9 @@ ArchiveRead ReadArchiveRecords(device::TKT41& model, const Arguments& a, const A
     // Tab-separated lines keep a record on one line; the files keep the breaks.
     const std::string lineBreak = toFile ? "\r\n" : " ";
 
-    device::ArchiveReader reader(model, a.From, a.To, io.Now);
+    service::ArchiveReader reader(model, a.From, a.To, io.Now);
     ArchiveRead read;
-    while (reader.HasNext()) {
-        if (io.Interrupt && io.Interrupt()) {
-            read.End = ArchiveEnd::Interrupted;
-            reader.Cancel();
-            break;
-        }
-        device::ArchiveStep step;
-        try {
-            step = reader.ReadNext();
-        } catch (const driver::SerialPortError& error) {
-            read.End = ArchiveEnd::PortFailed;
-            read.PortError = error;
-            break;
-        }
-        if (!step.Ok) {
-            read.End = ArchiveEnd::Failed;
-            break;
-        }
+    const service::ArchiveEnd end = reader.ReadAll([&](const service::ArchiveStep& step) {
         if (step.Found) {
             read.Rows.push_back(catalogue::ArchiveRecordTexts(step.Record, types, ".", lineBreak));
             if (!toFile) {
@@ -161,7 +144,13 @@ ArchiveRead ReadArchiveRecords(device::TKT41& model, const Arguments& a, const A
             io.Err << "\rЧтение архива: " << step.Index + 1 << " из " << reader.HourCount() + 1
                    << ", записей: " << read.Rows.size() << std::flush;
         }
-    }
+        // Ctrl+C stops the read between two hours.
+        if (io.Interrupt && io.Interrupt()) {
+            reader.Cancel();
+        }
+    });
+    read.End = end;
+    read.PortError = reader.PortError();
     if (io.ProgressLine) {
         io.Err << '\n';
     }

@@ -4,6 +4,7 @@
 #include "catalogue/ArchiveTexts.h"
 #include "driver/OleDateTime.h"
 #include "driver/SerialPortError.h"
+#include "service/ArchiveReader.h"
 
 #include <array>
 #include <functional>
@@ -30,18 +31,11 @@ struct ArchiveOutput {
     std::function<bool()> Interrupt; // true once the user asked to stop (Ctrl+C)
 };
 
-// How the read of the hours ended.
-enum class ArchiveEnd {
-    Complete,    // every hour of the range was asked for
-    Interrupted, // Ctrl+C
-    Failed,      // a call failed (no answer, a bad answer)
-    PortFailed,  // the line failed: PortError holds why
-};
-
 struct ArchiveRead {
     std::vector<ArchiveRow> Rows; // newest first
-    ArchiveEnd End = ArchiveEnd::Complete;
-    std::optional<driver::SerialPortError> PortError;
+    // How the read of the hours ended; Cancelled is Ctrl+C.
+    service::ArchiveEnd End = service::ArchiveEnd::Complete;
+    std::optional<driver::SerialPortError> PortError; // when the line failed
 };
 
 // Reads the hourly archive of a.From .. a.To over the connected model, whose

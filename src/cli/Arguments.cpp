@@ -120,7 +120,7 @@ bool ParseNumber(const std::optional<std::string>& text, long long& value) {
 enum class DateText { Valid, NotADate, NoSuchDay };
 
 // A date "YYYY-MM-DD" that exists in the calendar.
-DateText ParseDate(const std::optional<std::string>& text, device::ArchiveDate& date) {
+DateText ParseDate(const std::optional<std::string>& text, service::ArchiveDate& date) {
     if (!text || text->size() != 10) {
         return DateText::NotADate;
     }
@@ -375,13 +375,13 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
             return fail(haveFrom ? "не задан последний день (--to)"
                                  : "не задан первый день (--from)");
         }
-        switch (device::CheckArchiveRange(a.From, a.To)) {
-        case device::ArchiveRangeError::EndBeforeStart:
+        switch (service::CheckArchiveRange(a.From, a.To)) {
+        case service::ArchiveRangeError::EndBeforeStart:
             return fail("последний день (--to) раньше первого (--from)");
-        case device::ArchiveRangeError::MoreThanEightDays:
+        case service::ArchiveRangeError::MoreThanEightDays:
             return fail("период длиннее восьми календарных дней: --to может быть не позже "
                         "чем через 7 дней после --from");
-        case device::ArchiveRangeError::None:
+        case service::ArchiveRangeError::None:
             break;
         }
     }

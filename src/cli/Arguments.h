@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/ArchiveReader.h"
+#include "service/ArchiveReader.h"
 
 #include <cstdint>
 #include <optional>
@@ -20,8 +20,8 @@ struct Arguments {
     std::uint32_t Baud = 9600; // --baud
     std::string File;          // read, archive: the -o file; write and show: the file argument
     bool Verbose = false;      // --verbose: the progress log on standard error
-    device::ArchiveDate From;  // archive: --from, the first day
-    device::ArchiveDate To;    // archive: --to, the last day
+    service::ArchiveDate From; // archive: --from, the first day
+    service::ArchiveDate To;   // archive: --to, the last day
     std::string Template;      // archive --template: the workbook template of -o FILE.xlsx
     int WatchSeconds = 0;      // current --watch: seconds between polls, 0 = poll once
     std::string Backup;        // write --backup: the controller's configuration before the write

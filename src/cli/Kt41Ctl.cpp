@@ -8,15 +8,16 @@
 #include "SerialNumberCheck.h"
 #include "Session.h"
 #include "Watch.h"
+#include "catalogue/ConnectionTexts.h"
 #include "catalogue/CurrentReadingTexts.h"
 #include "catalogue/LineFaultTexts.h"
+#include "catalogue/ProgressTexts.h"
 #include "config_file/ConfigFile.h"
 #include "config_file/Utf8Path.h"
-#include "device/LineSpeedChange.h"
-#include "device/ProgressTexts.h"
 #include "device/TKT41.h"
 #include "driver/ComPort.h"
 #include "driver/SerialPortError.h"
+#include "service/LineSpeedChange.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -133,7 +134,7 @@ int Kt41Ctl::PortFailure(const driver::SerialPortError& e) {
 }
 
 void Kt41Ctl::ReportPartialWrite(const device::TKT41& model) {
-    const std::string text = device::PartialWriteText(model.LastConfigWrite());
+    const std::string text = catalogue::PartialWriteText(model.LastConfigWrite());
     if (!text.empty()) {
         err_ << "kt41ctl: " << text << '\n';
     }
@@ -205,9 +206,9 @@ int Kt41Ctl::WriteFromFile(const Arguments& a) {
     // Behind a gateway a write that changes the controller's line speed cuts
     // the controller off: like a file the checks refuse, written only with
     // --force.
-    const auto speed = device::SpeedChangeOfWrite(session.model);
-    if (speed && device::IsGateway(session.port) && !a.Force) {
-        Fail(device::GatewaySpeedChangeText(*speed) +
+    const auto speed = service::SpeedChangeOfWrite(session.model);
+    if (speed && service::IsGateway(session.port) && !a.Force) {
+        Fail(catalogue::GatewaySpeedChangeText(*speed) +
              " Запись не выполнена (--force записывает всё же).");
         return kExitUsage;
     }
@@ -240,7 +241,7 @@ int Kt41Ctl::WriteFromFile(const Arguments& a) {
     }
     // The controller changes its speed once the device parameters reached
     // it, whether or not the calibration after them did.
-    if (speed && device::DeviceParamsWritten(session.model)) {
+    if (speed && service::DeviceParamsWritten(session.model)) {
         try {
             const int followed = FollowSpeedChange(session.model, *speed);
             status = status == kExitOk ? followed : status;
@@ -337,27 +338,27 @@ int Kt41Ctl::ReadArchive(const Arguments& a) {
     // Why the read stopped early, first.
     int status = kExitOk;
     switch (read.End) {
-    case ArchiveEnd::Complete:
+    case service::ArchiveEnd::Complete:
         break;
-    case ArchiveEnd::Interrupted:
+    case service::ArchiveEnd::Cancelled:
         Fail("чтение архива прервано (Ctrl+C), прочитано записей: " + count);
         status = kExitInterrupted;
         break;
-    case ArchiveEnd::Failed: {
+    case service::ArchiveEnd::Failed: {
         const std::string why = ExchangeFailure();
         status = Fail("чтение архива прервано" + (why.empty() ? "" : ": " + why) +
                       " (прочитано записей: " + count + ")");
         break;
     }
-    case ArchiveEnd::PortFailed:
+    case service::ArchiveEnd::PortFailed:
         status = PortFailure(*read.PortError);
         break;
     }
 
-    if (!a.File.empty() && (read.End == ArchiveEnd::Complete || !read.Rows.empty())) {
+    if (!a.File.empty() && (read.End == service::ArchiveEnd::Complete || !read.Rows.empty())) {
         // A read that stopped part-way never replaces a complete file: its
         // records go beside it, under a name that says they are partial.
-        const bool complete = read.End == ArchiveEnd::Complete;
+        const bool complete = read.End == service::ArchiveEnd::Complete;
         const std::string path = complete ? a.File : PartialFileName(a.File);
         const std::string templateFile = workbook ? ArchiveTemplate(a) : std::string();
         std::string why;
@@ -373,7 +374,7 @@ int Kt41Ctl::ReadArchive(const Arguments& a) {
     } else if (!a.File.empty()) {
         Fail("файл " + Quoted(a.File) + " не изменён: не прочитано ни одной записи");
     }
-    if (read.End == ArchiveEnd::Complete && read.Rows.empty()) {
+    if (read.End == service::ArchiveEnd::Complete && read.Rows.empty()) {
         err_ << "Нет ни одной записи !!!\n";
     }
     return status;

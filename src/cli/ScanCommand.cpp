@@ -2,8 +2,10 @@
 #include "InterruptFlag.h"
 #include "Kt41Ctl.h"
 
-#include "device/BusScan.h"
+#include "catalogue/ConnectionTexts.h"
+#include "catalogue/ModelTexts.h"
 #include "driver/ComPort.h"
+#include "service/BusScan.h"
 
 #include <string>
 
@@ -12,7 +14,7 @@ namespace kt41::cli {
 int Kt41Ctl::ScanLine(const Arguments& a) {
     driver::ComPort port;
     port.PortName = a.Port;
-    device::TBusScan scan(driver_, port, a.First, a.Last, a.Bauds);
+    service::TBusScan scan(driver_, port, a.First, a.Last, a.Bauds);
     // Ctrl+C stops the scan between two addresses, so that what was found is
     // still printed and the port closed.
     const InterruptFlag interrupt;
@@ -20,14 +22,14 @@ int Kt41Ctl::ScanLine(const Arguments& a) {
     int unread = 0;
     const auto printFound = [&] {
         for (; printed < scan.Found().size(); ++printed) {
-            const device::TScanFinding& f = scan.Found()[printed];
+            const service::TScanFinding& f = scan.Found()[printed];
             // A controller whose identity could not be read has no serial
             // number to show, and never the number 0.
             out_ << int(f.Address) << '\t'
                  << (f.IdentityRead ? std::to_string(f.SerialNumber)
-                                    : std::string(device::kSerialNotRead))
+                                    : std::string(catalogue::kSerialNotRead))
                  << '\t' << (f.IdentityRead ? std::to_string(f.Model) : std::string("-")) << '\t'
-                 << device::ScanVersionText(f) << '\n'
+                 << catalogue::FirmwareVersionText(f.Version) << '\n'
                  << std::flush;
             if (!f.IdentityRead) {
                 ++unread;

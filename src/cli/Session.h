@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Arguments.h"
-#include "device/ProgressTexts.h"
+#include "catalogue/ProgressTexts.h"
 #include "device/TKT41.h"
 #include "driver/ComPort.h"
 #include "driver/Kt41Driver.h"
@@ -23,9 +23,9 @@ public:
         if (!verbose_) {
             return;
         }
-        const device::ProgressReaction r = device::DescribeProgress(code, lParam);
+        const catalogue::ProgressReaction r = catalogue::DescribeProgress(code, lParam);
         if (r.Logs) {
-            err_ << (r.WithResult ? device::ResultText(r.Text, r.Failed) : r.Text) << '\n';
+            err_ << (r.WithResult ? catalogue::ResultText(r.Text, r.Failed) : r.Text) << '\n';
         }
     }
 

@@ -1,5 +1,6 @@
 #include "BlockCodec.h"
 
+#include "AnalogScale.h"
 #include "modbus/Words.h"
 
 #include <algorithm>
@@ -375,7 +376,7 @@ std::array<std::uint16_t, kManualStatusWords> EncodeManualStatus(const TParamMan
 }
 
 void DecodeArchiveRecord(std::span<const std::uint16_t, kArchiveRecordWords> w,
-                         const std::array<std::uint8_t, 4>& analogTypes, TArxRecord& r) {
+                         const AnalogTypes& analogTypes, TArxRecord& r) {
     r.Month = w[0] >> 8;
     r.Year = w[0] & 0xFF;
     r.Hour = w[1] >> 8;
@@ -384,8 +385,7 @@ void DecodeArchiveRecord(std::span<const std::uint16_t, kArchiveRecordWords> w,
         r.Temp[i] = float(Signed(w[2 + i])) / 10.0f;
     }
     for (int i = 0; i < 4; ++i) {
-        const bool hundredths = analogTypes[i] == 1 || analogTypes[i] == 2;
-        r.Analog[i] = hundredths ? float(w[10 + i]) / 100.0f : float(w[10 + i]);
+        r.Analog[i] = float(w[10 + i]) / float(AnalogDivisor(analogTypes[i]));
     }
     for (int i = 0; i < 4; ++i) {
         r.Status[i] = w[14 + i];

@@ -30,6 +30,9 @@ using protocol::kManualStateWords;
 using protocol::kManualStatusWords;
 
 using ContourTable = std::array<std::uint16_t, kContourTableWords>;
+using ArchiveWords = std::array<std::uint16_t, kArchiveRecordWords>;
+// The InputType of 4-20 mA inputs 1..4.
+using AnalogTypes = std::array<std::uint8_t, 4>;
 
 // words.size() words from the first 2 * words.size() bytes, and back (the
 // Modbus word pair, modbus/Words.h, over a whole block).
@@ -101,6 +104,6 @@ std::array<std::uint16_t, kManualStatusWords> EncodeManualStatus(const TParamMan
 // Archive record; analogTypes[i] is the InputType of 4-20 mA input i + 1, which
 // chooses whether its value is in hundredths (1, 2) or whole units (0).
 void DecodeArchiveRecord(std::span<const std::uint16_t, kArchiveRecordWords> words,
-                         const std::array<std::uint8_t, 4>& analogTypes, TArxRecord& record);
+                         const AnalogTypes& analogTypes, TArxRecord& record);
 
 } // namespace kt41::device

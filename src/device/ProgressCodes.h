@@ -38,13 +38,6 @@ inline constexpr int PressCalibrationStart = 48;
 inline constexpr int WriteCalibrationStart = 49;
 } // namespace progress
 
-// The codes whose log lines a timer repeats: the readings poll (every 5 s), a
-// valve drive renewed every second, the converter codes of a calibration.
-inline bool RepeatsPeriodically(int code) {
-    return code == progress::ReadCurrentDone || code == progress::WriteValveDone ||
-           code == progress::ReadAdcDone;
-}
-
 inline std::uint32_t OutcomeParam(bool ok) {
     return ok ? 0u : 1u;
 }

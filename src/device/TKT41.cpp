@@ -204,6 +204,10 @@ std::uint8_t TKT41::GetAnalogInputType(int input) const {
     return input >= 1 && input <= 4 ? Input_P[input - 1].InputType : 1;
 }
 
+AnalogTypes TKT41::GetAnalogInputTypes() const {
+    return {Input_P[0].InputType, Input_P[1].InputType, Input_P[2].InputType, Input_P[3].InputType};
+}
+
 // --- schedules, calendars, pump groups -----------------------------------------------
 
 std::uint16_t TKT41::GetWeekOnTlow(int contour) const {

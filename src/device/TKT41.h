@@ -150,8 +150,14 @@ public:
     bool ReadAdcCodes(std::uint16_t& code1, std::uint16_t& code2);
     bool ReadDateTime(double& dateTime);
     // found is 0 when the controller has no record for `when`; record is then
-    // unchanged. A null record returns false without a call.
-    bool ReadArchiveRecord(std::uint8_t& found, TArxRecord* record, double when);
+    // unchanged. A null record returns false without a call. words, when
+    // given, receives the record's words as the controller sent them (what
+    // the archive history keeps).
+    bool ReadArchiveRecord(std::uint8_t& found, TArxRecord* record, double when,
+                           ArchiveWords* words = nullptr);
+    // The InputType of the 4-20 mA inputs 1..4, which scale their archive and
+    // current-data words.
+    AnalogTypes GetAnalogInputTypes() const;
 
     driver::Kt41Driver& Driver() const { return driver_; }
 

@@ -161,7 +161,8 @@ bool TKT41::ReadDateTime(double& dateTime) {
     return driver_.Read_DateTime_KT41(Address, dateTime);
 }
 
-bool TKT41::ReadArchiveRecord(std::uint8_t& found, TArxRecord* record, double when) {
+bool TKT41::ReadArchiveRecord(std::uint8_t& found, TArxRecord* record, double when,
+                              ArchiveWords* words) {
     found = 0;
     if (record == nullptr) {
         return false;
@@ -169,11 +170,12 @@ bool TKT41::ReadArchiveRecord(std::uint8_t& found, TArxRecord* record, double wh
     std::array<std::uint8_t, protocol::kArchiveRecordBytes> bytes{};
     const bool ok = driver_.Read_ArxRecord_KT41(Address, when, found, bytes);
     if (ok && found != 0) {
-        std::array<std::uint16_t, kArchiveRecordWords> words{};
-        WordsFromBytes(bytes, words);
-        const std::array<std::uint8_t, 4> types{GetAnalogInputType(1), GetAnalogInputType(2),
-                                                GetAnalogInputType(3), GetAnalogInputType(4)};
-        DecodeArchiveRecord(words, types, *record);
+        ArchiveWords read{};
+        WordsFromBytes(bytes, read);
+        DecodeArchiveRecord(read, GetAnalogInputTypes(), *record);
+        if (words != nullptr) {
+            *words = read;
+        }
     }
     return ok;
 }

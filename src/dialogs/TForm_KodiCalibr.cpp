@@ -112,8 +112,8 @@ void TForm_KodiCalibr::FormShow() {
 }
 
 void TForm_KodiCalibr::Timer_CalibrTimer() {
-    if (Monitor.CurrentState() != device::CodeMonitor::Stabilising &&
-        Monitor.CurrentState() != device::CodeMonitor::Measuring) {
+    if (Monitor.CurrentState() != service::CodeMonitor::Stabilising &&
+        Monitor.CurrentState() != service::CodeMonitor::Measuring) {
         return;
     }
     bool ok = false;
@@ -132,18 +132,18 @@ void TForm_KodiCalibr::Timer_CalibrTimer() {
 void TForm_KodiCalibr::StepHandler() {
     const auto before = Monitor.CurrentState();
     const auto after = Monitor.Tick(std::array<std::uint16_t, 2>{TemperatureCode, PressureCode});
-    if (before == device::CodeMonitor::Stabilising) {
-        if (after == device::CodeMonitor::Measuring) {
+    if (before == service::CodeMonitor::Stabilising) {
+        if (after == service::CodeMonitor::Measuring) {
             LayOutMeasuringView();
         } else {
             SetCell(0, 1, StabilisingText(Monitor.Countdown()));
         }
         return;
     }
-    if (before == device::CodeMonitor::Measuring) {
+    if (before == service::CodeMonitor::Measuring) {
         AdvProgressBar1->setValue(AdvProgressBar1->value() + 1);
         SetCell(3, 1, QString::number(Monitor.LatestSample().value_or(0)));
-        if (after == device::CodeMonitor::Finished) {
+        if (after == service::CodeMonitor::Finished) {
             done(kModalResultOk);
         }
     }
@@ -162,8 +162,8 @@ void TForm_KodiCalibr::done(int result) {
     if (result != kModalResultOk) {
         Monitor.Cancel();
     }
-    QDialog::done(Monitor.CurrentState() == device::CodeMonitor::Finished ? kModalResultOk
-                                                                          : kModalResultCancel);
+    QDialog::done(Monitor.CurrentState() == service::CodeMonitor::Finished ? kModalResultOk
+                                                                           : kModalResultCancel);
 }
 
 QString TForm_KodiCalibr::PointLabel() const {
@@ -180,7 +180,7 @@ void TForm_KodiCalibr::SetCell(int row, int column, const QString& text) {
 
 void TForm_KodiCalibr::LayOutCommon(int fixedRows) {
     const QStringList& headers =
-        Monitor.ChannelNumber() == device::CodeMonitor::Pressure ? pressHeaders_ : termHeaders_;
+        Monitor.ChannelNumber() == service::CodeMonitor::Pressure ? pressHeaders_ : termHeaders_;
     for (int row = 0; row < kRows; ++row) {
         SetCell(row, 0, headers.value(row));
         SetCell(row, 1, "");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/CodeMonitor.h"
+#include "service/CodeMonitor.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -28,7 +28,7 @@ namespace kt41::dialogs {
 // channel per tick until the configured number of samples (amount_measure) is
 // taken, and closes with kModalResultOk. "Отмена", the close button or a
 // failed read close it with kModalResultCancel. The phases are
-// device::CodeMonitor; the caller averages Monitor.Samples().
+// service::CodeMonitor; the caller averages Monitor.Samples().
 class TForm_KodiCalibr : public QDialog {
     Q_OBJECT
 public:
@@ -40,11 +40,11 @@ public:
                      QWidget* parent = nullptr);
 
     // Set by the caller before each showing: the point number (1 or 2) and the
-    // channel (device::CodeMonitor::Temperature or Pressure).
+    // channel (service::CodeMonitor::Temperature or Pressure).
     int PointNumber = 1;
-    int Channel = device::CodeMonitor::Temperature;
+    int Channel = service::CodeMonitor::Temperature;
     // The phases and the measured codes of the latest showing.
-    device::CodeMonitor Monitor;
+    service::CodeMonitor Monitor;
     // The two codes of the latest successful read.
     std::uint16_t TemperatureCode = 0;
     std::uint16_t PressureCode = 0;

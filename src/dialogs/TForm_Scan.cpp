@@ -1,12 +1,14 @@
 #include "TForm_Scan.h"
 
+#include "catalogue/ConnectionTexts.h"
 #include "catalogue/LineFaultTexts.h"
+#include "catalogue/ModelTexts.h"
 #include "device/Addresses.h"
-#include "device/LineSpeedChange.h"
 #include "driver/ComPort.h"
 #include "driver/SerialPortError.h"
 #include "gui/ParamGrid.h"
 #include "gui/Prompt.h"
+#include "service/LineSpeedChange.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -103,7 +105,7 @@ TForm_Scan::TForm_Scan(driver::Kt41Driver& driver, driver::ComPort& port,
 void TForm_Scan::showEvent(QShowEvent* event) {
     Label_Port->setText("Порт: " + QString::fromStdString(port_.PortName));
     // A gateway is asked once, at its own speed.
-    const bool gateway = device::IsGateway(port_);
+    const bool gateway = service::IsGateway(port_);
     CheckBox_9600->setEnabled(!gateway);
     CheckBox_19200->setEnabled(!gateway);
     QDialog::showEvent(event);
@@ -138,7 +140,7 @@ void TForm_Scan::RunScan() {
     stopRequested_ = false;
     Button_Scan->setText(kStop);
     try {
-        device::TBusScan scan(driver_, port_, first, last, bauds, window_);
+        service::TBusScan scan(driver_, port_, first, last, bauds, window_);
         ProgressBar_Scan->setRange(0, std::max(1, scan.Total()));
         ProgressBar_Scan->setValue(0);
         while (!scan.Finished()) {
@@ -177,15 +179,15 @@ void TForm_Scan::RunScan() {
 
 void TForm_Scan::ShowFound() {
     Grid_Found->ResetRows();
-    for (const device::TScanFinding& f : found_) {
+    for (const service::TScanFinding& f : found_) {
         // A serial number that could not be read is said so, never shown as 0.
         Grid_Found->InsertRowBeforeTrailing(
             {QString::number(f.Address),
              f.IdentityRead ? QString("%1").arg(f.SerialNumber, 5, 10, QChar('0'))
-                            : QString::fromUtf8(device::kSerialNotRead.data(),
-                                                qsizetype(device::kSerialNotRead.size())),
+                            : QString::fromUtf8(catalogue::kSerialNotRead.data(),
+                                                qsizetype(catalogue::kSerialNotRead.size())),
              f.IdentityRead ? QString::number(f.Model) : QString("-"),
-             QString::fromStdString(device::ScanVersionText(f)),
+             QString::fromStdString(catalogue::FirmwareVersionText(f.Version)),
              f.Baud != 0 ? QString::number(f.Baud) : kViaGateway});
     }
     Grid_Found->RemoveTrailingEmptyRow();
@@ -197,7 +199,7 @@ void TForm_Scan::Grid_FoundDblClick(int row) {
     if (scanning_ || index < 0 || index >= int(found_.size())) {
         return;
     }
-    const device::TScanFinding finding = found_[std::size_t(index)];
+    const service::TScanFinding finding = found_[std::size_t(index)];
     accept();
     if (ConnectRequested) {
         ConnectRequested(finding.Address, finding.Baud);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/BusScan.h"
+#include "service/BusScan.h"
 
 #include <QDialog>
 
@@ -27,7 +27,7 @@ class ParamGrid;
 namespace kt41::dialogs {
 
 // "Поиск приборов на линии": asks every address of a range for its identity
-// at the chosen speeds (device::TBusScan) on the program's port, with a
+// at the chosen speeds (service::TBusScan) on the program's port, with a
 // progress bar and a button that starts and stops the scan, and lists the
 // controllers that answered with their speed. A double click on one asks the
 // main window to connect to it (ConnectRequested). The scan lets the window's
@@ -46,7 +46,7 @@ public:
     // Starts a scan, or stops the one running.
     void Button_ScanClick();
     bool Scanning() const { return scanning_; }
-    const std::vector<device::TScanFinding>& Found() const { return found_; }
+    const std::vector<service::TScanFinding>& Found() const { return found_; }
     // Double click on row (grid rows count from 1).
     void Grid_FoundDblClick(int row);
 
@@ -74,7 +74,7 @@ private:
     driver::ProgressSink* window_;
     bool scanning_ = false;
     bool stopRequested_ = false;
-    std::vector<device::TScanFinding> found_;
+    std::vector<service::TScanFinding> found_;
 };
 
 } // namespace kt41::dialogs

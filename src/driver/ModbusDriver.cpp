@@ -28,25 +28,6 @@ bool ValidUnit(std::uint8_t unit) {
     return unit >= modbus::kFirstUnit && unit <= modbus::kLastUnit;
 }
 
-// The hour that contains `when` (days since 30 December 1899). The time of day
-// is cut, not rounded, so that 23:59:59.999 stays in its own day.
-std::optional<CivilDateTime> HourContaining(double when) {
-    constexpr double kLastDay = 2958465.0; // 31 December 9999
-    if (!(when >= 0.0) || when >= kLastDay + 1.0) {
-        return std::nullopt;
-    }
-    double day = std::floor(when);
-    // A tenth of a millisecond absorbs the rounding of whole hours in a double.
-    long long seconds = (long long)std::floor((when - day) * 86400.0 + 1e-4);
-    if (seconds >= 86400) {
-        day += 1.0;
-        seconds -= 86400;
-    }
-    CivilDateTime hour = DecodeDateTime(day);
-    hour.Hour = int(seconds / 3600);
-    return hour;
-}
-
 bool ValidDateTime(const CivilDateTime& t) {
     using namespace std::chrono;
     const year_month_day date{year{t.Year}, month{unsigned(t.Month)}, day{unsigned(t.Day)}};

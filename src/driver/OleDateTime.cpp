@@ -51,4 +51,21 @@ int DayOfWeekSundayFirst(double value) {
     return int(wd.c_encoding()) + 1;
 }
 
+std::optional<CivilDateTime> HourContaining(double when) {
+    constexpr double kLastDay = 2958465.0; // 31 December 9999
+    if (!(when >= 0.0) || when >= kLastDay + 1.0) {
+        return std::nullopt;
+    }
+    double day = std::floor(when);
+    // A tenth of a millisecond absorbs the rounding of whole hours in a double.
+    long long seconds = (long long)std::floor((when - day) * 86400.0 + 1e-4);
+    if (seconds >= 86400) {
+        day += 1.0;
+        seconds -= 86400;
+    }
+    CivilDateTime hour = DecodeDateTime(day);
+    hour.Hour = int(seconds / 3600);
+    return hour;
+}
+
 } // namespace kt41::driver

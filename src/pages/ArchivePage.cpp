@@ -2,14 +2,13 @@
 
 #include "ArchivePlot.h"
 #include "GridLayouts.h"
-#include "device/ArchiveReader.h"
 #include "device/ProgressCodes.h"
 #include "device/TKT41.h"
-#include "driver/SerialPortError.h"
 #include "gui/GridEditing.h"
 #include "gui/Labelled.h"
 #include "gui/ParamGrid.h"
 #include "gui/Prompt.h"
+#include "service/ArchiveReader.h"
 
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -24,8 +23,6 @@
 #include <QPushButton>
 #include <QThread>
 #include <QVBoxLayout>
-
-#include <optional>
 
 namespace kt41::pages {
 
@@ -52,7 +49,7 @@ constexpr qint64 kRepaintInterval = 250;
 constexpr int kColumnWidths[kArchiveColumnCount] = {34, 92, 36, 48, 48, 48, 48, 48,
                                                     48, 58, 58, 62, 62, 62, 62, 400};
 
-device::ArchiveDate DateOf(const QDate& date) {
+service::ArchiveDate DateOf(const QDate& date) {
     return {date.year(), date.month(), date.day()};
 }
 
@@ -191,7 +188,7 @@ void ArchivePage::AdvDateTimePickerArx_EndChange() {
     AdvDateTimePickerArx_Start->clearMinimumDate();
     AdvDateTimePickerArx_Start->clearMaximumDate();
     AdvDateTimePickerArx_Start->setMaximumDate(end);
-    AdvDateTimePickerArx_Start->setMinimumDate(end.addDays(-device::kArchiveMaxDaysBack));
+    AdvDateTimePickerArx_Start->setMinimumDate(end.addDays(-service::kArchiveMaxDaysBack));
     AdvDateTimePickerArx_Start->setDate(AdvDateTimePickerArx_Start->minimumDate());
 }
 
@@ -235,28 +232,17 @@ void ArchivePage::ReadArchive() {
     }
     ShowAnalogHeadings();
 
-    device::ArchiveReader reader(model, DateOf(AdvDateTimePickerArx_Start->date()),
-                                 DateOf(AdvDateTimePickerArx_End->date()), CivilOf(CurrentTime()));
+    service::ArchiveReader reader(model, DateOf(AdvDateTimePickerArx_Start->date()),
+                                  DateOf(AdvDateTimePickerArx_End->date()), CivilOf(CurrentTime()));
     AdvProgressBarArx->setRange(0, reader.HourCount());
     AdvProgressBarArx->setValue(0);
     AdvProgressBarArx->show();
-    std::optional<driver::SerialPortError> portError;
     // Events run after every record; the grid repaints at most every
     // kRepaintInterval, since painting it costs more than listing a row.
     QElapsedTimer sincePaint;
     sincePaint.start();
     AdvColumnGrid_Arx->setUpdatesEnabled(false);
-    while (reader.HasNext()) {
-        device::ArchiveStep step;
-        try {
-            step = reader.ReadNext();
-        } catch (const driver::SerialPortError& error) {
-            portError = error;
-            break;
-        }
-        if (!step.Ok) {
-            break;
-        }
+    reader.ReadAll([&](const service::ArchiveStep& step) {
         if (step.Found) {
             AddRecordRow(step.Record);
         }
@@ -275,7 +261,7 @@ void ArchivePage::ReadArchive() {
         if (!ReadingFlag) {
             reader.Cancel();
         }
-    }
+    });
     AdvColumnGrid_Arx->setUpdatesEnabled(true);
     AdvProgressBarArx->hide();
     if (ReadingFlag) {
@@ -293,8 +279,8 @@ void ArchivePage::ReadArchive() {
         box.Owner = window();
         gui::CurrentPrompt().Message(box);
     }
-    if (portError) {
-        host_.ReportPortError(*portError);
+    if (reader.PortError()) {
+        host_.ReportPortError(*reader.PortError());
     }
     host_.PostProgress(device::progress::ReadArchiveDone, device::OutcomeParam(!reader.Failed()));
 }

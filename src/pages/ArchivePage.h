@@ -33,7 +33,7 @@ class TrendPlot;
 // and lets pending events run between two records, so that the window
 // repaints and the same button's second click ("Отмена") is seen; it holds no
 // gui::BlockingOperation for that reason. The arithmetic of the range is
-// device::ArchiveReader's; the row texts are catalogue::ArchiveRecordTexts.
+// service::ArchiveReader's; the row texts are catalogue::ArchiveRecordTexts.
 class ArchivePage : public QWidget, public MainWindowPage {
     Q_OBJECT
 public:

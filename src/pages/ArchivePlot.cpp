@@ -18,7 +18,7 @@ namespace kt41::pages {
 namespace {
 
 // Archive records are an hour apart; a longer step is a missing hour.
-constexpr device::TrendTime kArchiveStep = 3600;
+constexpr service::TrendTime kArchiveStep = 3600;
 // The grid's T1 column; the set temperatures follow T6.
 constexpr int kFirstTemperatureColumn = 3;
 

@@ -237,7 +237,7 @@ void CurrentPage::PollCurrentData() {
     if (read) {
         FillReadings(data);
         RebuildEventLog(data.EventWords());
-        const device::TrendTime now = TrendTimeOf(TrendClock());
+        const service::TrendTime now = TrendTimeOf(TrendClock());
         TrendPlot_Current->AddCurrentData(now, data);
         TrendPlot_Current->DropBefore(now - kTrendSpan);
         ProposeTrendFile();
@@ -251,13 +251,13 @@ void CurrentPage::PollCurrentData() {
 }
 
 void CurrentPage::ProposeTrendFile() {
-    const device::Trend& trend = TrendPlot_Current->Data();
+    const service::Trend& trend = TrendPlot_Current->Data();
     if (trend.Empty()) {
         return;
     }
     const std::string serial = catalogue::GetSerialNumberText(host_.Model());
-    const TChartPeriod period{device::CivilOf(trend.FirstTime()), device::CivilOf(trend.LastTime()),
-                              true};
+    const TChartPeriod period{service::CivilOf(trend.FirstTime()),
+                              service::CivilOf(trend.LastTime()), true};
     TrendPlot_Current->SetSaveProposal(host_.CurrentSettings().ArchiveFolder,
                                        ToQString(ChartFileName(serial, period)),
                                        ToQString(ChartTitle("Текущие показания", serial, period)));

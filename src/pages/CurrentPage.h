@@ -4,8 +4,8 @@
 #include "PageHost.h"
 #include "catalogue/EventLogAge.h"
 #include "device/CurrentData.h"
-#include "device/TrendSeries.h"
 #include "gui/ParamGrid.h"
+#include "service/TrendSeries.h"
 
 #include <QDateTime>
 #include <QWidget>
@@ -41,9 +41,9 @@ class CurrentPage : public QWidget, public MainWindowPage {
 public:
     static constexpr int kPollInterval = 5000; // ms, Timer_Current's design interval
     static constexpr int kFirstPollDelay = 50; // ms after the page is shown
-    static constexpr device::TrendTime kTrendSpan = 24 * 3600; // s the trend keeps
+    static constexpr service::TrendTime kTrendSpan = 24 * 3600; // s the trend keeps
     // Polls further apart than this (s) are not joined by a line.
-    static constexpr device::TrendTime kTrendStep = 60;
+    static constexpr service::TrendTime kTrendStep = 60;
 
     explicit CurrentPage(PageHost& host, QWidget* parent = nullptr);
 

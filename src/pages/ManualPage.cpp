@@ -106,16 +106,16 @@ ManualPage::ManualPage(PageHost& host, QWidget* parent) : QWidget(parent), host_
 
 ManualPage::~ManualPage() = default;
 
-device::ManualControl& ManualPage::Control() {
+service::ManualControl& ManualPage::Control() {
     if (!control_) {
-        control_ = std::make_unique<device::ManualControl>(host_.Model());
+        control_ = std::make_unique<service::ManualControl>(host_.Model());
     }
     return *control_;
 }
 
-device::RegisterPanel& ManualPage::Registers() {
+service::RegisterPanel& ManualPage::Registers() {
     if (!registers_) {
-        registers_ = std::make_unique<device::RegisterPanel>(host_.Model().Driver());
+        registers_ = std::make_unique<service::RegisterPanel>(host_.Model().Driver());
     }
     return *registers_;
 }
@@ -203,8 +203,8 @@ QGroupBox* ManualPage::BuildOutputGroup(int output) {
     auto* frame = new QGroupBox(" Аналоговый выход (4-20 мА) № " + n + " ", this);
     auto* slider = new QSlider(Qt::Horizontal, frame);
     slider->setObjectName("AdvTrackBar_AnalogOut" + n);
-    slider->setRange(device::ManualControl::kOutputMin, device::ManualControl::kOutputMax);
-    slider->setValue(device::ManualControl::kOutputMin);
+    slider->setRange(service::ManualControl::kOutputMin, service::ManualControl::kOutputMax);
+    slider->setValue(service::ManualControl::kOutputMin);
     slider->setPageStep(10);
     auto* label = new QLabel(frame);
     label->setObjectName("Label_AnalogOut" + n);
@@ -236,7 +236,7 @@ QWidget* ManualPage::BuildRegisterPanel() {
     SpinEditAddr->setValue(10);
     SpinEditCount = new QSpinBox(panel);
     SpinEditCount->setObjectName("SpinEditCount");
-    SpinEditCount->setRange(1, device::RegisterPanel::kMaxCount);
+    SpinEditCount->setRange(1, service::RegisterPanel::kMaxCount);
     SpinEditCount->setValue(20);
     ButtonRead = new QPushButton("Чтение", panel);
     ButtonRead->setObjectName("ButtonRead");
@@ -276,7 +276,7 @@ void ManualPage::hideEvent(QHideEvent* event) {
 void ManualPage::TabSheet_ManualShow() {
     // Held over the whole show, so that a tick cannot come between its steps.
     const gui::BlockingOperation busy;
-    device::ManualControl& control = Control();
+    service::ManualControl& control = Control();
     bool lineFailed = false;
     try {
         control.ReadState();
@@ -301,7 +301,7 @@ void ManualPage::TabSheet_ManualShow() {
     for (int contour = 1; contour <= kContours; ++contour) {
         Contours[std::size_t(contour - 1)].ManualMode->setChecked(false);
         EnableContourControls(contour, false);
-        ShowDriveIndicators(contour, device::valve::Stop);
+        ShowDriveIndicators(contour, service::valve::Stop);
     }
     control.ClearDriveRequests();
     boxHandlersAttached_ = true;
@@ -349,7 +349,7 @@ void ManualPage::CheckBox_ManualConturClick(int contour) {
 void ManualPage::DriveButtonClick(int contour) {
     const ContourControls& c = Contours[std::size_t(contour - 1)];
     const std::uint8_t command =
-        device::ManualControl::DriveCommand(c.Close->isChecked(), c.Open->isChecked());
+        service::ManualControl::DriveCommand(c.Close->isChecked(), c.Open->isChecked());
     Control().RequestDrive(contour, command);
     ShowDriveIndicators(contour, command);
 }
@@ -456,9 +456,10 @@ void ManualPage::EnableContourControls(int contour, bool on) {
 
 void ManualPage::ShowDriveIndicators(int contour, std::uint8_t command) {
     const ContourControls& c = Contours[std::size_t(contour - 1)];
-    c.Opening->SetColor(command == device::valve::Open ? DriveActiveColor() : DriveInactiveColor());
-    c.Closing->SetColor(command == device::valve::Close ? DriveActiveColor()
+    c.Opening->SetColor(command == service::valve::Open ? DriveActiveColor()
                                                         : DriveInactiveColor());
+    c.Closing->SetColor(command == service::valve::Close ? DriveActiveColor()
+                                                         : DriveInactiveColor());
 }
 
 void ManualPage::ShowPump(int pump) {

@@ -2,8 +2,8 @@
 
 #include "MainWindowPage.h"
 #include "PageHost.h"
-#include "device/ManualControl.h"
-#include "device/RegisterPanel.h"
+#include "service/ManualControl.h"
+#include "service/RegisterPanel.h"
 
 #include <QColor>
 #include <QWidget>
@@ -30,7 +30,7 @@ class IndicatorShape;
 // pump switches are written at once; drive commands and output currents are
 // sent by Timer_Manual every second while the page is shown. The rules
 // (what a contour enables, the pending drive requests, the coalesced slider
-// writes) are device::ManualControl's; this page shows them.
+// writes) are service::ManualControl's; this page shows them.
 //
 // Buttons, per contour n: "<<" and ">>" (close, open) are SpeedButton5 /
 // SpeedButton3, SpeedButton1 / SpeedButton2, SpeedButton4 / SpeedButton6,
@@ -40,8 +40,8 @@ class IndicatorShape;
 class ManualPage : public QWidget, public MainWindowPage {
     Q_OBJECT
 public:
-    static constexpr int kContours = device::ManualControl::kContours;
-    static constexpr int kPumps = device::ManualControl::kPumps;
+    static constexpr int kContours = service::ManualControl::kContours;
+    static constexpr int kPumps = service::ManualControl::kPumps;
 
     // Indicator colours.
     static QColor DriveActiveColor() { return {0, 255, 0}; }
@@ -91,7 +91,7 @@ public:
     void StopUsingLine() override;
 
     // The page's rules over the model (made on first use, once the model exists).
-    device::ManualControl& Control();
+    service::ManualControl& Control();
 
     // --- controls -------------------------------------------------------------------
     struct ContourControls {
@@ -136,11 +136,11 @@ private:
     void ShowPump(int pump);
     void ShowSliderLabel(int output);
     void LogLines(const std::vector<std::string>& lines);
-    device::RegisterPanel& Registers();
+    service::RegisterPanel& Registers();
 
     PageHost& host_;
-    std::unique_ptr<device::ManualControl> control_;
-    std::unique_ptr<device::RegisterPanel> registers_;
+    std::unique_ptr<service::ManualControl> control_;
+    std::unique_ptr<service::RegisterPanel> registers_;
     // Step 5 of the show detaches the boxes' click handlers.
     bool boxHandlersAttached_ = true;
 };

@@ -1,8 +1,9 @@
 #include "TrendPlot.h"
 
 #include "TrendChartView.h"
-#include "device/TrendScale.h"
+#include "catalogue/InputTypes.h"
 #include "gui/Prompt.h"
+#include "service/TrendScale.h"
 
 #include <QChart>
 #include <QDateTime>
@@ -28,9 +29,9 @@
 
 namespace kt41::pages {
 
-using device::TrendPoint;
-using device::TrendSegment;
-using device::TrendTime;
+using service::TrendPoint;
+using service::TrendSegment;
+using service::TrendTime;
 
 namespace {
 
@@ -44,7 +45,7 @@ struct ChannelLook {
 };
 
 // T1..T6, the two setpoints (dashed), the four inputs (dash-dotted).
-const std::array<ChannelLook, device::kTrendChannels> kLooks{{
+const std::array<ChannelLook, service::kTrendChannels> kLooks{{
     {"Т1", QColor(214, 39, 40), Qt::SolidLine},
     {"Т2", QColor(31, 119, 180), Qt::SolidLine},
     {"Т3", QColor(44, 160, 44), Qt::SolidLine},
@@ -71,12 +72,12 @@ constexpr int kPercentIntervals = 4;
 constexpr QSize kSavedLayout(1200, 675);
 constexpr qreal kSavedScale = 4.0 / 3.0;
 
-// By InputType: 0 position, 1 pressure, 2 flow.
-const char* const kInputNames[] = {"Поз.", "P", "Расход"};
-const char* const kInputUnits[] = {"%", "МПа", "м3/ч"};
+QString InputTypeText(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
 
 bool IsAnalog(int channel) {
-    return channel >= device::tcAnalog1;
+    return channel >= service::tcAnalog1;
 }
 
 qreal ToAxis(TrendTime time) {
@@ -89,7 +90,7 @@ TrendTime TrendTimeOf(const QDateTime& local) {
     const QDateTime t = local.toLocalTime();
     const QDate d = t.date();
     const QTime c = t.time();
-    return device::TrendTimeOf(d.year(), d.month(), d.day(), c.hour(), c.minute(), c.second());
+    return service::TrendTimeOf(d.year(), d.month(), d.day(), c.hour(), c.minute(), c.second());
 }
 
 QDateTime DateTimeOf(TrendTime time) {
@@ -99,7 +100,7 @@ QDateTime DateTimeOf(TrendTime time) {
 }
 
 TrendPlot::TrendPlot(TrendTime maxStep, QWidget* parent) : QWidget(parent), trend_(maxStep) {
-    for (int c = 0; c < device::tcAnalog1; ++c) {
+    for (int c = 0; c < service::tcAnalog1; ++c) {
         temperatureNames_[std::size_t(c)] = kLooks[std::size_t(c)].Name;
     }
     chart_ = new QChart;
@@ -151,7 +152,7 @@ TrendPlot::TrendPlot(TrendTime maxStep, QWidget* parent) : QWidget(parent), tren
         }
     });
 
-    for (int c = 0; c < device::kTrendChannels; ++c) {
+    for (int c = 0; c < service::kTrendChannels; ++c) {
         auto* legend = new QLineSeries;
         QPen pen(kLooks[std::size_t(c)].Color, 1.5, kLooks[std::size_t(c)].Style);
         legend->setPen(pen);
@@ -205,8 +206,8 @@ void TrendPlot::AddCurve(const QString& name, QXYSeries* legend, bool percentAxi
 void TrendPlot::SetInputs(const std::array<device::TInputAnalog, 4>& inputs) {
     inputs_ = inputs;
     for (int k = 0; k < 4; ++k) {
-        curves_[std::size_t(device::tcAnalog1 + k)].Legend->setName(
-            ChannelName(device::tcAnalog1 + k));
+        curves_[std::size_t(service::tcAnalog1 + k)].Legend->setName(
+            ChannelName(service::tcAnalog1 + k));
     }
     Sync();
     RescanExtent();
@@ -216,7 +217,7 @@ void TrendPlot::SetInputs(const std::array<device::TInputAnalog, 4>& inputs) {
 void TrendPlot::AddArchiveRecord(const device::TArxRecord& record, const QString& note) {
     trend_.AddArchiveRecord(record);
     if (!note.trimmed().isEmpty()) {
-        trend_.AddMark({device::TrendTimeOf(record), note.trimmed().toStdString()});
+        trend_.AddMark({service::TrendTimeOf(record), note.trimmed().toStdString()});
     }
     PointsAdded();
 }
@@ -291,7 +292,7 @@ std::vector<QLineSeries*> TrendPlot::SegmentsOf(int channel) const {
 }
 
 void TrendPlot::Sync() {
-    for (int c = 0; c < device::kTrendChannels; ++c) {
+    for (int c = 0; c < service::kTrendChannels; ++c) {
         SyncChannel(c);
     }
     SyncMarks();
@@ -302,7 +303,7 @@ void TrendPlot::Sync() {
 // series are brought level with it at both ends.
 void TrendPlot::SyncChannel(int channel) {
     Curve& curve = curves_[std::size_t(channel)];
-    const device::TrendSeries& series = trend_.Series(channel);
+    const service::TrendSeries& series = trend_.Series(channel);
     const std::vector<TrendSegment>& segments = series.Segments();
     while (curve.DroppedParts < series.DroppedSegments() && !curve.Parts.empty()) {
         chart_->removeSeries(curve.Parts.front());
@@ -344,13 +345,13 @@ void TrendPlot::SyncChannel(int channel) {
 }
 
 void TrendPlot::SyncMarks() {
-    const std::vector<device::TrendMark>& marks = trend_.Marks();
+    const std::vector<service::TrendMark>& marks = trend_.Marks();
     if (std::size_t(marks_->count()) == marks.size()) {
         return;
     }
     QList<QPointF> points;
     points.reserve(qsizetype(marks.size()));
-    for (const device::TrendMark& mark : marks) {
+    for (const service::TrendMark& mark : marks) {
         points.append(QPointF(ToAxis(mark.Time), 0.0));
     }
     marks_->replace(points);
@@ -370,7 +371,7 @@ void TrendPlot::Widen(int channel, TrendTime time, double plotted) {
 // After points went (or their scale changed): the extent of what is left.
 void TrendPlot::RescanExtent() {
     extent_ = Extent{};
-    for (int c = 0; c < device::kTrendChannels; ++c) {
+    for (int c = 0; c < service::kTrendChannels; ++c) {
         for (const TrendSegment& segment : trend_.Series(c).Segments()) {
             for (const TrendPoint& p : segment) {
                 Widen(c, p.Time, PlotValue(c, p.Value));
@@ -400,7 +401,7 @@ void TrendPlot::UpdateRanges() {
         high = 100.0;
     }
     // From a round value below the curves to one a step above them.
-    const double step = device::ValueTickStep(high - low, kTemperatureIntervals, false);
+    const double step = service::ValueTickStep(high - low, kTemperatureIntervals, false);
     temperatureAxis_->setRange(std::floor(low / step) * step, std::ceil(high / step) * step + step);
     const double quarter = 25.0;
     percentAxis_->setRange(0.0, std::max(100.0, std::ceil(percentHigh / quarter) * quarter));
@@ -430,7 +431,7 @@ void TrendPlot::UpdateValueTicks(QValueAxis& axis) {
     const bool percent = &axis == percentAxis_;
     const int intervals =
         Intervals(Qt::Vertical, percent ? kPercentIntervals : kTemperatureIntervals);
-    axis.setTickInterval(device::ValueTickStep(axis.max() - axis.min(), intervals, percent));
+    axis.setTickInterval(service::ValueTickStep(axis.max() - axis.min(), intervals, percent));
 }
 
 // The time axis from first to last, both moved out to a whole tick.
@@ -440,8 +441,8 @@ void TrendPlot::RoundTimeAxis(TrendTime first, TrendTime last) {
     }
     roundingTime_ = true;
     timeIntervals_ = Intervals(Qt::Horizontal, kTimeIntervals);
-    const TrendTime step = device::TimeTickStep(last - first, timeIntervals_);
-    const device::TimeRange range = device::RoundOut(first, last, step);
+    const TrendTime step = service::TimeTickStep(last - first, timeIntervals_);
+    const service::TimeRange range = service::RoundOut(first, last, step);
     timeAxis_->setTickCount(int((range.Last - range.First) / step) + 1);
     timeAxis_->setRange(DateTimeOf(range.First), DateTimeOf(range.Last));
     roundingTime_ = false;
@@ -487,12 +488,16 @@ QString TrendPlot::ChannelName(int channel) const {
         return temperatureNames_[std::size_t(channel)];
     }
     // Short enough for the legend's one line: "P 1, МПа", "Поз. 3, %".
-    const int input = channel - device::tcAnalog1 + 1;
-    const int type = inputs_[std::size_t(input - 1)].InputType;
-    if (type < 0 || type > 2) {
+    const int input = channel - service::tcAnalog1 + 1;
+    const catalogue::TInputType* type =
+        catalogue::InputTypeOf(inputs_[std::size_t(input - 1)].InputType);
+    if (type == nullptr) {
         return QString("Вход %1").arg(input);
     }
-    return QString("%1 %2, %3").arg(kInputNames[type]).arg(input).arg(kInputUnits[type]);
+    return QString("%1 %2, %3")
+        .arg(InputTypeText(type->Name))
+        .arg(input)
+        .arg(InputTypeText(type->Unit));
 }
 
 // A 4-20 mA input is drawn as percent of its value at 20 mA (MaxVal counts
@@ -501,7 +506,7 @@ double TrendPlot::PlotValue(int channel, double value) const {
     if (!IsAnalog(channel)) {
         return value;
     }
-    const double full = inputs_[std::size_t(channel - device::tcAnalog1)].MaxVal / 100.0;
+    const double full = inputs_[std::size_t(channel - service::tcAnalog1)].MaxVal / 100.0;
     return full > 0.0 ? value / full * 100.0 : value;
 }
 
@@ -510,10 +515,13 @@ QString TrendPlot::ValueText(int channel, double value) const {
     if (!IsAnalog(channel)) {
         return locale.toString(value, 'f', 1) + " °C";
     }
-    const int type = inputs_[std::size_t(channel - device::tcAnalog1)].InputType;
-    const QString text = type == 1 || type == 2
-                             ? locale.toString(value, 'f', 2) + " " + kInputUnits[type]
-                             : locale.toString(std::trunc(value), 'f', 0) + " " + kInputUnits[0];
+    // A type no input setting produces is shown as a position.
+    const int type = inputs_[std::size_t(channel - service::tcAnalog1)].InputType;
+    const catalogue::TInputType& shown =
+        *catalogue::InputTypeOf(catalogue::InputTypeOf(type) != nullptr ? type : 0);
+    const int decimals = catalogue::AnalogDecimals(type);
+    const QString text = locale.toString(decimals > 0 ? value : std::trunc(value), 'f', decimals) +
+                         " " + InputTypeText(shown.Unit);
     return text + " (" + locale.toString(PlotValue(channel, value), 'f', 0) + " %)";
 }
 
@@ -541,16 +549,16 @@ QString TrendPlot::HoverText(QPoint viewPosition) const {
     };
     // Marks first: a curve drawn over a mark at the same place leaves the note.
     if (curves_[kMarksCurve].Shown) {
-        for (const device::TrendMark& mark : trend_.Marks()) {
+        for (const service::TrendMark& mark : trend_.Marks()) {
             consider(mark.Time, 0.0, marks_, QString::fromStdString(mark.Text));
         }
     }
-    for (int c = 0; c < device::kTrendChannels; ++c) {
+    for (int c = 0; c < service::kTrendChannels; ++c) {
         if (!curves_[std::size_t(c)].Shown) {
             continue;
         }
         for (const TrendSegment& segment : trend_.Series(c).Segments()) {
-            const TrendPoint& p = device::NearestInTime(segment, time);
+            const TrendPoint& p = service::NearestInTime(segment, time);
             consider(p.Time, PlotValue(c, p.Value), curves_[std::size_t(c)].Legend,
                      ChannelName(c) + ": " + ValueText(c, p.Value));
         }
@@ -559,7 +567,7 @@ QString TrendPlot::HoverText(QPoint viewPosition) const {
 }
 
 void TrendPlot::SetTemperatureNames(const QStringList& headings) {
-    for (int c = 0; c < device::tcAnalog1 && c < int(headings.size()); ++c) {
+    for (int c = 0; c < service::tcAnalog1 && c < int(headings.size()); ++c) {
         // "Тзад 1, °C" names the curve "Тзад 1": the unit is on the axis.
         const QString name = headings[c].section(',', 0, 0).simplified();
         temperatureNames_[std::size_t(c)] = name;

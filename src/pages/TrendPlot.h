@@ -1,7 +1,7 @@
 #pragma once
 
 #include "device/Records.h"
-#include "device/Trend.h"
+#include "service/Trend.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -29,10 +29,10 @@ namespace kt41::pages {
 class TrendChartView;
 
 // Local date-time and trend time (seconds of the local wall clock).
-device::TrendTime TrendTimeOf(const QDateTime& local);
-QDateTime DateTimeOf(device::TrendTime time);
+service::TrendTime TrendTimeOf(const QDateTime& local);
+QDateTime DateTimeOf(service::TrendTime time);
 
-// A trend plot of the controller's readings (device::Trend) on a chart: time
+// A trend plot of the controller's readings (service::Trend) on a chart: time
 // in local time along the bottom, temperatures in °C on the left, the 4-20 mA
 // inputs on the right as percent of their value at 20 mA (hovering shows the
 // true value and unit). A curve with gaps is drawn as separate line segments
@@ -44,7 +44,7 @@ class TrendPlot : public QWidget {
 
 public:
     // maxStep: the largest time step (seconds) drawn as a line.
-    TrendPlot(device::TrendTime maxStep, QWidget* parent = nullptr);
+    TrendPlot(service::TrendTime maxStep, QWidget* parent = nullptr);
     ~TrendPlot() override;
 
     // Names, units and 20 mA values of the four 4-20 mA inputs.
@@ -52,11 +52,11 @@ public:
     // One archive hour; a non-empty note marks the hour on the time axis.
     void AddArchiveRecord(const device::TArxRecord& record, const QString& note);
     // One successful poll at `time`.
-    void AddCurrentData(device::TrendTime time, const device::TCurrentData& data);
+    void AddCurrentData(service::TrendTime time, const device::TCurrentData& data);
     // A gap in every curve (a failed poll, a pause).
     void Break();
     // Keeps the points at or after `time`.
-    void DropBefore(device::TrendTime time);
+    void DropBefore(service::TrendTime time);
     void Clear();
     // While on (an archive read runs), new points reach the chart at most
     // every kRedrawInterval ms: the line series, the axes and the view follow
@@ -75,12 +75,12 @@ public:
     // heads their columns ("Тзад 1, °C" gives "Тзад 1").
     void SetTemperatureNames(const QStringList& headings);
 
-    const device::Trend& Data() const { return trend_; }
+    const service::Trend& Data() const { return trend_; }
     QChart* Chart() const { return chart_; }
     TrendChartView* View() const { return view_; }
 
-    // The curves: the channels of device::TrendChannel, then the event marks.
-    static constexpr int kMarksCurve = device::kTrendChannels;
+    // The curves: the channels of service::TrendChannel, then the event marks.
+    static constexpr int kMarksCurve = service::kTrendChannels;
     bool CurveShown(int curve) const { return curves_[std::size_t(curve)].Shown; }
     // What a click on the curve's legend entry does.
     void ToggleCurve(int curve);
@@ -108,8 +108,8 @@ private:
     };
     // What the axes must show: the times and plotted values of all points.
     struct Extent {
-        device::TrendTime First = std::numeric_limits<device::TrendTime>::max();
-        device::TrendTime Last = std::numeric_limits<device::TrendTime>::min();
+        service::TrendTime First = std::numeric_limits<service::TrendTime>::max();
+        service::TrendTime Last = std::numeric_limits<service::TrendTime>::min();
         double Low = std::numeric_limits<double>::max();
         double High = std::numeric_limits<double>::lowest();
         double PercentHigh = 100.0;
@@ -119,12 +119,12 @@ private:
     void Sync();
     void SyncChannel(int channel);
     void SyncMarks();
-    void Widen(int channel, device::TrendTime time, double plotted);
+    void Widen(int channel, service::TrendTime time, double plotted);
     void RescanExtent();
     void PointsAdded();
     void Redraw();
     void UpdateRanges();
-    void RoundTimeAxis(device::TrendTime first, device::TrendTime last);
+    void RoundTimeAxis(service::TrendTime first, service::TrendTime last);
     int Intervals(Qt::Orientation orientation, int most) const;
     void UpdateValueTicks(QValueAxis& axis);
     void ResetZoom();
@@ -133,7 +133,7 @@ private:
     double PlotValue(int channel, double value) const;
     QString ChannelName(int channel) const;
 
-    device::Trend trend_;
+    service::Trend trend_;
     std::array<device::TInputAnalog, 4> inputs_{};
     QChart* chart_ = nullptr;
     TrendChartView* view_ = nullptr;
@@ -149,7 +149,7 @@ private:
     QString saveFolder_;
     QString saveFileName_ = "График.png";
     QString saveTitle_;
-    std::array<QString, device::tcAnalog1> temperatureNames_;
+    std::array<QString, service::tcAnalog1> temperatureNames_;
     bool roundingTime_ = false;
     int timeIntervals_ = 0; // the time axis was rounded for so many intervals
 };

@@ -3,12 +3,12 @@
 // the real driver and the real windows. The monitor's timer is driven by
 // calling its handler.
 #include "app/TForm_Main.h"
-#include "device/Calibration.h"
 #include "dialogs/TForm_Dialog.h"
 #include "dialogs/TForm_KodiCalibr.h"
 #include "dialogs/TForm_Sel.h"
 #include "pages/InputsPage.h"
 #include "pages/MainWindowPage.h"
+#include "service/Calibration.h"
 #include "support/GuiTest.h"
 #include "support/SimulatedProgram.h"
 
@@ -153,10 +153,10 @@ protected:
         // commands disabled: the engineer goes to the device page first.
         main.PageControl1->setCurrentIndex(TForm_Main::kPageDevice);
         // The engineer's resistor box and current source, as in --demo.
-        main.ReferenceConfirmed = [this](const device::CalibrationReference& reference) {
+        main.ReferenceConfirmed = [this](const service::CalibrationReference& reference) {
             Confirmed.push_back(reference);
             auto& sources = program->Controller.References();
-            if (reference.Source == device::CalibrationReference::Resistance) {
+            if (reference.Source == service::CalibrationReference::Resistance) {
                 sources.SetResistance(reference.Value);
             } else {
                 sources.SetCurrent(reference.Value);
@@ -202,7 +202,7 @@ protected:
     }
 
     std::unique_ptr<SimulatedProgram> program;
-    std::vector<device::CalibrationReference> Confirmed;
+    std::vector<service::CalibrationReference> Confirmed;
 
 private:
     device::TCalibrTermDav held;
@@ -222,7 +222,7 @@ TEST_F(CalibrationWorkflowTest, ATemperatureCalibrationWritesTheTwoMeanCodesAndT
     ASSERT_EQ(engineer.Prompts.size(), 2u);
     EXPECT_EQ(engineer.Prompts[0][1], "R1 = 92,04 Ом");
     EXPECT_EQ(engineer.Prompts[1][1], "R1 = 146,79 Ом");
-    EXPECT_EQ(Confirmed, (std::vector{device::TermReference(1, 1), device::TermReference(1, 2)}));
+    EXPECT_EQ(Confirmed, (std::vector{service::TermReference(1, 1), service::TermReference(1, 2)}));
     EXPECT_EQ(engineer.Ticks, (std::vector<int>{21, 21})) << "5 settling reads, 16 samples";
     EXPECT_EQ(engineer.MonitorCaptions,
               (std::vector<QString>{"Калиб-ка термометра", "Калиб-ка термометра"}));
@@ -325,7 +325,7 @@ TEST_F(CalibrationWorkflowTest, ACancelAnywhereChangesNothing) {
 
 TEST_F(CalibrationWorkflowTest, AFaultyTemperatureChannelStopsAfterTheFirstPoint) {
     // A resistor far too low plays the broken channel: its code is below 17500.
-    Main().ReferenceConfirmed = [this](const device::CalibrationReference&) {
+    Main().ReferenceConfirmed = [this](const service::CalibrationReference&) {
         Controller().References().SetResistance(85.0);
     };
     Engineer engineer(Main());
@@ -387,7 +387,7 @@ protected:
 
 TEST_F(CodeMonitorWindowTest, CountsDownFiveThenKeepsSixteenSamplesOfItsChannel) {
     Controller().SetWords(sim::Block::Adc, std::vector<std::uint16_t>{18250, 6000});
-    TForm_KodiCalibr& monitor = Open(1, device::CodeMonitor::Temperature);
+    TForm_KodiCalibr& monitor = Open(1, service::CodeMonitor::Temperature);
     EXPECT_TRUE(monitor.Timer_Calibr->isActive());
     monitor.Timer_Calibr->stop();
     EXPECT_EQ(Cell(0, 0), QString(11, ' ') + "\r\n1 точка");
@@ -424,12 +424,12 @@ TEST_F(CodeMonitorWindowTest, CountsDownFiveThenKeepsSixteenSamplesOfItsChannel)
 TEST_F(CodeMonitorWindowTest, AFailedReadOrTheCloseButtonEndItWithCancel) {
     for (const bool failedRead : {true, false}) {
         SCOPED_TRACE(failedRead ? "failed read" : "close button");
-        TForm_KodiCalibr& monitor = Open(2, device::CodeMonitor::Pressure);
+        TForm_KodiCalibr& monitor = Open(2, service::CodeMonitor::Pressure);
         monitor.Timer_Calibr->stop();
         for (int tick = 0; tick < 8; ++tick) {
             monitor.Timer_CalibrTimer();
         }
-        ASSERT_EQ(monitor.Monitor.CurrentState(), device::CodeMonitor::Measuring);
+        ASSERT_EQ(monitor.Monitor.CurrentState(), service::CodeMonitor::Measuring);
         if (failedRead) {
             Controller().AddFault({sim::FaultKind::Exception, sim::ReadOf(sim::Block::Adc), 0, 1});
             monitor.Timer_CalibrTimer();
@@ -439,7 +439,7 @@ TEST_F(CodeMonitorWindowTest, AFailedReadOrTheCloseButtonEndItWithCancel) {
         }
         EXPECT_FALSE(monitor.isVisible());
         EXPECT_EQ(monitor.result(), TForm_KodiCalibr::kModalResultCancel);
-        EXPECT_EQ(monitor.Monitor.CurrentState(), device::CodeMonitor::Closed);
+        EXPECT_EQ(monitor.Monitor.CurrentState(), service::CodeMonitor::Closed);
         EXPECT_FALSE(monitor.Timer_Calibr->isActive());
     }
 }

@@ -1,10 +1,10 @@
 #include "app/StartUp.h"
 #include "app/DemoController.h"
 #include "app/Program.h"
-#include "device/BusScan.h"
-#include "device/Calibration.h"
 #include "driver/ModbusDriver.h"
 #include "gui/GeneralError.h"
+#include "service/BusScan.h"
+#include "service/Calibration.h"
 #include "support/GuiTest.h"
 #include "support/SimulatedProgram.h"
 
@@ -121,7 +121,7 @@ TEST_F(StartUpTest, DemoStartsASimulatedControllerOnTheFirstAndSelectedPort) {
     // settles to it.
     PlayDemoReferences(start.Demo.get(), main);
     ASSERT_TRUE(main.ReferenceConfirmed);
-    main.ReferenceConfirmed(device::TermReference(0, 2));
+    main.ReferenceConfirmed(service::TermReference(0, 2));
     std::uint16_t term = 0;
     std::uint16_t press = 0;
     for (int read = 0; read < 6; ++read) {
@@ -136,11 +136,11 @@ TEST_F(StartUpTest, ADemoScanListsTheThreeControllersOfTheLine) {
     port.PortName = demo.PortName().toStdString();
     driver::ModbusDriver driver;
     driver.SetTimeouts(testing::SimulatedProgram::ShortTimeouts());
-    device::TBusScan scan(driver, port, 1, 18, {9600});
+    service::TBusScan scan(driver, port, 1, 18, {9600});
     while (scan.Step()) {
     }
     std::vector<std::pair<int, int>> found; // address, serial number
-    for (const device::TScanFinding& f : scan.Found()) {
+    for (const service::TScanFinding& f : scan.Found()) {
         found.emplace_back(f.Address, f.SerialNumber);
     }
     EXPECT_EQ(found, (std::vector<std::pair<int, int>>{{1, 4211}, {5, 4217}, {17, 5032}}));

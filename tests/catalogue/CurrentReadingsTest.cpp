@@ -1,4 +1,5 @@
 #include "catalogue/CurrentReadings.h"
+#include "catalogue/InputTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +18,12 @@ TEST(CurrentReadings, ValueTexts) {
     EXPECT_EQ(SensorStateText(0x0201, 9), "Авария");
 }
 
-TEST(CurrentReadings, AnalogHeaders) {
-    EXPECT_EQ(AnalogHeader(0), "Поз., \r\n%");
-    EXPECT_EQ(AnalogHeader(1), "P, \r\nМПа");
-    EXPECT_EQ(AnalogHeader(2), "Расход, м3/ч"); // no line break
-    EXPECT_EQ(AnalogHeader(1, ""), "P, МПа");
-    EXPECT_EQ(AnalogHeader(3), "");
+TEST(CurrentReadings, InputTypeHeadings) {
+    EXPECT_EQ(InputTypeHeading(0, "\r\n"), "Поз., \r\n%");
+    EXPECT_EQ(InputTypeHeading(1, "\r\n"), "P, \r\nМПа");
+    EXPECT_EQ(InputTypeHeading(2, "\r\n"), "Расход, м3/ч"); // no line break
+    EXPECT_EQ(InputTypeHeading(1, ""), "P, МПа");
+    EXPECT_EQ(InputTypeHeading(3, "\r\n"), "");
     EXPECT_EQ(kTemperatureHeaders[0], "Т1, °C");
     EXPECT_EQ(kSensorAndHoursHeaders[13], "tнар 2н-2к, час");
 }

@@ -1,11 +1,12 @@
+#include "catalogue/ProgressTexts.h"
 #include "device/ProgressCodes.h"
-#include "device/ProgressTexts.h"
 #include "device/TKT41.h"
 #include "support/FakeControllerDriver.h"
 
 #include <gtest/gtest.h>
 
 using namespace kt41::device;
+using kt41::catalogue::PartialWriteText;
 using kt41::driver::SerialPortError;
 using kt41::testing::FakeControllerDriver;
 using kt41::testing::RecordingSink;

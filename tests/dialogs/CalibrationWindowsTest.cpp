@@ -1,8 +1,9 @@
 // The thermometer-type window and the prompt window of the calibration, on
 // their own: their keys, clicks and texts.
-#include "device/Calibration.h"
+#include "catalogue/CalibrationTexts.h"
 #include "dialogs/TForm_Dialog.h"
 #include "dialogs/TForm_Sel.h"
+#include "service/Calibration.h"
 #include "support/GuiTest.h"
 
 #include <QLabel>
@@ -16,7 +17,7 @@ using testing::GuiTest;
 
 QStringList ChoiceTexts() {
     QStringList texts;
-    for (const std::string& text : device::ThermometerChoiceTexts()) {
+    for (const std::string& text : catalogue::ThermometerChoiceTexts()) {
         texts << QString::fromStdString(text);
     }
     return texts;
@@ -106,7 +107,7 @@ TEST_F(TypeWindowTest, ADoubleClickAcceptsEscAndTheCloseButtonCancel) {
 class PromptWindowTest : public GuiTest {
 protected:
     void Open() {
-        window.SetLines(device::TermPromptLines(1, 1));
+        window.SetLines(catalogue::TermPromptLines(1, 1));
         window.open();
     }
     TForm_Dialog window;

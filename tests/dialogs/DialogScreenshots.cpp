@@ -7,7 +7,7 @@
 #include "app/StartUp.h"
 #include "app/TForm_Config.h"
 #include "app/TForm_Main.h"
-#include "device/Calibration.h"
+#include "catalogue/CalibrationTexts.h"
 #include "dialogs/TForm_About.h"
 #include "dialogs/TForm_Calendar.h"
 #include "dialogs/TForm_Compare.h"
@@ -20,6 +20,7 @@
 #include "dialogs/TForm_Sel.h"
 #include "dialogs/TForm_SelPattern.h"
 #include "driver/ModbusDriver.h"
+#include "service/Calibration.h"
 #include "simulator/Controller.h"
 #include "simulator/PtyServer.h"
 #include "support/FakeControllerDriver.h"
@@ -81,7 +82,7 @@ TEST_F(DialogScreenshots, TheCalibrationWindows) {
     dialogs::TForm_KodiCalibr& monitor = *main.Form_KodiCalibr;
     monitor.setWindowTitle("Калиб-ка термометра");
     monitor.PointNumber = 1;
-    monitor.Channel = device::CodeMonitor::Temperature;
+    monitor.Channel = service::CodeMonitor::Temperature;
     monitor.open();
     monitor.Timer_Calibr->stop();
     for (int tick = 0; tick < 12; ++tick) {
@@ -92,7 +93,7 @@ TEST_F(DialogScreenshots, TheCalibrationWindows) {
 
     dialogs::TForm_Sel& type = *main.Form_Sel;
     QStringList choices;
-    for (const std::string& text : device::ThermometerChoiceTexts()) {
+    for (const std::string& text : catalogue::ThermometerChoiceTexts()) {
         choices << QString::fromStdString(text);
     }
     type.setWindowTitle("Выбор типа термометра");
@@ -102,7 +103,7 @@ TEST_F(DialogScreenshots, TheCalibrationWindows) {
     type.reject();
 
     dialogs::TForm_Dialog& prompt = *main.Form_Dialog;
-    prompt.SetLines(device::TermPromptLines(0, 1));
+    prompt.SetLines(catalogue::TermPromptLines(0, 1));
     prompt.open();
     save(prompt, "dialog-calibration-prompt");
     prompt.reject();

@@ -6,8 +6,8 @@
 // for a margin of a few characters.)
 #include "SimulatedLine.h"
 
-#include "device/BusScan.h"
 #include "device/TKT41.h"
+#include "service/BusScan.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +71,7 @@ TEST(AdvisedReplyDelayScan, FindsEachControllerAtItsSpeedOnASerialLineAndOnceBeh
     driver::ComPort port;
     port.PortName = pty.SlavePath();
     driver::ModbusDriver driver;
-    device::TBusScan scan(driver, port, 1, 3, {9600, 19200});
+    service::TBusScan scan(driver, port, 1, 3, {9600, 19200});
     while (scan.Step()) {
     }
     ASSERT_EQ(scan.Found().size(), 2u);
@@ -86,7 +86,7 @@ TEST(AdvisedReplyDelayScan, FindsEachControllerAtItsSpeedOnASerialLineAndOnceBeh
     // address nobody has at once.
     sim::TcpServer gateway(at9600);
     port.PortName = gateway.PortName();
-    device::TBusScan viaGateway(driver, port, 1, 3, {9600, 19200});
+    service::TBusScan viaGateway(driver, port, 1, 3, {9600, 19200});
     EXPECT_EQ(viaGateway.Total(), 3);
     while (viaGateway.Step()) {
     }

@@ -3,8 +3,8 @@
 // requests the page lists for it, in its order. The rows are the page's.
 #include "SimulatedLine.h"
 
-#include "device/BusScan.h"
 #include "device/TKT41.h"
+#include "service/BusScan.h"
 
 #include <gtest/gtest.h>
 
@@ -151,7 +151,7 @@ TEST(Sequences, TheScanProbesEachAddressAndReadsTheIdentityOfAControllerThatAnsw
     SimulatedLine line(Transport::Pty, options);
     line.Driver.SetTimeouts({std::chrono::milliseconds(100), std::chrono::milliseconds(20),
                              std::chrono::milliseconds(150), std::chrono::milliseconds(50)});
-    device::TBusScan scan(line.Driver, line.Port, 1, 3, {9600});
+    service::TBusScan scan(line.Driver, line.Port, 1, 3, {9600});
     while (scan.Step()) {
     }
     ASSERT_EQ(scan.Found().size(), 1u);

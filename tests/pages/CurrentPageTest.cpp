@@ -297,15 +297,15 @@ TEST_F(CurrentPageTest, TrendGainsAPointPerPollAGapPerFailureAndIsClearedOnDisco
         seconds = at;
         page.Timer_CurrentTimer();
     };
-    const device::TrendTime t0 = pages::TrendTimeOf(start);
+    const service::TrendTime t0 = pages::TrendTimeOf(start);
     // The start times and sizes of T1's segments, in the data and on the chart.
     const auto segments = [&] {
-        std::vector<std::pair<device::TrendTime, std::size_t>> shape;
-        for (const device::TrendSegment& s : page.TrendPlot_Current->Data().Series(0).Segments()) {
+        std::vector<std::pair<service::TrendTime, std::size_t>> shape;
+        for (const service::TrendSegment& s : page.TrendPlot_Current->Data().Series(0).Segments()) {
             shape.emplace_back(s.front().Time - t0, s.size());
         }
-        std::vector<std::pair<device::TrendTime, std::size_t>> drawn;
-        for (QLineSeries* part : page.TrendPlot_Current->SegmentsOf(device::tcTemp1)) {
+        std::vector<std::pair<service::TrendTime, std::size_t>> drawn;
+        for (QLineSeries* part : page.TrendPlot_Current->SegmentsOf(service::tcTemp1)) {
             drawn.emplace_back(
                 pages::TrendTimeOf(QDateTime::fromMSecsSinceEpoch(qint64(part->at(0).x()))) - t0,
                 std::size_t(part->count()));
@@ -313,13 +313,13 @@ TEST_F(CurrentPageTest, TrendGainsAPointPerPollAGapPerFailureAndIsClearedOnDisco
         EXPECT_EQ(drawn, shape);
         return shape;
     };
-    using Shape = std::vector<std::pair<device::TrendTime, std::size_t>>;
+    using Shape = std::vector<std::pair<service::TrendTime, std::size_t>>;
 
     poll(0);
     poll(5);
     EXPECT_EQ(segments(), (Shape{{0, 2}}));
     EXPECT_EQ(page.TrendPlot_Current->Data().Series(0).Segments()[0][1],
-              (device::TrendPoint{t0 + 5, 21.5}));
+              (service::TrendPoint{t0 + 5, 21.5}));
     // A failed poll (the driver asks twice) breaks the line.
     Controller().AddFault({sim::FaultKind::NoAnswer, sim::ReadOf(sim::Block::Current), 0, 2});
     poll(10);
@@ -340,7 +340,7 @@ TEST_F(CurrentPageTest, TrendGainsAPointPerPollAGapPerFailureAndIsClearedOnDisco
     Main().Connect_Device->trigger();
     ASSERT_FALSE(Main().ComPort1.Connected());
     EXPECT_TRUE(page.TrendPlot_Current->Data().Empty());
-    EXPECT_TRUE(page.TrendPlot_Current->SegmentsOf(device::tcTemp1).empty());
+    EXPECT_TRUE(page.TrendPlot_Current->SegmentsOf(service::tcTemp1).empty());
 }
 
 } // namespace

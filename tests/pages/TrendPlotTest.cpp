@@ -20,8 +20,8 @@
 namespace kt41::testing {
 namespace {
 
-using device::TrendTime;
 using pages::TrendPlot;
+using service::TrendTime;
 
 constexpr TrendTime kHour = 3600;
 
@@ -77,7 +77,7 @@ TEST_F(TrendPlotTest, ArchiveHoursBecomeSegmentsThatNeverBridgeAGap) {
     for (int hour : {10, 9, 7, 6, 4}) {
         plot.AddArchiveRecord(Record(hour, float(hour) + 0.5f), "");
     }
-    const std::vector<QLineSeries*> t1 = plot.SegmentsOf(device::tcTemp1);
+    const std::vector<QLineSeries*> t1 = plot.SegmentsOf(service::tcTemp1);
     ASSERT_EQ(t1.size(), 3u);
     const std::vector<std::vector<int>> hours{{10, 9}, {7, 6}, {4}};
     for (std::size_t s = 0; s < t1.size(); ++s) {
@@ -92,13 +92,13 @@ TEST_F(TrendPlotTest, ArchiveHoursBecomeSegmentsThatNeverBridgeAGap) {
     EXPECT_FALSE(t1[0]->pointsVisible());
     // Every channel is cut the same way, and one legend entry stands for all
     // segments of a curve.
-    for (int c = 0; c < device::kTrendChannels; ++c) {
+    for (int c = 0; c < service::kTrendChannels; ++c) {
         EXPECT_EQ(plot.SegmentsOf(c).size(), 3u) << c;
     }
-    EXPECT_EQ(VisibleMarkers().size(), std::size_t(device::kTrendChannels + 1));
+    EXPECT_EQ(VisibleMarkers().size(), std::size_t(service::kTrendChannels + 1));
     // Inputs are drawn as percent of their 20 mA value: 0.40 of 1.60 MPa.
-    EXPECT_FLOAT_EQ(float(plot.SegmentsOf(device::tcAnalog1).front()->at(0).y()), 25.0f);
-    EXPECT_DOUBLE_EQ(plot.SegmentsOf(device::tcAnalog1 + 2).front()->at(0).y(), 57.0);
+    EXPECT_FLOAT_EQ(float(plot.SegmentsOf(service::tcAnalog1).front()->at(0).y()), 25.0f);
+    EXPECT_DOUBLE_EQ(plot.SegmentsOf(service::tcAnalog1 + 2).front()->at(0).y(), 57.0);
 }
 
 TEST_F(TrendPlotTest, LegendClickHidesAndShowsEverySegmentOfTheCurve) {
@@ -115,17 +115,17 @@ TEST_F(TrendPlotTest, LegendClickHidesAndShowsEverySegmentOfTheCurve) {
         return visible;
     };
     emit t1->clicked();
-    EXPECT_FALSE(plot.CurveShown(device::tcTemp1));
-    EXPECT_EQ(shown(device::tcTemp1), (std::vector<bool>{false, false}));
-    EXPECT_EQ(shown(device::tcTemp1 + 1), (std::vector<bool>{true, true}));
+    EXPECT_FALSE(plot.CurveShown(service::tcTemp1));
+    EXPECT_EQ(shown(service::tcTemp1), (std::vector<bool>{false, false}));
+    EXPECT_EQ(shown(service::tcTemp1 + 1), (std::vector<bool>{true, true}));
     // A segment that starts while the curve is hidden stays hidden.
     plot.AddArchiveRecord(Record(5, 20), "");
-    EXPECT_EQ(shown(device::tcTemp1), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(shown(service::tcTemp1), (std::vector<bool>{false, false, false}));
     // The entry stays in the legend, and no segment gains one of its own.
-    EXPECT_EQ(VisibleMarkers().size(), std::size_t(device::kTrendChannels + 1));
+    EXPECT_EQ(VisibleMarkers().size(), std::size_t(service::kTrendChannels + 1));
     emit t1->clicked();
-    EXPECT_EQ(shown(device::tcTemp1), (std::vector<bool>{true, true, true}));
-    EXPECT_EQ(VisibleMarkers().size(), std::size_t(device::kTrendChannels + 1));
+    EXPECT_EQ(shown(service::tcTemp1), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(VisibleMarkers().size(), std::size_t(service::kTrendChannels + 1));
 }
 
 TEST_F(TrendPlotTest, HoverShowsTimeAndTrueValueOfTheNearestPointAndNotes) {
@@ -133,19 +133,19 @@ TEST_F(TrendPlotTest, HoverShowsTimeAndTrueValueOfTheNearestPointAndNotes) {
     plot.AddArchiveRecord(Record(9, 20.0f), "");
     const QLocale locale;
     const qreal ten = qreal(QDateTime(QDate(2022, 3, 5), QTime(10, 0)).toMSecsSinceEpoch());
-    const QString t1 = plot.HoverText(ViewPositionOf(device::tcTemp1, {ten, 21.5}));
+    const QString t1 = plot.HoverText(ViewPositionOf(service::tcTemp1, {ten, 21.5}));
     EXPECT_EQ(t1, "05.03.2022 10:00\nТ1: " + locale.toString(21.5, 'f', 1) + " °C");
-    const QString pressure = plot.HoverText(ViewPositionOf(device::tcAnalog1, {ten, 25.0}));
+    const QString pressure = plot.HoverText(ViewPositionOf(service::tcAnalog1, {ten, 25.0}));
     EXPECT_EQ(pressure,
               "05.03.2022 10:00\nP 1, МПа: " + locale.toString(0.4, 'f', 2) + " МПа (25 %)");
     // The mark sits on the bottom of the input axis.
-    const QString note = plot.HoverText(ViewPositionOf(device::tcAnalog1, {ten, 0.0}));
+    const QString note = plot.HoverText(ViewPositionOf(service::tcAnalog1, {ten, 0.0}));
     EXPECT_EQ(note, "05.03.2022 10:00\nАвария: датчик Т1;");
     // Far from every point, or outside the plot area: nothing.
     EXPECT_EQ(plot.HoverText(QPoint(1, 1)), "");
     // A hidden curve is not hovered.
-    plot.ToggleCurve(device::tcTemp1);
-    EXPECT_NE(plot.HoverText(ViewPositionOf(device::tcTemp1, {ten, 21.5})), t1);
+    plot.ToggleCurve(service::tcTemp1);
+    EXPECT_NE(plot.HoverText(ViewPositionOf(service::tcTemp1, {ten, 21.5})), t1);
 }
 
 TEST_F(TrendPlotTest, DoubleClickResetsARubberBandZoom) {
@@ -206,10 +206,10 @@ TEST_F(TrendPlotTest, RollingWindowAndClearRemoveTheirSegmentsFromTheChart) {
     plot.Break();
     plot.AddCurrentData(1005, data);
     plot.AddCurrentData(1010, data);
-    EXPECT_EQ(int(plot.Chart()->series().size()), base + 2 * device::kTrendChannels);
+    EXPECT_EQ(int(plot.Chart()->series().size()), base + 2 * service::kTrendChannels);
     plot.DropBefore(1006);
-    EXPECT_EQ(int(plot.Chart()->series().size()), base + device::kTrendChannels);
-    EXPECT_EQ(plot.SegmentsOf(device::tcTemp1).front()->count(), 1);
+    EXPECT_EQ(int(plot.Chart()->series().size()), base + service::kTrendChannels);
+    EXPECT_EQ(plot.SegmentsOf(service::tcTemp1).front()->count(), 1);
     plot.Clear();
     EXPECT_EQ(int(plot.Chart()->series().size()), base);
     EXPECT_TRUE(plot.Data().Empty());
@@ -223,7 +223,7 @@ TEST_F(TrendPlotTest, AxesCoverEveryPointOnceADeferredRedrawEnds) {
     }
     plot.SetDeferredRedraw(false);
     EXPECT_TRUE(plot.View()->updatesEnabled());
-    QLineSeries* t1 = plot.SegmentsOf(device::tcTemp1).front();
+    QLineSeries* t1 = plot.SegmentsOf(service::tcTemp1).front();
     auto* time = qobject_cast<QDateTimeAxis*>(plot.Chart()->axes(Qt::Horizontal, t1).front());
     auto* temperature = qobject_cast<QValueAxis*>(plot.Chart()->axes(Qt::Vertical, t1).front());
     ASSERT_TRUE(time && temperature);
@@ -231,7 +231,7 @@ TEST_F(TrendPlotTest, AxesCoverEveryPointOnceADeferredRedrawEnds) {
     EXPECT_GE(time->max(), QDateTime(QDate(2022, 3, 5), QTime(23, 0)));
     EXPECT_GE(temperature->max(), 180.0);
     // With the hottest hour gone the axis shrinks to what is left.
-    plot.DropBefore(device::TrendTimeOf(2022, 3, 5, 6));
+    plot.DropBefore(service::TrendTimeOf(2022, 3, 5, 6));
     EXPECT_LT(temperature->max(), 180.0);
     EXPECT_GE(temperature->max(), 50.0);
 }
@@ -245,8 +245,8 @@ TEST_F(TrendPlotTest, AxesTickOnRoundValuesAlsoWhenZoomed) {
         plot.AddArchiveRecord(record, "");
     }
     QApplication::processEvents();
-    QLineSeries* t1 = plot.SegmentsOf(device::tcTemp1).front();
-    QLineSeries* input = plot.SegmentsOf(device::tcAnalog1).front();
+    QLineSeries* t1 = plot.SegmentsOf(service::tcTemp1).front();
+    QLineSeries* input = plot.SegmentsOf(service::tcAnalog1).front();
     auto* time = qobject_cast<QDateTimeAxis*>(plot.Chart()->axes(Qt::Horizontal, t1).front());
     auto* temperature = qobject_cast<QValueAxis*>(plot.Chart()->axes(Qt::Vertical, t1).front());
     auto* percent = qobject_cast<QValueAxis*>(plot.Chart()->axes(Qt::Vertical, input).front());
