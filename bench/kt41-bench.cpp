@@ -37,6 +37,7 @@
 #include "pages/ArchivePage.h"
 #include "pages/CurrentPage.h"
 #include "service/BusScan.h"
+#include "service/Session.h"
 #include "simulator/Controller.h"
 #include "simulator/PtyServer.h"
 #include "spreadsheet/ArchiveWorkbook.h"
@@ -357,10 +358,10 @@ bool BenchScan(std::uint32_t baud) {
     first.ShareLine(third);
     sim::PtyServer pty(first);
 
-    driver::ComPort port;
-    port.PortName = pty.SlavePath();
     driver::ModbusDriver driver;
-    service::TBusScan scan(driver, port, device::kFirstAddress, device::kLastAddress, {baud});
+    service::Session session(driver);
+    session.Port().PortName = pty.SlavePath();
+    service::TBusScan scan(session, device::kFirstAddress, device::kLastAddress, {baud});
     const auto start = Clock::now();
     while (scan.Step()) {
     }

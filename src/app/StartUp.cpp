@@ -12,6 +12,7 @@
 #include "dialogs/TNew_DeviceForm.h"
 #include "driver/Kt41Driver.h"
 #include "gui/GeneralError.h"
+#include "service/Session.h"
 
 namespace kt41::app {
 
@@ -27,11 +28,12 @@ Window* Create(Args&&... args) {
 
 } // namespace
 
-ProgramWindows::ProgramWindows(Options options) {
+ProgramWindows::ProgramWindows(Options options)
+    : driver_(std::move(options.Driver)), session_(std::make_unique<service::Session>(*driver_)) {
     // The start-up list. Each window takes its place here, in this order, when
     // it is built; the main window's FormCreate runs before the settings
     // dialog exists, and the settings dialog's FormCreate gives the port its name.
-    main_.reset(Create<TForm_Main>(std::move(options.Driver), options.CommandLine));
+    main_.reset(Create<TForm_Main>(*session_, options.CommandLine));
     TForm_Main& main = *main_;
     main.Form_About = Create<dialogs::TForm_About>(&main);
     main.Form_Config =

@@ -3,7 +3,9 @@
 #include "Folders.h"
 #include "FollowingLogView.h"
 #include "TForm_Config.h"
+#include "catalogue/ProgressTexts.h"
 #include "gui/GeneralError.h"
+#include "gui/GridEditing.h"
 #include "gui/LayoutShortcuts.h"
 #include "gui/ProductInfo.h"
 #include "gui/Settings.h"
@@ -72,10 +74,9 @@ QString MainWindowCaption() {
     return kCaption + gui::CaptionVersionText(gui::CompiledVersion());
 }
 
-TForm_Main::TForm_Main(std::unique_ptr<driver::Kt41Driver> driver, QStringList commandLine,
-                       QWidget* parent)
-    : QMainWindow(parent), UserGuideFile(UserGuidePath()), HomePageAddress(gui::HomePageUrl()),
-      driver_(std::move(driver)), commandLine_(std::move(commandLine)) {
+TForm_Main::TForm_Main(service::Session& session, QStringList commandLine, QWidget* parent)
+    : QMainWindow(parent), ComPort1(session.Port()), UserGuideFile(UserGuidePath()),
+      HomePageAddress(gui::HomePageUrl()), session_(session), commandLine_(std::move(commandLine)) {
     setObjectName("Form_Main");
     BuildWindow();
     // The shortcuts work under the Russian keyboard layout too.
@@ -91,8 +92,8 @@ TForm_Main::TForm_Main(std::unique_ptr<driver::Kt41Driver> driver, QStringList c
 }
 
 TForm_Main::~TForm_Main() {
-    // The dialogs and pages use the model and the port: they go first, then the
-    // model; the port object closes its line when it is destroyed.
+    // The dialogs and pages use the model and the port: they go before the
+    // session that holds both.
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (child->isWindow()) {
             delete child;
@@ -105,7 +106,6 @@ TForm_Main::~TForm_Main() {
     Form_Calendar_Tlow = nullptr;
     New_DeviceForm = nullptr;
     delete takeCentralWidget();
-    KT41.reset();
 }
 
 void TForm_Main::BuildWindow() {
@@ -153,6 +153,7 @@ void TForm_Main::BuildWindow() {
     setCentralWidget(Splitter1);
 
     BuildStatusBar();
+    ShowSessionState();
     // The buttons that show the menus or tool buttons a narrow window has no
     // room for are Qt's; a screen reader names them in Russian too.
     if (auto* more = menuBar()->findChild<QWidget*>("qt_menubar_ext_button")) {
@@ -194,10 +195,9 @@ QWidget* TForm_Main::PageAt(int index) const {
 }
 
 void TForm_Main::FormCreate() {
-    // The model with its defaults, given the port object and this window as the
-    // receiver of its notifications.
-    KT41 = std::make_unique<device::TKT41>(*driver_);
-    KT41->AttachPort(&ComPort1, this);
+    // The model, with its defaults, and the driver get this window as the
+    // receiver of their notifications, with the port object.
+    session_.AttachWindow(this);
 
     // Column widths live in sections of the settings key; the user gets the
     // machine-wide defaults of a section when he has none yet, before any page
@@ -209,7 +209,7 @@ void TForm_Main::FormCreate() {
     // An empty log and hint panel, the idle status.
     Memo1->clear();
     StatusPanel0->clear();
-    SetActivityText("Простой ...");
+    SetActivityText(gui::ToQString(catalogue::kIdleText));
     // Where the window was left, and the calibration menu only when the
     // command line asks for it.
     RestoreWindowLayout();
@@ -271,7 +271,7 @@ void TForm_Main::SaveWindowLayout() {
 void TForm_Main::FormClose() {
     // The pages save their widths; the archive page ends a running read.
     ForEachPage([](pages::MainWindowPage& page) { page.PrepareClose(); });
-    if (ComPort1.Connected()) {
+    if (session_.Connected()) {
         LogContoursLeftInManualMode();
     }
     SaveWindowLayout();

@@ -2,13 +2,12 @@
 
 #include "device/TKT41.h"
 #include "driver/ComPort.h"
-#include "driver/Kt41Driver.h"
 #include "driver/ProgressSink.h"
 #include "gui/RunTimeSettings.h"
 #include "pages/MainWindowPage.h"
 #include "pages/PageHost.h"
-#include "service/LineStatus.h"
 #include "service/LogFolding.h"
+#include "service/Session.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -44,12 +43,9 @@ class TForm_SelPattern;
 class TNew_DeviceForm;
 } // namespace kt41::dialogs
 
-namespace kt41::device {
-struct TSpeedChange;
-} // namespace kt41::device
-
 namespace kt41::service {
 struct CalibrationReference;
+struct WriteOutcome;
 } // namespace kt41::service
 
 namespace kt41::driver {
@@ -71,10 +67,12 @@ class FollowingLogView;
 class TForm_Config;
 
 // The main window: tool bar, menus, the page control with its nine pages, the
-// message log and the three-panel status bar. It owns the one device model, the
-// one serial port object ComPort1 and the driver for the whole run, and it is
-// the receiver of every progress notification. Its pages reach it as their
-// PageHost only.
+// message log and the three-panel status bar. It is given the session (the one
+// serial port object ComPort1, the one device model and the driver) by the
+// composition root (ProgramWindows) and shows its state in one place
+// (ShowSessionState); its commands are session calls with the questions and
+// log lines of the window around them. It is the receiver of every progress
+// notification. Its pages reach it as their PageHost only.
 class TForm_Main : public QMainWindow, public driver::ProgressSink, public pages::PageHost {
     Q_OBJECT
 public:
@@ -94,13 +92,14 @@ public:
 
     // commandLine: the program's arguments after its name, as ApplyCommandLine
     // reads them.
-    TForm_Main(std::unique_ptr<driver::Kt41Driver> driver, QStringList commandLine,
-               QWidget* parent = nullptr);
+    TForm_Main(service::Session& session, QStringList commandLine, QWidget* parent = nullptr);
     ~TForm_Main() override;
 
-    // The model, the port and the run-time settings every page and dialog uses.
-    device::TKT41& Model() override { return *KT41; }
-    driver::ComPort ComPort1;
+    // The session, its model and port, and the run-time settings every page
+    // and dialog uses.
+    service::Session& Session() { return session_; }
+    device::TKT41& Model() override { return session_.Model(); }
+    driver::ComPort& ComPort1;
     gui::RunTimeSettings Settings;
     // The HTML user guide "Вызов справки" opens (UserGuidePath()).
     QString UserGuideFile;
@@ -160,10 +159,11 @@ public:
     void SetActivityText(const QString& text);
     // Handles a progress code synchronously, as the model's notifications are.
     void PostProgress(int code, std::uint32_t lParam) override;
-    // Status panel 2 shows LineState(): "Не подключено", "Подключено", or
-    // "Нет ответа" while the controller's exchanges go unanswered.
-    void ShowLineStatus();
-    const service::LineStatus& LineState() const { return lineStatus_; }
+    // Shows the session's state: the pages and the commands as
+    // service::CommandsOf decides, the connect command's look, and status
+    // panel 2: "Не подключено", "Подключено", or "Нет ответа" while the
+    // controller's exchanges go unanswered.
+    void ShowSessionState();
 
     // driver::ProgressSink: the model's notifications and message boxes.
     void Progress(int code, std::uint32_t lParam) override;
@@ -191,25 +191,16 @@ public:
     // --- the connection workflow --------------------------------------------------
     // Connects, or disconnects when the port is open.
     void Connect_DeviceExecute();
-    // Asks for the address (unless ZeroNumID) and tries to connect twice at
-    // most; true when a controller answered.
+    // Asks for the address (unless ZeroNumID) and connects (Session::Connect,
+    // two attempts at most); true when a controller answered.
     bool EstablishConnection();
     void Read_ConfigExecute();
+    // The session's configuration write with the window's questions and log
+    // lines (TForm_Main_Write.cpp): behind a gateway a speed change is asked
+    // first; the configuration the write replaces is kept in the backup folder
+    // unless the settings turn that off, and a failed backup is asked about;
+    // a speed change the controller takes is followed and kept in the settings.
     void Write_ConfigExecute();
-    // Before a write: reads the controller's configuration into a model of its
-    // own and saves it in the backup folder, unless the settings turn that off.
-    // When the read or the save fails, asks whether to write without a backup;
-    // false when the write is not to go on. A SerialPortError reaches the
-    // caller (TForm_Main_Backup.cpp).
-    bool BackUpBeforeWrite();
-    // Before a write that changes the controller's line speed: behind a
-    // gateway, which cannot follow, asks whether to write all the same;
-    // false when the write is not to go on (TForm_Main_Speed.cpp).
-    bool AcceptSpeedChange(const device::TSpeedChange& change);
-    // After such a write reached the device parameters: follows the
-    // controller onto its new speed on a serial line, keeps that speed in the
-    // settings when it answers there, and logs what happened.
-    void FollowSpeedChange(const device::TSpeedChange& change);
     // The backup folder: "Резервные копии" inside the configuration folder.
     QString BackupFolder() const;
 
@@ -227,9 +218,6 @@ public:
     void ConnectToFound(int address, std::uint32_t baud);
     // The comparison window over the pages' model and other.
     void ShowComparison(const device::TKT41& other, const QString& heading, const QString& source);
-    // The page control and the commands Read_Config, Write_Config, FileOpen1
-    // and FileSaveAs1, all on or all off.
-    void SetConfigurationAvailable(bool on);
 
     // --- the configuration file commands ---------------------------------------------
     void FileOpen1Execute();
@@ -250,8 +238,8 @@ public:
     void Calibr_TermUpdate();
     void Calibr_PressUpdate();
     // Ends the connection: the pages stop what they run on the line (the
-    // archive read, the page timers), then the port closes and the
-    // configuration commands are switched off.
+    // archive read, the page timers), then the session closes the port and
+    // the configuration commands are switched off.
     void CloseConnection();
     // The log line naming the contours still in manual mode, when the
     // connection ends with some left in it.
@@ -341,19 +329,21 @@ private:
     // The connect action's picture and hint for the connected or the
     // disconnected state.
     void ShowConnectAction(bool connected);
+    // The window's questions and log lines around the session's
+    // configuration write, and what it logs after it (TForm_Main_Write.cpp).
+    service::WriteSteps WriteStepsOfWindow();
+    void ReportWrite(const service::WriteOutcome& outcome);
     // The firmware version on the device page.
     void SetVersionText(const QString& text);
 
     std::array<pages::MainWindowPage*, kPageCount> pages_{};
     pages::DevicePage* devicePage_ = nullptr;
-    std::unique_ptr<driver::Kt41Driver> driver_;
-    std::unique_ptr<device::TKT41> KT41;
+    service::Session& session_;
     QStringList commandLine_;
     std::optional<int> pendingLogHeight_;
     // The address the next EstablishConnection uses instead of asking for one
     // (a controller picked in the scan window).
     std::optional<int> foundAddress_;
-    service::LineStatus lineStatus_;
     service::LogFolding logFolding_;
     FollowingLogView* log_ = nullptr; // Memo1
     // Appends a log line, folded into the last one when it repeats it.

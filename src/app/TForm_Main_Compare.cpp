@@ -38,34 +38,31 @@ void TForm_Main::Compare_FileExecute() {
     if (!path) {
         return;
     }
-    device::TKT41 file(*driver_);
-    file.NotifyWindow = this; // the reader's format messages
-    if (!config_file::LoadFromFile(file, path->toStdString())) {
+    // A model of its own, with this window for the reader's format messages.
+    const std::unique_ptr<device::TKT41> file = session_.ModelOfItsOwn();
+    if (!config_file::LoadFromFile(*file, path->toStdString())) {
         LogMessage("Файл для сравнения не загружен ...");
         return;
     }
-    ShowComparison(file, "В файле", "Файл: " + QFileInfo(*path).fileName());
+    ShowComparison(*file, "В файле", "Файл: " + QFileInfo(*path).fileName());
 }
 
 void TForm_Main::Compare_DeviceExecute() {
-    if (!ComPort1.Connected()) {
+    if (!session_.Connected()) {
         return;
     }
     const gui::BlockingOperation busy;
     // A model of its own: the pages and the model behind them stay as they are.
-    device::TKT41 controller(*driver_);
-    controller.AttachPort(&ComPort1, this);
-    controller.Address = Model().Address;
-    bool read = false;
+    std::unique_ptr<device::TKT41> controller;
     try {
-        read = controller.ReadConfiguration();
+        controller = session_.ReadControllerConfiguration();
     } catch (const driver::SerialPortError& error) {
         ReportPortError(error);
     }
     PostProgress(device::progress::IdleAfter, 0);
-    if (read) {
-        ShowComparison(controller, "В приборе",
-                       QString("Прибор с адресом %1").arg(int(controller.Address)));
+    if (controller) {
+        ShowComparison(*controller, "В приборе",
+                       QString("Прибор с адресом %1").arg(int(controller->Address)));
     }
 }
 

@@ -10,7 +10,8 @@ namespace kt41::app {
 namespace {
 
 const QString kExtension = "c50";
-const QString kFileStem = "R50_№ ";
+const QString kFileStem = QString::fromUtf8(catalogue::kFileNamePrefix.data(),
+                                            qsizetype(catalogue::kFileNamePrefix.size()));
 const QString kFilterName = kFileStem + "Config files (*." + kExtension + ")|*." + kExtension;
 const QString kAllFiles = "|All files (*.*)|*.*";
 
@@ -41,8 +42,8 @@ gui::FileRequest ConfigFileRequest(const FileDialogKind& kind, const QString& fo
 } // namespace
 
 QString TForm_Main::ProposedFileName() const {
-    return kFileStem + QString::fromStdString(catalogue::GetSerialNumberText(*KT41)) + "." +
-           kExtension;
+    return kFileStem + QString::fromStdString(catalogue::GetSerialNumberText(session_.Model())) +
+           "." + kExtension;
 }
 
 gui::FileRequest TForm_Main::FileOpen1BeforeExecute() const {
@@ -61,7 +62,7 @@ void TForm_Main::FileOpen1Execute() {
 
 void TForm_Main::FileOpen1Accept(const QString& path) {
     // A file that cannot be read leaves the model as it was, and the pages too.
-    if (config_file::LoadFromFile(*KT41, path.toStdString())) {
+    if (config_file::LoadFromFile(session_.Model(), path.toStdString())) {
         ShowModelOnPages();
         LogMessage("Файл настройки загружен");
     } else {
@@ -89,7 +90,7 @@ void TForm_Main::FileSaveAs1Execute() {
 
 void TForm_Main::FileSaveAs1Accept(const QString& path) {
     std::string why;
-    if (config_file::SaveToFile(*KT41, path.toStdString(), &why)) {
+    if (config_file::SaveToFile(session_.Model(), path.toStdString(), &why)) {
         LogMessage("Настройка сохранена в файл ...");
     } else {
         LogMessage("Настройка в файл не сохранена ...");

@@ -4,6 +4,7 @@
 #include "catalogue/ProgressTexts.h"
 #include "device/ProgressCodes.h"
 #include "gui/GeneralError.h"
+#include "gui/GridEditing.h"
 #include "gui/Prompt.h"
 
 #include <QAction>
@@ -67,7 +68,6 @@ void TForm_Main::BuildStatusBar() {
     layout->addWidget(StatusPanel1, 1);
     layout->addWidget(StatusPanel2);
     bar->addWidget(panels, 1);
-    ShowLineStatus();
 }
 
 bool TForm_Main::event(QEvent* event) {
@@ -109,11 +109,20 @@ void TForm_Main::SetActivityText(const QString& text) {
     statusBar()->repaint();
 }
 
-void TForm_Main::ShowLineStatus() {
-    StatusPanel2->setText(
-        QString::fromUtf8(lineStatus_.Text().data(), qsizetype(lineStatus_.Text().size())));
-    StatusPanel2->setToolTip(
-        lineStatus_.Current() == service::LineStatus::State::Silent ? kSilentHint : QString());
+void TForm_Main::ShowSessionState() {
+    const service::SessionCommands commands = service::CommandsOf(session_.State());
+    PageControl1->setVisible(commands.PagesShown);
+    Read_Config->setEnabled(commands.Read);
+    Write_Config->setEnabled(commands.Write);
+    FileOpen1->setEnabled(commands.OpenFile);
+    FileSaveAs1->setEnabled(commands.SaveFile);
+    Compare_Device->setEnabled(commands.CompareWithController);
+    Scan_Line->setEnabled(commands.Scan); // the scan needs the line to itself
+    ShowConnectAction(commands.Disconnects);
+    const service::LineStatus& line = session_.Line();
+    StatusPanel2->setText(gui::ToQString(line.Text()));
+    StatusPanel2->setToolTip(line.Current() == service::LineStatus::State::Silent ? kSilentHint
+                                                                                  : QString());
     statusBar()->repaint();
 }
 
@@ -127,9 +136,8 @@ void TForm_Main::Progress(int code, std::uint32_t lParam) {
 }
 
 void TForm_Main::HandleProgress(int code, std::uint32_t lParam) {
-    // A failed call's refusal comes from a controller that answers.
-    if (lineStatus_.Progress(code, lParam, driver_->LastCallRefused())) {
-        ShowLineStatus();
+    if (session_.NoteProgress(code, lParam)) {
+        ShowSessionState();
     }
     const catalogue::ProgressReaction reaction = catalogue::DescribeProgress(code, lParam);
     const QString text = QString::fromStdString(reaction.Text);

@@ -7,11 +7,11 @@
 namespace kt41::app {
 
 void TForm_Main::Scan_LineExecute() {
-    if (ComPort1.Connected()) {
+    if (session_.Connected()) {
         return; // the scan needs the line to itself; the action is off meanwhile
     }
     if (Form_Scan == nullptr) {
-        Form_Scan = new dialogs::TForm_Scan(*driver_, ComPort1, this, this);
+        Form_Scan = new dialogs::TForm_Scan(session_, this);
         Form_Scan->setModal(true);
         Form_Scan->ConnectRequested = [this](int address, std::uint32_t baud) {
             ConnectToFound(address, baud);
@@ -23,7 +23,7 @@ void TForm_Main::Scan_LineExecute() {
 }
 
 void TForm_Main::ConnectToFound(int address, std::uint32_t baud) {
-    if (ComPort1.Connected()) {
+    if (session_.Connected()) {
         Connect_DeviceExecute(); // disconnects
     }
     // For this connection only: the stored speed is back after the next

@@ -1,5 +1,7 @@
 #include "ChartTexts.h"
 
+#include "ModelTexts.h"
+
 #include <cstdio>
 
 namespace kt41::catalogue {
@@ -35,7 +37,8 @@ std::string ShownTime(const driver::CivilDateTime& t) {
 } // namespace
 
 std::string ChartFileName(std::string_view serial, const TChartPeriod& period) {
-    std::string name = "R50_№ " + std::string(serial) + " " + FileDate(period.First);
+    std::string name =
+        std::string(kFileNamePrefix) + std::string(serial) + " " + FileDate(period.First);
     if (period.WithTime) {
         name += " " + FileTime(period.First) + "..";
         if (!SameDay(period.First, period.Last)) {

@@ -40,6 +40,10 @@ std::string GetAnalogInputText(const device::TKT41& model, int input, int column
 // SerialNumber with five digits: 42 gives "00042".
 std::string GetSerialNumberText(const device::TKT41& model);
 
+// The files named after a controller (configurations, their backups, saved
+// charts) begin with this and its serial number: "R50_№ 00042.c50".
+inline constexpr std::string_view kFileNamePrefix = "R50_№ ";
+
 // The thermometer type name of Type_T; a value beyond the list as the number.
 std::string GetThermometerTypeText(const device::TKT41& model);
 

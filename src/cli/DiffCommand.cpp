@@ -2,7 +2,7 @@
 // the controller on the line.
 #include "Kt41Ctl.h"
 
-#include "Session.h"
+#include "CommandSession.h"
 #include "config_file/ConfigComparison.h"
 #include "config_file/ConfigFile.h"
 #include "driver/SerialPortError.h"
@@ -28,7 +28,7 @@ void PrintDifferences(const std::vector<config_file::TDifference>& differences, 
 
 int Kt41Ctl::CompareConfigurations(const Arguments& a) {
     // The controller is read once even when both operands name it.
-    std::unique_ptr<Session> session;
+    std::unique_ptr<CommandSession> session;
     device::TKT41 fileA(driver_);
     device::TKT41 fileB(driver_);
     const auto load = [&](const std::string& operand,
@@ -38,17 +38,17 @@ int Kt41Ctl::CompareConfigurations(const Arguments& a) {
             return LoadFile(fileModel, operand, report, true) ? &fileModel : nullptr;
         }
         if (!session) {
-            session = std::make_unique<Session>(driver_, a, err_);
+            session = std::make_unique<CommandSession>(driver_, a, err_);
             if (!session->Connect(a.Address)) {
                 FailNoAnswer(a);
                 return nullptr;
             }
-            if (!session->model.ReadConfiguration()) {
+            if (!session->ReadConfiguration()) {
                 FailExchange("не удалось прочитать настройку контроллера");
                 return nullptr;
             }
         }
-        return &session->model;
+        return &session->Model();
     };
     try {
         const device::TKT41* modelA = load(a.File, fileA);

@@ -3,10 +3,10 @@
 #include "ArchiveCommand.h"
 #include "ArchiveWorkbookOutput.h"
 #include "ClockCommand.h"
+#include "CommandSession.h"
 #include "InterruptFlag.h"
 #include "Listings.h"
 #include "SerialNumberCheck.h"
-#include "Session.h"
 #include "Watch.h"
 #include "catalogue/ConnectionTexts.h"
 #include "catalogue/CurrentReadingTexts.h"
@@ -17,7 +17,6 @@
 #include "device/TKT41.h"
 #include "driver/ComPort.h"
 #include "driver/SerialPortError.h"
-#include "service/LineSpeedChange.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -159,13 +158,13 @@ bool Kt41Ctl::LoadFile(device::TKT41& model, const std::string& path,
 }
 
 int Kt41Ctl::ReadToFile(const Arguments& a) {
-    Session session(driver_, a, err_);
+    CommandSession session(driver_, a, err_);
     if (!session.Connect(a.Address)) {
         return FailNoAnswer(a);
     }
     // Ctrl+C from here on ends the read without a file.
     const InterruptFlag interrupt;
-    const bool read = session.model.ReadConfiguration();
+    const bool read = session.Model().ReadConfiguration();
     if (interrupt.Raised()) {
         Fail("чтение прервано (Ctrl+C), файл " + Quoted(a.File) + " не записан");
         return kExitInterrupted;
@@ -174,16 +173,16 @@ int Kt41Ctl::ReadToFile(const Arguments& a) {
         return FailExchange("не удалось прочитать настройку контроллера");
     }
     std::string why;
-    if (!config_file::SaveToFile(session.model, a.File, &why)) {
+    if (!config_file::SaveToFile(session.Model(), a.File, &why)) {
         return Fail("не удалось сохранить файл " + Quoted(a.File) + " (" + why + ")");
     }
     return kExitOk;
 }
 
 int Kt41Ctl::WriteFromFile(const Arguments& a) {
-    Session session(driver_, a, err_);
+    CommandSession session(driver_, a, err_);
     config_file::LoadReport report;
-    if (!LoadFile(session.model, a.File, report, a.Force)) {
+    if (!LoadFile(session.Model(), a.File, report, a.Force)) {
         return kExitFailure;
     }
     // A file without some part of the configuration would write zeros in its
@@ -198,56 +197,66 @@ int Kt41Ctl::WriteFromFile(const Arguments& a) {
              "недостающего)");
         return kExitUsage;
     }
-    session.model.NotifyWindow = &session.sink;
+    session.Model().NotifyWindow = &session.Sink();
     if (!session.Connect(a.Address)) {
         return FailNoAnswer(a);
     }
-    WarnOnSerialNumberMismatch(session.model, err_);
-    // Behind a gateway a write that changes the controller's line speed cuts
-    // the controller off: like a file the checks refuse, written only with
-    // --force.
-    const auto speed = service::SpeedChangeOfWrite(session.model);
-    if (speed && service::IsGateway(session.port) && !a.Force) {
-        Fail(catalogue::GatewaySpeedChangeText(*speed) +
-             " Запись не выполнена (--force записывает всё же).");
-        return kExitUsage;
-    }
+    WarnOnSerialNumberMismatch(session, err_);
     // Ctrl+C stops the command before the write starts; once it runs, the
     // write is finished, since one stopped half-way leaves the controller
     // with a mixture of the old and the new configuration.
     const InterruptFlag interrupt;
-    if (!a.Backup.empty() && !SaveBackup(session.model, a.Backup)) {
-        return interrupt.Raised() ? kExitInterrupted : kExitFailure; // nothing was written
-    }
-    if (interrupt.Raised()) {
-        Fail("прервано (Ctrl+C), настройка в контроллер не записана");
-        return kExitInterrupted;
-    }
-    bool written = false;
-    try {
-        written = session.model.WriteConfiguration();
-    } catch (const driver::SerialPortError& e) {
-        const int status = PortFailure(e);
-        ReportPartialWrite(session.model);
-        return status;
-    }
     int status = kExitOk;
-    if (!written) {
-        status = FailExchange("не удалось записать настройку в контроллер");
-        ReportPartialWrite(session.model);
-    } else if (interrupt.Raised()) {
-        err_ << "kt41ctl: Ctrl+C во время записи: запись доведена до конца, настройка "
-                "записана полностью\n";
-    }
-    // The controller changes its speed once the device parameters reached
-    // it, whether or not the calibration after them did.
-    if (speed && service::DeviceParamsWritten(session.model)) {
-        try {
-            const int followed = FollowSpeedChange(session.model, *speed);
-            status = status == kExitOk ? followed : status;
-        } catch (const driver::SerialPortError& e) {
-            return PortFailure(e);
+    service::WriteSteps steps;
+    // Behind a gateway a write that changes the controller's line speed cuts
+    // the controller off: like a file the checks refuse, written only with
+    // --force.
+    steps.AcceptGatewaySpeedChange = [&](const device::TSpeedChange& speed) {
+        if (!a.Force) {
+            Fail(catalogue::GatewaySpeedChangeText(speed) +
+                 " Запись не выполнена (--force записывает всё же).");
+            status = kExitUsage;
         }
+        return a.Force;
+    };
+    if (!a.Backup.empty()) {
+        steps.Backup = service::BackupTarget{a.Backup, {}};
+        steps.AfterBackup = [&](const service::BackupOutcome& backup) {
+            if (!backup.Saved) {
+                ReportFailedBackup(backup);
+                // nothing was written
+                status = interrupt.Raised() ? kExitInterrupted : kExitFailure;
+            }
+            return backup.Saved;
+        };
+    }
+    steps.MayStart = [&] {
+        if (interrupt.Raised()) {
+            Fail("прервано (Ctrl+C), настройка в контроллер не записана");
+            status = kExitInterrupted;
+        }
+        return !interrupt.Raised();
+    };
+    steps.Written = [&](bool written) {
+        if (!written) {
+            status = FailExchange("не удалось записать настройку в контроллер");
+            ReportPartialWrite(session.Model());
+        } else if (interrupt.Raised()) {
+            err_ << "kt41ctl: Ctrl+C во время записи: запись доведена до конца, настройка "
+                    "записана полностью\n";
+        }
+    };
+    const service::WriteOutcome outcome = session.WriteConfiguration(steps);
+    if (outcome.PortError) {
+        const int failed = PortFailure(*outcome.PortError);
+        if (outcome.Reached == service::WriteOutcome::Stage::Write) {
+            ReportPartialWrite(session.Model());
+        }
+        return failed;
+    }
+    if (outcome.Speed && outcome.Followed) {
+        const int followed = ReportSpeedChange(*outcome.Speed, *outcome.Followed);
+        status = status == kExitOk ? followed : status;
     }
     return status;
 }
@@ -263,29 +272,29 @@ int Kt41Ctl::ShowFile(const Arguments& a) {
 }
 
 int Kt41Ctl::PollCurrent(const Arguments& a) {
-    Session session(driver_, a, err_);
+    CommandSession session(driver_, a, err_);
     if (!session.Connect(a.Address)) {
         return FailNoAnswer(a);
     }
     // The input settings decide the unit of each 4-20 mA reading.
-    if (!session.model.ReadInputs()) {
+    if (!session.Model().ReadInputs()) {
         return FailExchange("не удалось прочитать настройку входов");
     }
     device::TCurrentData data{};
     if (a.WatchSeconds == 0) {
-        if (!session.model.ReadCurrentData(data)) {
+        if (!session.Model().ReadCurrentData(data)) {
             return FailExchange("не удалось прочитать текущие показания");
         }
-        WriteCurrentListing(session.model, data, out_);
+        WriteCurrentListing(session.Model(), data, out_);
         return kExitOk;
     }
     // Each listing after the line with the PC's time of its poll; a poll
     // without an answer is reported and the next one tries again.
     RepeatUntilInterrupted(std::chrono::seconds(a.WatchSeconds), [&] {
         const std::string stamp = catalogue::EventLogStamp(catalogue::LocalTimeNow());
-        if (session.model.ReadCurrentData(data)) {
+        if (session.Model().ReadCurrentData(data)) {
             out_ << "Опрос\t" << stamp << '\n';
-            WriteCurrentListing(session.model, data, out_);
+            WriteCurrentListing(session.Model(), data, out_);
         } else {
             FailExchange(stamp + ": не удалось прочитать текущие показания");
         }
@@ -295,11 +304,11 @@ int Kt41Ctl::PollCurrent(const Arguments& a) {
 }
 
 int Kt41Ctl::ShowClock(const Arguments& a) {
-    Session session(driver_, a, err_);
+    CommandSession session(driver_, a, err_);
     if (!session.Connect(a.Address)) {
         return FailNoAnswer(a);
     }
-    if (!WriteClockLines(session.model, out_)) {
+    if (!WriteClockLines(session.Model(), out_)) {
         return FailExchange("не удалось прочитать часы контроллера");
     }
     return kExitOk;
@@ -316,23 +325,23 @@ std::string Kt41Ctl::ArchiveTemplate(const Arguments& a) const {
 }
 
 int Kt41Ctl::ReadArchive(const Arguments& a) {
-    Session session(driver_, a, err_);
+    CommandSession session(driver_, a, err_);
     if (!session.Connect(a.Address)) {
         return FailNoAnswer(a);
     }
     // The input settings decide the unit of each 4-20 mA column.
-    if (!session.model.ReadInputs()) {
+    if (!session.Model().ReadInputs()) {
         return FailExchange("не удалось прочитать настройку входов");
     }
     // A workbook carries the controller's serial number.
     const bool workbook = IsWorkbookName(a.File);
-    if (workbook && !session.model.ReadDeviceParams()) {
+    if (workbook && !session.Model().ReadDeviceParams()) {
         return FailExchange("не удалось прочитать параметры прибора");
     }
     const InterruptFlag interrupt;
     const ArchiveOutput io{out_, err_, Now ? Now() : LocalTimeNow(), ErrIsTerminal,
                            [&interrupt] { return interrupt.Raised(); }};
-    const ArchiveRead read = ReadArchiveRecords(session.model, a, io);
+    const ArchiveRead read = ReadArchiveRecords(session.Model(), a, io);
     const std::string count = std::to_string(read.Rows.size());
 
     // Why the read stopped early, first.
@@ -362,7 +371,7 @@ int Kt41Ctl::ReadArchive(const Arguments& a) {
         const std::string path = complete ? a.File : PartialFileName(a.File);
         const std::string templateFile = workbook ? ArchiveTemplate(a) : std::string();
         std::string why;
-        if (!SaveArchiveRecords(path, templateFile, session.model, read.Rows, why)) {
+        if (!SaveArchiveRecords(path, templateFile, session.Model(), read.Rows, why)) {
             Fail("не удалось сохранить файл " + Quoted(path) +
                  (workbook ? " по шаблону " + Quoted(templateFile) : "") + " (" + why + ")");
             return status == kExitOk ? kExitFailure : status;

@@ -15,7 +15,12 @@
 namespace kt41::device {
 class TKT41;
 struct TSpeedChange;
+enum class TSpeedFollow;
 } // namespace kt41::device
+
+namespace kt41::service {
+struct BackupOutcome;
+}
 
 namespace kt41::config_file {
 struct LoadReport;
@@ -67,9 +72,8 @@ private:
     int ShowClock(const Arguments& a);
     int CompareConfigurations(const Arguments& a); // DiffCommand.cpp
     int ScanLine(const Arguments& a);              // ScanCommand.cpp
-    // write --backup: the controller's configuration into the file before
-    // the write; false after saying why (BackupCommand.cpp).
-    bool SaveBackup(const device::TKT41& connected, const std::string& path);
+    // write --backup: why the backup before the write failed (BackupCommand.cpp).
+    void ReportFailedBackup(const service::BackupOutcome& backup);
     // Loads a configuration file; on false the error line names the file and
     // the reason. The reader's warnings are printed when printWarnings is set,
     // otherwise left in report.Missing for the caller.
@@ -89,9 +93,10 @@ private:
     int PortFailure(const driver::SerialPortError& e);
     // After a configuration write that stopped half-way: which blocks it wrote.
     void ReportPartialWrite(const device::TKT41& model);
-    // After a write that changed the controller's line speed: follows it on
-    // a serial line and says so on standard error (SpeedChange.cpp).
-    int FollowSpeedChange(device::TKT41& model, const device::TSpeedChange& change);
+    // After a write that changed the controller's line speed: says on
+    // standard error what became of the line (SpeedChange.cpp); 1 when the
+    // controller does not answer at its new speed.
+    int ReportSpeedChange(const device::TSpeedChange& change, device::TSpeedFollow outcome);
 
     driver::Kt41Driver& driver_;
     std::ostream& out_;

@@ -1,10 +1,10 @@
 // kt41ctl scan: the controllers that answer on a line.
+#include "CommandSession.h"
 #include "InterruptFlag.h"
 #include "Kt41Ctl.h"
 
 #include "catalogue/ConnectionTexts.h"
 #include "catalogue/ModelTexts.h"
-#include "driver/ComPort.h"
 #include "service/BusScan.h"
 
 #include <string>
@@ -12,9 +12,8 @@
 namespace kt41::cli {
 
 int Kt41Ctl::ScanLine(const Arguments& a) {
-    driver::ComPort port;
-    port.PortName = a.Port;
-    service::TBusScan scan(driver_, port, a.First, a.Last, a.Bauds);
+    const CommandSession session(driver_, a, err_);
+    service::TBusScan scan(session, a.First, a.Last, a.Bauds);
     // Ctrl+C stops the scan between two addresses, so that what was found is
     // still printed and the port closed.
     const InterruptFlag interrupt;

@@ -1,6 +1,6 @@
 #include "SerialNumberCheck.h"
 
-#include "device/TKT41.h"
+#include "service/Session.h"
 
 #include <cstdio>
 
@@ -22,15 +22,16 @@ std::string SerialNumberMismatchText(unsigned file, unsigned controller) {
            ", а подключён контроллер № " + FiveDigits(controller) + "; настройка записывается";
 }
 
-void WarnOnSerialNumberMismatch(device::TKT41& model, std::ostream& err) {
-    device::TParamDevice identity;
-    if (!model.ReadDeviceIdentity(identity)) {
+void WarnOnSerialNumberMismatch(const service::Session& session, std::ostream& err) {
+    const device::TKT41& model = session.Model();
+    const std::optional<device::TParamDevice> identity = session.ReadControllerIdentity();
+    if (!identity) {
         err << "kt41ctl: предупреждение: заводской номер контроллера не прочитан; настройка "
                "записывается без проверки\n";
         return;
     }
-    if (identity.SerialNumber != model.ParamDevice.SerialNumber) {
-        err << SerialNumberMismatchText(model.ParamDevice.SerialNumber, identity.SerialNumber)
+    if (identity->SerialNumber != model.ParamDevice.SerialNumber) {
+        err << SerialNumberMismatchText(model.ParamDevice.SerialNumber, identity->SerialNumber)
             << '\n';
     }
 }

@@ -3,21 +3,21 @@
 #include "Kt41Ctl.h"
 
 #include "catalogue/ConnectionTexts.h"
-#include "service/LineSpeedChange.h"
+#include "device/LineSpeed.h"
 
 namespace kt41::cli {
 
-int Kt41Ctl::FollowSpeedChange(device::TKT41& model, const device::TSpeedChange& change) {
-    if (service::IsGateway(*model.PortRef)) {
-        err_ << "kt41ctl: " << catalogue::SpeedChangedText(change, device::TSpeedFollow::Gateway)
-             << '\n';
+int Kt41Ctl::ReportSpeedChange(const device::TSpeedChange& change, device::TSpeedFollow outcome) {
+    switch (outcome) {
+    case device::TSpeedFollow::Gateway:
+        err_ << "kt41ctl: " << catalogue::SpeedChangedText(change, outcome) << '\n';
         return kExitOk; // asked for with --force
+    case device::TSpeedFollow::NoAnswer:
+        return Fail(catalogue::SpeedChangedText(change, outcome));
+    case device::TSpeedFollow::Followed:
+        break;
     }
-    const bool answered = service::FollowSpeedChange(model, change);
-    if (!answered) {
-        return Fail(catalogue::SpeedChangedText(change, device::TSpeedFollow::NoAnswer));
-    }
-    err_ << "kt41ctl: " << catalogue::SpeedChangedText(change, device::TSpeedFollow::Followed)
+    err_ << "kt41ctl: " << catalogue::SpeedChangedText(change, outcome)
          << " Следующие команды - с --baud " << change.To << ".\n";
     return kExitOk;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -30,6 +31,10 @@ struct ConfigWriteProgress {
     std::optional<ConfigBlock> Partial;
 
     bool Finished() const { return int(Completed.size()) == kConfigBlockCount; }
+    // The block reached the controller whole.
+    bool Wrote(ConfigBlock block) const {
+        return std::find(Completed.begin(), Completed.end(), block) != Completed.end();
+    }
     // The controller holds part of the new configuration and part of the old.
     bool Mixed() const { return !Finished() && (!Completed.empty() || Partial.has_value()); }
 };

@@ -6,9 +6,10 @@
 #include "device/Addresses.h"
 #include "driver/ComPort.h"
 #include "driver/SerialPortError.h"
+#include "gui/GridEditing.h"
 #include "gui/ParamGrid.h"
 #include "gui/Prompt.h"
-#include "service/LineSpeedChange.h"
+#include "service/Session.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -32,9 +33,8 @@ const QString kViaGateway = "шлюз";
 
 } // namespace
 
-TForm_Scan::TForm_Scan(driver::Kt41Driver& driver, driver::ComPort& port,
-                       driver::ProgressSink* window, QWidget* parent)
-    : QDialog(parent), driver_(driver), port_(port), window_(window) {
+TForm_Scan::TForm_Scan(service::Session& session, QWidget* parent)
+    : QDialog(parent), session_(session) {
     setObjectName("Form_Scan");
     setWindowTitle("Поиск приборов на линии");
     Label_Port = new QLabel(this);
@@ -103,9 +103,9 @@ TForm_Scan::TForm_Scan(driver::Kt41Driver& driver, driver::ComPort& port,
 }
 
 void TForm_Scan::showEvent(QShowEvent* event) {
-    Label_Port->setText("Порт: " + QString::fromStdString(port_.PortName));
+    Label_Port->setText("Порт: " + QString::fromStdString(session_.Port().PortName));
     // A gateway is asked once, at its own speed.
-    const bool gateway = service::IsGateway(port_);
+    const bool gateway = session_.Gateway();
     CheckBox_9600->setEnabled(!gateway);
     CheckBox_19200->setEnabled(!gateway);
     QDialog::showEvent(event);
@@ -140,7 +140,7 @@ void TForm_Scan::RunScan() {
     stopRequested_ = false;
     Button_Scan->setText(kStop);
     try {
-        service::TBusScan scan(driver_, port_, first, last, bauds, window_);
+        service::TBusScan scan(session_, first, last, bauds);
         ProgressBar_Scan->setRange(0, std::max(1, scan.Total()));
         ProgressBar_Scan->setValue(0);
         while (!scan.Finished()) {
@@ -168,8 +168,7 @@ void TForm_Scan::RunScan() {
             (unread > 0 ? QString(". Серийный номер не прочитан у приборов: %1").arg(unread)
                         : QString()));
     } catch (const driver::SerialPortError& error) {
-        gui::ShowErrorBox(this, QString::fromUtf8(catalogue::kPortBusyText.data(),
-                                                  qsizetype(catalogue::kPortBusyText.size())));
+        gui::ShowErrorBox(this, gui::ToQString(catalogue::kPortBusyText));
         Label_State->setText(
             QString::fromStdString(catalogue::PortFaultText(error.Fault(), error.Port())));
     }

@@ -14,11 +14,9 @@ class QProgressBar;
 class QPushButton;
 class QSpinBox;
 
-namespace kt41::driver {
-class ComPort;
-class Kt41Driver;
-class ProgressSink;
-} // namespace kt41::driver
+namespace kt41::service {
+class Session;
+}
 
 namespace kt41::gui {
 class ParamGrid;
@@ -27,7 +25,7 @@ class ParamGrid;
 namespace kt41::dialogs {
 
 // "Поиск приборов на линии": asks every address of a range for its identity
-// at the chosen speeds (service::TBusScan) on the program's port, with a
+// at the chosen speeds (service::TBusScan) on the session's port, with a
 // progress bar and a button that starts and stops the scan, and lists the
 // controllers that answered with their speed. A double click on one asks the
 // main window to connect to it (ConnectRequested). The scan lets the window's
@@ -36,9 +34,8 @@ namespace kt41::dialogs {
 class TForm_Scan : public QDialog {
     Q_OBJECT
 public:
-    // window: the receiver the driver keeps with the port (the main window).
-    TForm_Scan(driver::Kt41Driver& driver, driver::ComPort& port, driver::ProgressSink* window,
-               QWidget* parent = nullptr);
+    // The scan runs while the session is not connected.
+    explicit TForm_Scan(service::Session& session, QWidget* parent = nullptr);
 
     // Called with the address and speed of the controller double-clicked.
     std::function<void(int address, std::uint32_t baud)> ConnectRequested;
@@ -69,9 +66,7 @@ private:
     void RunScan();
     void ShowFound();
 
-    driver::Kt41Driver& driver_;
-    driver::ComPort& port_;
-    driver::ProgressSink* window_;
+    service::Session& session_;
     bool scanning_ = false;
     bool stopRequested_ = false;
     std::vector<service::TScanFinding> found_;

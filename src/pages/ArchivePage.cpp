@@ -7,6 +7,7 @@
 #include "gui/GridEditing.h"
 #include "gui/Labelled.h"
 #include "gui/ParamGrid.h"
+#include "gui/PendingWork.h"
 #include "gui/Prompt.h"
 #include "service/ArchiveReader.h"
 
@@ -177,10 +178,7 @@ void ArchivePage::StopUsingLine() {
         return;
     }
     AdvGlowButton_ReadArxClick();
-    for (int n = 0; n < 21; ++n) {
-        QCoreApplication::processEvents();
-        QThread::msleep(5);
-    }
+    gui::LetPendingWorkRun();
 }
 
 void ArchivePage::AdvDateTimePickerArx_EndChange() {

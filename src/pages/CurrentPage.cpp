@@ -12,8 +12,8 @@
 #include "gui/BlockingOperation.h"
 #include "gui/ColumnFit.h"
 #include "gui/GridEditing.h"
+#include "gui/PendingWork.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
 #include <QFontMetrics>
@@ -24,7 +24,6 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QTabWidget>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -54,8 +53,6 @@ const QColor kStaleNoteColour(176, 0, 0);
 
 // Lets the window's pending events run this often, 5 ms apart, when the line
 // is taken from the page.
-constexpr int kFinishRounds = 21;
-constexpr unsigned long kFinishPauseMs = 5;
 
 void SetUpReadingGrid(ParamGrid& grid, const QStringList& headings) {
     grid.SetHeadings(headings);
@@ -417,10 +414,7 @@ bool CurrentPage::UsesLine() const {
 void CurrentPage::StopUsingLine() {
     Timer_Current->stop();
     // A poll under way ends before the port closes.
-    for (int round = 0; round < kFinishRounds; ++round) {
-        QCoreApplication::processEvents();
-        QThread::msleep(kFinishPauseMs);
-    }
+    gui::LetPendingWorkRun();
 }
 
 void CurrentPage::ConnectionClosed() {

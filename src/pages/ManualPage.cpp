@@ -7,9 +7,9 @@
 #include "driver/SerialPortError.h"
 #include "gui/BlockingOperation.h"
 #include "gui/Labelled.h"
+#include "gui/PendingWork.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QCursor>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -20,7 +20,6 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
-#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
@@ -55,14 +54,6 @@ constexpr PumpTexts kPumpHints[] = {
     {"Выключение 2 насоса  2 контура.", "Включение 2 насоса  2 контура.",
      "Состояние 2 насоса  2 контура"},
 };
-
-// An exchange under way when the line is to close gets this long to finish.
-void LetPendingWorkRun() {
-    for (int k = 0; k < 21; ++k) {
-        QCoreApplication::processEvents();
-        QThread::msleep(5);
-    }
-}
 
 QToolButton* ToggleButton(const QString& name, const QString& text, const QString& hint,
                           QWidget* parent) {
@@ -438,7 +429,7 @@ bool ManualPage::UsesLine() const {
 
 void ManualPage::StopUsingLine() {
     Timer_Manual->stop();
-    LetPendingWorkRun();
+    gui::LetPendingWorkRun();
 }
 
 // --- showing the model ---------------------------------------------------------------

@@ -1,6 +1,6 @@
 #include "BusScan.h"
 
-#include "LineSpeedChange.h"
+#include "Session.h"
 #include "device/Addresses.h"
 
 #include <algorithm>
@@ -12,9 +12,8 @@ namespace {
 
 // A gateway is asked once, at its own speed: the port's speed means nothing
 // to it.
-std::vector<std::uint32_t> SpeedsFor(const driver::ComPort& port,
-                                     std::vector<std::uint32_t> bauds) {
-    if (IsGateway(port) && !bauds.empty()) {
+std::vector<std::uint32_t> SpeedsFor(bool gateway, std::vector<std::uint32_t> bauds) {
+    if (gateway && !bauds.empty()) {
         return {0};
     }
     return bauds;
@@ -22,14 +21,13 @@ std::vector<std::uint32_t> SpeedsFor(const driver::ComPort& port,
 
 } // namespace
 
-TBusScan::TBusScan(driver::Kt41Driver& driver, driver::ComPort& port, int firstAddress,
-                   int lastAddress, std::vector<std::uint32_t> bauds, driver::ProgressSink* window)
-    : driver_(driver), port_(port), model_(driver),
+TBusScan::TBusScan(const Session& session, int firstAddress, int lastAddress,
+                   std::vector<std::uint32_t> bauds)
+    : driver_(session.Driver()), port_(*session.Model().PortRef), model_(session.ModelOfItsOwn()),
       first_(std::max(firstAddress, device::kFirstAddress)),
-      last_(std::min(lastAddress, device::kLastAddress)), gateway_(IsGateway(port)),
-      bauds_(SpeedsFor(port, std::move(bauds))), originalBaud_(port.BaudRate), address_(first_),
-      total_(std::max(0, last_ - first_ + 1) * int(bauds_.size())) {
-    model_.AttachPort(&port_, window);
+      last_(std::min(lastAddress, device::kLastAddress)), gateway_(session.Gateway()),
+      bauds_(SpeedsFor(gateway_, std::move(bauds))), originalBaud_(port_.BaudRate),
+      address_(first_), total_(std::max(0, last_ - first_ + 1) * int(bauds_.size())) {
     finished_ = total_ == 0;
 }
 
@@ -62,7 +60,7 @@ void TBusScan::OpenSpeed() {
 void TBusScan::Probe(int address) {
     std::array<std::uint8_t, 2> version{};
     // One question per address: the driver opens the line at the first.
-    if (!model_.ConnectDevice(std::uint8_t(address), version)) {
+    if (!model_->ConnectDevice(std::uint8_t(address), version)) {
         return;
     }
     TScanFinding finding;
@@ -74,7 +72,7 @@ void TBusScan::Probe(int address) {
     // number.
     driver_.SetProbing(false);
     device::TParamDevice identity;
-    if (model_.ReadDeviceIdentity(identity)) {
+    if (model_->ReadDeviceIdentity(identity)) {
         finding.SerialNumber = identity.SerialNumber;
         finding.Model = identity.Model;
         finding.Version = identity.Version;

@@ -2,10 +2,14 @@
 
 #include "device/TKT41.h"
 
+#include <memory>
+
 #include <cstdint>
 #include <vector>
 
 namespace kt41::service {
+
+class Session;
 
 // A controller that answered the bus scan.
 struct TScanFinding {
@@ -34,16 +38,16 @@ struct TScanFinding {
 // time, so that a window can show progress and take a cancel click between
 // two steps, and the command line can stop on Ctrl+C.
 //
-// The scan owns a model of its own on the given driver and port; the port is
-// closed before each speed is opened and when the scan ends (Finish or the
-// destructor), and gets its baud rate back. A SerialPortError from the driver
-// (the port missing or busy) leaves Step and reaches the caller.
+// The scan asks through a model of its own on the session's driver and port
+// (Session::ModelOfItsOwn), so the session's model keeps its address; the
+// port is closed before each speed is opened and when the scan ends (Finish
+// or the destructor), and gets its baud rate back. A SerialPortError from
+// the driver (the port missing or busy) leaves Step and reaches the caller.
 class TBusScan {
 public:
-    // window: the receiver the driver is handed with the port (the program's
-    // main window; null on the command line).
-    TBusScan(driver::Kt41Driver& driver, driver::ComPort& port, int firstAddress, int lastAddress,
-             std::vector<std::uint32_t> bauds, driver::ProgressSink* window = nullptr);
+    // The session's line is not connected: the scan needs it to itself.
+    TBusScan(const Session& session, int firstAddress, int lastAddress,
+             std::vector<std::uint32_t> bauds);
     ~TBusScan();
     TBusScan(const TBusScan&) = delete;
     TBusScan& operator=(const TBusScan&) = delete;
@@ -76,7 +80,7 @@ private:
 
     driver::Kt41Driver& driver_;
     driver::ComPort& port_;
-    device::TKT41 model_;
+    std::unique_ptr<device::TKT41> model_;
     const int first_;
     const int last_;
     const bool gateway_;

@@ -212,7 +212,7 @@ TEST_F(BackupCompareScanTest, ScanWindowFindsTheControllersAndConnectsOnDoubleCl
     EXPECT_EQ(scan.Found()[0].Address, 3);
     EXPECT_EQ(scan.Grid_Found->CellText(1, 1), "04321");
     EXPECT_EQ(scan.ProgressBar_Scan->value(), scan.ProgressBar_Scan->maximum());
-    EXPECT_FALSE(main.ComPort1.Connected()); // the scan closed the line again
+    EXPECT_FALSE(main.Session().Connected()); // the scan closed the line again
 
     // A controller that answers but whose identity cannot be read is listed
     // without a serial number.
@@ -243,7 +243,7 @@ TEST_F(BackupCompareScanTest, ScanWindowFindsTheControllersAndConnectsOnDoubleCl
     const int dialogsBefore = program.AddressDialogShown();
     scan.Grid_FoundDblClick(1);
     EXPECT_FALSE(scan.isVisible());
-    EXPECT_TRUE(main.ComPort1.Connected());
+    EXPECT_TRUE(main.Session().Connected());
     EXPECT_EQ(main.Model().Address, 239);
     EXPECT_EQ(program.AddressDialogShown(), dialogsBefore);
     EXPECT_FALSE(main.Scan_Line->isEnabled());

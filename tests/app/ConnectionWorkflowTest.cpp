@@ -73,7 +73,7 @@ protected:
         }
     };
     static Shown StateOf(TForm_Main& main) {
-        return {main.ComPort1.Connected(),       main.PageControl1->isVisible(),
+        return {main.Session().Connected(),      main.PageControl1->isVisible(),
                 main.Read_Config->isEnabled(),   main.Write_Config->isEnabled(),
                 main.FileOpen1->isEnabled(),     main.FileSaveAs1->isEnabled(),
                 main.StatusPanel2->text(),       main.Connect_Device->toolTip(),
@@ -325,7 +325,7 @@ TEST_F(ConnectionWorkflowTest, TwoConnectAttemptsAtMost) {
 TEST_F(ConnectionWorkflowTest, AReadThatFailsAtContour3KeepsWhatItReadAndOffersAnotherTry) {
     SimulatedProgram program(AtAddress(1));
     TForm_Main& main = ShownAndConnected(program);
-    ASSERT_TRUE(main.ComPort1.Connected());
+    ASSERT_TRUE(main.Session().Connected());
 
     program.Controller.AddFault(
         {sim::FaultKind::Exception, sim::ReadOf(sim::Block::Contour3), 0, 1});
@@ -409,7 +409,7 @@ TEST_F(ConnectionWorkflowTest, APortThatCannotBeOpenedIsLoggedWithItsCause) {
         EXPECT_EQ(Prompt.Messages()[0].Text,
                   "Последовательный порт занят другим приложением ...    ");
         EXPECT_TRUE(log.New().contains(c.Logged)) << log.New().join("\n").toStdString();
-        EXPECT_FALSE(main.ComPort1.Connected());
+        EXPECT_FALSE(main.Session().Connected());
     }
 }
 
@@ -544,7 +544,7 @@ TEST_F(ConnectionWorkflowTest, ClosingTheConnectionStopsTheArchiveReadAndThePage
     archive->Stop = [readButton] { readButton->click(); };
     bool portOpenAtCancel = false;
     QObject::connect(readButton, &QPushButton::clicked, [&] {
-        portOpenAtCancel = main.ComPort1.Connected();
+        portOpenAtCancel = main.Session().Connected();
         reading = false;
     });
     main.SetPage(TForm_Main::kPageArchive, archive);
@@ -556,7 +556,7 @@ TEST_F(ConnectionWorkflowTest, ClosingTheConnectionStopsTheArchiveReadAndThePage
 
     program.AnswerAddressDialog("1");
     main.Connect_Device->trigger();
-    ASSERT_TRUE(main.ComPort1.Connected());
+    ASSERT_TRUE(main.Session().Connected());
     reading = true;
     current->start(5000);
     manual->start(1000);
@@ -565,7 +565,7 @@ TEST_F(ConnectionWorkflowTest, ClosingTheConnectionStopsTheArchiveReadAndThePage
     EXPECT_FALSE(reading);
     EXPECT_FALSE(current->isActive());
     EXPECT_FALSE(manual->isActive());
-    EXPECT_FALSE(main.ComPort1.Connected());
+    EXPECT_FALSE(main.Session().Connected());
 
     // Without a read in progress the button is left alone.
     program.AnswerAddressDialog();
@@ -575,7 +575,7 @@ TEST_F(ConnectionWorkflowTest, ClosingTheConnectionStopsTheArchiveReadAndThePage
     QObject::connect(readButton, &QPushButton::clicked, [&] { ++clicks; });
     main.Exit_Prog->trigger();
     EXPECT_EQ(clicks, 0);
-    EXPECT_FALSE(main.ComPort1.Connected());
+    EXPECT_FALSE(main.Session().Connected());
     EXPECT_FALSE(main.isVisible());
 }
 
@@ -628,7 +628,7 @@ int WritesSeen(const sim::Controller& controller) {
 TEST_F(ConnectionWorkflowTest, ClicksMadeDuringAReadAreDroppedNotReplayed) {
     SimulatedProgram program(AtAddress(1));
     TForm_Main& main = ShownAndConnected(program);
-    ASSERT_TRUE(main.ComPort1.Connected());
+    ASSERT_TRUE(main.Session().Connected());
     QWidget* writeButton = main.ToolBar1->widgetForAction(main.Write_Config);
     QTabBar* tabs = main.PageControl1->tabBar();
     ASSERT_NE(writeButton, nullptr);

@@ -379,10 +379,10 @@ TEST_F(MainWindowTest, LogKeepsItsNewestLineInViewWhenItsHeightChangesUnlessScro
     // Disconnecting hides the page control and the log takes its height;
     // reading again after a reconnect shows the pages and the log is low again.
     const auto disconnectAndReadAgain = [&] {
-        main.SetConfigurationAvailable(false);
+        main.PageControl1->hide();
         QApplication::processEvents();
         main.LogMessage("Сеанс связи завершен.");
-        main.SetConfigurationAvailable(true);
+        main.PageControl1->show();
         QApplication::processEvents();
         main.LogMessage("Чтение настройки ... Ok.");
     };

@@ -53,7 +53,7 @@ TEST_F(SpeedChangeTest, OnASerialLineTheProgramFollowsAndKeepsTheNewSpeed) {
     EXPECT_EQ(program.Controller.Baud(), 19200u);
     EXPECT_EQ(main.ComPort1.BaudRate, 19200u);
     EXPECT_EQ(UserSettings()->value("BaudRate").toInt(), 19200);
-    EXPECT_TRUE(main.ComPort1.Connected());
+    EXPECT_TRUE(main.Session().Connected());
     // The connection goes on at the new speed.
     const qsizetype read = LogTexts(main).size();
     main.Read_Config->trigger();

@@ -5,6 +5,7 @@
 #include "gui/GeneralError.h"
 #include "service/BusScan.h"
 #include "service/Calibration.h"
+#include "service/Session.h"
 #include "support/GuiTest.h"
 #include "support/SimulatedProgram.h"
 
@@ -132,11 +133,11 @@ TEST_F(StartUpTest, DemoStartsASimulatedControllerOnTheFirstAndSelectedPort) {
 
 TEST_F(StartUpTest, ADemoScanListsTheThreeControllersOfTheLine) {
     DemoController demo;
-    driver::ComPort port;
-    port.PortName = demo.PortName().toStdString();
     driver::ModbusDriver driver;
     driver.SetTimeouts(testing::SimulatedProgram::ShortTimeouts());
-    service::TBusScan scan(driver, port, 1, 18, {9600});
+    service::Session session(driver);
+    session.Port().PortName = demo.PortName().toStdString();
+    service::TBusScan scan(session, 1, 18, {9600});
     while (scan.Step()) {
     }
     std::vector<std::pair<int, int>> found; // address, serial number

@@ -1,6 +1,5 @@
 #include "ConfigFileFixture.h"
 
-#include "config_file/ConfigBackup.h"
 #include "config_file/ConfigComparison.h"
 
 #include <functional>
@@ -153,22 +152,4 @@ TEST_F(Comparison, CoversEveryFieldAConfigurationWriteSends) {
         }
     }
     EXPECT_GT(carried, 300); // the blocks were really changed
-}
-
-TEST_F(Comparison, BackupIsNamedAfterTheSerialNumberAndTheLocalTime) {
-    model.ParamDevice.SerialNumber = 1234;
-    driver.DeviceInfo[2] = 0x04; // serial number 1234 at the controller
-    driver.DeviceInfo[3] = 0xD2;
-    config_file::TConfigBackup backup(model);
-    ASSERT_TRUE(backup.Read());
-    setenv("TZ", "UTC", 1);
-    tzset();
-    EXPECT_EQ(backup.FileName(1797007203), "R50_№ 01234 2026-12-11 16-40-03.c50");
-    std::string path;
-    std::string why;
-    ASSERT_TRUE(backup.SaveInFolder(PathOf("CNF/Резервные копии"), 1797007203, &path, &why)) << why;
-    EXPECT_EQ(path, PathOf("CNF/Резервные копии/R50_№ 01234 2026-12-11 16-40-03.c50"));
-    TKT41 loaded(driver);
-    ASSERT_TRUE(config_file::LoadFromFile(loaded, path));
-    EXPECT_EQ(loaded.ParamDevice.SerialNumber, 1234);
 }

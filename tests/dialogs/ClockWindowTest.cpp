@@ -31,7 +31,7 @@ protected:
         main.show();
         program_->AnswerAddressDialog("1");
         main.Connect_Device->trigger();
-        ASSERT_TRUE(main.ComPort1.Connected());
+        ASSERT_TRUE(main.Session().Connected());
         Controller().SetClock({2025, 1, 1, 14, 5, 9}); // a Wednesday
     }
     void TearDown() override {

@@ -21,6 +21,7 @@
 #include "dialogs/TForm_SelPattern.h"
 #include "driver/ModbusDriver.h"
 #include "service/Calibration.h"
+#include "service/Session.h"
 #include "simulator/Controller.h"
 #include "simulator/PtyServer.h"
 #include "support/FakeControllerDriver.h"
@@ -163,14 +164,14 @@ TEST_F(DialogScreenshots, ComparisonAndScanWindows) {
     first.ShareLine(second);
     first.ShareLine(third);
     sim::PtyServer pty(first);
-    driver::ComPort port;
-    port.PortName = pty.SlavePath();
     driver::ModbusDriver driver;
     // The simulated controllers answer at once: short waits let the window's
     // whole default range be asked in seconds.
     driver.SetTimeouts({std::chrono::milliseconds(15), std::chrono::milliseconds(10),
                         std::chrono::milliseconds(100), std::chrono::milliseconds(50)});
-    dialogs::TForm_Scan scan(driver, port, nullptr, &main);
+    service::Session session(driver);
+    session.Port().PortName = pty.SlavePath();
+    dialogs::TForm_Scan scan(session, &main);
     scan.show();
     scan.Button_ScanClick();
     QApplication::processEvents();

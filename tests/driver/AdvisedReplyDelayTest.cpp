@@ -8,6 +8,7 @@
 
 #include "device/TKT41.h"
 #include "service/BusScan.h"
+#include "service/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -68,10 +69,10 @@ TEST(AdvisedReplyDelayScan, FindsEachControllerAtItsSpeedOnASerialLineAndOnceBeh
     sim::Controller at19200(Advised(3, 19200));
     at9600.ShareLine(at19200);
     sim::PtyServer pty(at9600);
-    driver::ComPort port;
-    port.PortName = pty.SlavePath();
     driver::ModbusDriver driver;
-    service::TBusScan scan(driver, port, 1, 3, {9600, 19200});
+    service::Session session(driver);
+    session.Port().PortName = pty.SlavePath();
+    service::TBusScan scan(session, 1, 3, {9600, 19200});
     while (scan.Step()) {
     }
     ASSERT_EQ(scan.Found().size(), 2u);
@@ -85,8 +86,8 @@ TEST(AdvisedReplyDelayScan, FindsEachControllerAtItsSpeedOnASerialLineAndOnceBeh
     // A gateway is asked once, whatever speeds are given; it answers for an
     // address nobody has at once.
     sim::TcpServer gateway(at9600);
-    port.PortName = gateway.PortName();
-    service::TBusScan viaGateway(driver, port, 1, 3, {9600, 19200});
+    session.Port().PortName = gateway.PortName();
+    service::TBusScan viaGateway(session, 1, 3, {9600, 19200});
     EXPECT_EQ(viaGateway.Total(), 3);
     while (viaGateway.Step()) {
     }

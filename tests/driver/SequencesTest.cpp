@@ -5,6 +5,7 @@
 
 #include "device/TKT41.h"
 #include "service/BusScan.h"
+#include "service/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -151,7 +152,9 @@ TEST(Sequences, TheScanProbesEachAddressAndReadsTheIdentityOfAControllerThatAnsw
     SimulatedLine line(Transport::Pty, options);
     line.Driver.SetTimeouts({std::chrono::milliseconds(100), std::chrono::milliseconds(20),
                              std::chrono::milliseconds(150), std::chrono::milliseconds(50)});
-    service::TBusScan scan(line.Driver, line.Port, 1, 3, {9600});
+    service::Session session(line.Driver);
+    session.Port().PortName = line.Port.PortName;
+    service::TBusScan scan(session, 1, 3, {9600});
     while (scan.Step()) {
     }
     ASSERT_EQ(scan.Found().size(), 1u);

@@ -60,7 +60,7 @@ protected:
         program_->AnswerAddressDialog("1");
         main.Connect_Device->trigger();
         main.Read_Config->trigger();
-        ASSERT_TRUE(main.ComPort1.Connected());
+        ASSERT_TRUE(main.Session().Connected());
         main.PageControl1->setCurrentIndex(TForm_Main::kPageArchive);
         Sim().SetCallObserver([this](const sim::CallRecord& call) {
             if (sim::ArchiveExchange().Matches(call)) {
@@ -354,7 +354,7 @@ TEST_F(ArchivePageTest, ClosingTheConnectionEndsTheRead) {
     AtFirstRecord([this] { Main().Connect_Device->trigger(); });
     Read(day, day);
     EXPECT_EQ(Asked().size(), 1u) << "no read after the cancel";
-    EXPECT_FALSE(Main().ComPort1.Connected());
+    EXPECT_FALSE(Main().Session().Connected());
     EXPECT_EQ(Column(2), QStringList({"23"}));
     EXPECT_EQ(LastLog(), "Чтение архива ... Ok.");
     ExpectIdle();

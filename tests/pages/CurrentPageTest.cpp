@@ -119,7 +119,7 @@ TEST_F(CurrentPageTest, PollsWhileShownFirstSoonThenEveryFiveSeconds) {
     ShowPage();
     QTRY_COMPARE_WITH_TIMEOUT(Polls(), 3, 5000);
     Main().Connect_Device->trigger();
-    EXPECT_FALSE(Main().ComPort1.Connected());
+    EXPECT_FALSE(Main().Session().Connected());
     EXPECT_FALSE(page.UsesLine());
 }
 
@@ -338,7 +338,7 @@ TEST_F(CurrentPageTest, TrendGainsAPointPerPollAGapPerFailureAndIsClearedOnDisco
 
     // Closing the connection clears the trend, whether the page polls or not.
     Main().Connect_Device->trigger();
-    ASSERT_FALSE(Main().ComPort1.Connected());
+    ASSERT_FALSE(Main().Session().Connected());
     EXPECT_TRUE(page.TrendPlot_Current->Data().Empty());
     EXPECT_TRUE(page.TrendPlot_Current->SegmentsOf(service::tcTemp1).empty());
 }

@@ -2,11 +2,9 @@
 
 #include "Arguments.h"
 #include "catalogue/ProgressTexts.h"
-#include "device/TKT41.h"
-#include "driver/ComPort.h"
 #include "driver/Kt41Driver.h"
+#include "service/Session.h"
 
-#include <array>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -67,29 +65,22 @@ private:
     std::vector<std::string> lines_;
 };
 
-// The line and the model of one device command. The port closes when the
-// session ends.
-struct Session {
-    Session(driver::Kt41Driver& driver, const Arguments& a, std::ostream& err)
-        : sink(err, a.Verbose), model(driver) {
-        port.PortName = a.Port;
-        port.BaudRate = a.Baud;
-        model.AttachPort(&port, &sink);
-    }
-    ~Session() { port.Close(); }
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
-
-    // Two tries, as the program makes them.
-    bool Connect(int address) {
-        std::array<std::uint8_t, 2> version{};
-        const auto unit = std::uint8_t(address);
-        return model.ConnectDevice(unit, version) || model.ConnectDevice(unit, version);
+// The session of one device command: the port named on the command line,
+// the model, and standard error as the receiver of its messages. The port
+// closes when the command ends.
+class CommandSession : public service::Session {
+public:
+    CommandSession(driver::Kt41Driver& driver, const Arguments& a, std::ostream& err)
+        : service::Session(driver), sink_(err, a.Verbose) {
+        Port().PortName = a.Port;
+        Port().BaudRate = a.Baud;
+        AttachWindow(&sink_);
     }
 
-    driver::ComPort port;
-    StderrSink sink;
-    device::TKT41 model;
+    StderrSink& Sink() { return sink_; }
+
+private:
+    StderrSink sink_;
 };
 
 } // namespace kt41::cli

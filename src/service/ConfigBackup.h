@@ -3,27 +3,30 @@
 #include "device/TKT41.h"
 
 #include <ctime>
+#include <memory>
 #include <string>
 #include <string_view>
 
-namespace kt41::config_file {
+namespace kt41::service {
+
+class Session;
 
 // The folder of the backups, inside the configuration folder.
 inline constexpr std::string_view kBackupFolderName = "Резервные копии";
 
 // A copy of a connected controller's configuration, taken before a write
-// replaces it. The copy is a model of its own on the connected model's driver,
-// port, notification receiver and address; the connected model and the pages
-// built from it are not touched.
-class TConfigBackup {
+// replaces it: a model of its own on the session's driver, port, notification
+// receiver and address (Session::ModelOfItsOwn); the session's model and the
+// pages built from it are not touched.
+class ConfigBackup {
 public:
-    explicit TConfigBackup(const device::TKT41& connected);
+    explicit ConfigBackup(const Session& session);
 
     // Reads the controller's whole configuration into the copy (one
     // configuration read, with its progress codes). A SerialPortError reaches
     // the caller.
     bool Read();
-    const device::TKT41& Copy() const { return copy_; }
+    const device::TKT41& Copy() const { return *copy_; }
 
     // Saves the copy with the configuration file writer; the reason in *why on
     // false.
@@ -37,7 +40,7 @@ public:
     std::string FileName(std::time_t when) const;
 
 private:
-    device::TKT41 copy_;
+    std::unique_ptr<device::TKT41> copy_;
 };
 
-} // namespace kt41::config_file
+} // namespace kt41::service

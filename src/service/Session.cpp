@@ -1,0 +1,196 @@
+#include "Session.h"
+
+#include "ConfigBackup.h"
+#include "driver/PortName.h"
+
+#include <array>
+
+namespace kt41::service {
+
+Session::Session(driver::Kt41Driver& driver) : driver_(driver), model_(driver) {
+    model_.AttachPort(&port_, nullptr);
+}
+
+Session::~Session() {
+    port_.Close();
+}
+
+void Session::AttachWindow(driver::ProgressSink* window) {
+    model_.AttachPort(&port_, window);
+}
+
+// --- the connection ----------------------------------------------------------------
+
+std::optional<std::uint16_t> Session::Connect(int address) {
+    std::array<std::uint8_t, 2> version{};
+    for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
+        if (model_.ConnectDevice(std::uint8_t(address), version)) {
+            line_.Opened();
+            return std::uint16_t(version[0] | (version[1] << 8));
+        }
+    }
+    return std::nullopt;
+}
+
+void Session::Disconnect() {
+    port_.Close();
+    line_.Closed();
+    modelState_ = ModelState::Stale;
+}
+
+// --- the configuration ---------------------------------------------------------------
+
+bool Session::ReadConfiguration() {
+    // The read resets the model first: until it is complete, the model is
+    // not the controller's configuration.
+    modelState_ = ModelState::Stale;
+    const bool read = model_.ReadConfiguration(); // a SerialPortError passes on
+    if (read) {
+        modelState_ = ModelState::Read;
+    }
+    return read;
+}
+
+WriteOutcome Session::WriteConfiguration(const WriteSteps& steps) {
+    WriteOutcome outcome;
+    try {
+        const std::optional<device::TSpeedChange> speed = SpeedChangeOfWrite();
+        if (speed && Gateway() &&
+            !(steps.AcceptGatewaySpeedChange && steps.AcceptGatewaySpeedChange(*speed))) {
+            outcome.Declined = true;
+            return outcome;
+        }
+        if (steps.Backup) {
+            if (steps.BackingUp) {
+                steps.BackingUp();
+            }
+            const BackupOutcome backup = BackUp(*steps.Backup, std::time(nullptr));
+            if (!(steps.AfterBackup && steps.AfterBackup(backup))) {
+                outcome.Declined = true;
+                return outcome;
+            }
+        }
+        if (steps.MayStart && !steps.MayStart()) {
+            outcome.Declined = true;
+            return outcome;
+        }
+        outcome.Reached = WriteOutcome::Stage::Write;
+        outcome.Written = model_.WriteConfiguration();
+        if (steps.Written) {
+            steps.Written(outcome.Written);
+        }
+        // The controller takes its new speed once the device parameters
+        // reached it, whether or not the calibration after them did.
+        if (speed && model_.LastConfigWrite().Wrote(device::ConfigBlock::DeviceParams)) {
+            outcome.Speed = speed;
+            outcome.Reached = WriteOutcome::Stage::Follow;
+            if (Gateway()) {
+                outcome.Followed = device::TSpeedFollow::Gateway;
+            } else {
+                if (steps.FollowingSpeed) {
+                    steps.FollowingSpeed(*speed);
+                }
+                outcome.Followed = FollowSpeedChange(*speed) ? device::TSpeedFollow::Followed
+                                                             : device::TSpeedFollow::NoAnswer;
+            }
+        }
+    } catch (const driver::SerialPortError& error) {
+        outcome.PortError = error;
+    }
+    return outcome;
+}
+
+// --- a model of its own ----------------------------------------------------------------
+
+std::unique_ptr<device::TKT41> Session::ModelOfItsOwn() const {
+    auto own = std::make_unique<device::TKT41>(driver_);
+    own->AttachPort(model_.PortRef, model_.NotifyWindow);
+    own->Address = model_.Address;
+    return own;
+}
+
+std::unique_ptr<device::TKT41> Session::ReadControllerConfiguration() const {
+    auto controller = ModelOfItsOwn();
+    return controller->ReadConfiguration() ? std::move(controller) : nullptr;
+}
+
+std::optional<device::TParamDevice> Session::ReadControllerIdentity() const {
+    device::TParamDevice identity;
+    if (!ModelOfItsOwn()->ReadDeviceIdentity(identity)) {
+        return std::nullopt;
+    }
+    return identity;
+}
+
+BackupOutcome Session::BackUp(const BackupTarget& target, std::time_t when) const {
+    BackupOutcome outcome;
+    ConfigBackup backup(*this);
+    outcome.Read = backup.Read();
+    if (!outcome.Read) {
+        return outcome;
+    }
+    if (!target.File.empty()) {
+        outcome.Path = target.File;
+        outcome.Saved = backup.SaveTo(target.File, &outcome.Why);
+    } else {
+        outcome.Saved = backup.SaveInFolder(target.Folder, when, &outcome.Path, &outcome.Why);
+    }
+    return outcome;
+}
+
+// --- the line speed ----------------------------------------------------------------------
+
+bool Session::Gateway() const {
+    return driver::NamesGateway(port_.PortName);
+}
+
+std::optional<device::TSpeedChange> Session::SpeedChangeOfWrite() const {
+    const auto to = device::LineSpeedOfCode(model_.ParamDevice.MBS_speed);
+    if (!to) {
+        return std::nullopt;
+    }
+    device::TSpeedChange change{0, *to};
+    if (!Gateway()) {
+        change.From = port_.BaudRate;
+    } else {
+        const auto controller = ModelOfItsOwn();
+        if (controller->ReadDeviceParams()) {
+            change.From = device::LineSpeedOfCode(controller->ParamDevice.MBS_speed).value_or(0);
+            if (change.From == 0) {
+                return std::nullopt; // a speed no code names: the write changes nothing
+            }
+        }
+    }
+    if (change.From == change.To) {
+        return std::nullopt;
+    }
+    return change;
+}
+
+bool Session::FollowSpeedChange(const device::TSpeedChange& change) {
+    return driver_.FollowLineSpeed(change.To) && Connect(model_.Address).has_value();
+}
+
+// --- the state a window shows ------------------------------------------------------------
+
+bool Session::NoteProgress(int code, std::uint32_t lParam) {
+    // A failed call's refusal comes from a controller that answers.
+    return line_.Progress(code, lParam, driver_.LastCallRefused());
+}
+
+SessionCommands CommandsOf(const SessionState& state) {
+    const bool connected = state.Line != LineStatus::State::Closed;
+    const bool holdsConfiguration = state.Model != ModelState::Stale;
+    SessionCommands commands;
+    commands.PagesShown = holdsConfiguration;
+    commands.OpenFile = holdsConfiguration;
+    commands.SaveFile = holdsConfiguration;
+    commands.Read = connected;
+    commands.Write = connected && state.Model == ModelState::Read;
+    commands.CompareWithController = connected;
+    commands.Scan = !connected;
+    commands.Disconnects = connected;
+    return commands;
+}
+
+} // namespace kt41::service

@@ -1,0 +1,406 @@
+// The session over a fake driver: the state a window shows, the connect's two
+// attempts, the configuration write with its questions in order, the backup
+// and the reads into a model of its own.
+#include "service/Session.h"
+
+#include "config_file/ConfigFile.h"
+#include "device/ProgressCodes.h"
+#include "service/ConfigBackup.h"
+#include "support/FakeControllerDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kt41::service {
+namespace {
+
+using Line = LineStatus::State;
+using testing::FakeControllerDriver;
+
+TEST(SessionCommands, FollowTheLineAndWhatTheModelHolds) {
+    const struct {
+        SessionState State;
+        SessionCommands Commands;
+    } rows[] = {
+        // pages read write open save compare scan disconnects
+        {{Line::Closed, ModelState::Blank}, {true, false, false, true, true, false, true, false}},
+        {{Line::Answering, ModelState::Blank}, {true, true, false, true, true, true, false, true}},
+        {{Line::Answering, ModelState::Read}, {true, true, true, true, true, true, false, true}},
+        {{Line::Silent, ModelState::Read}, {true, true, true, true, true, true, false, true}},
+        {{Line::Answering, ModelState::Stale},
+         {false, true, false, false, false, true, false, true}},
+        {{Line::Closed, ModelState::Stale},
+         {false, false, false, false, false, false, true, false}},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(CommandsOf(row.State), row.Commands)
+            << "line " << int(row.State.Line) << ", model " << int(row.State.Model);
+    }
+}
+
+class SessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "kt41_session_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        session.Port().PortName = "/dev/ttyUSB0";
+        session.Port().BaudRate = 9600;
+        session.AttachWindow(&window);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::string PathOf(const std::string& name) const { return (dir / name).string(); }
+    // The calls the driver saw that write to the controller.
+    int Writes() const {
+        return int(std::count_if(driver.Calls.begin(), driver.Calls.end(),
+                                 [](const std::string& c) { return c.starts_with("Write_"); }));
+    }
+
+    std::filesystem::path dir;
+    FakeControllerDriver driver;
+    testing::RecordingSink window;
+    Session session{driver};
+};
+
+TEST_F(SessionTest, ConnectTriesTwiceAndReadAndDisconnectSayWhatTheModelHolds) {
+    EXPECT_EQ(session.State(), (SessionState{Line::Closed, ModelState::Blank}));
+    EXPECT_EQ(driver.Port, &session.Port());
+    EXPECT_EQ(driver.Window, &window);
+
+    driver.ConnectFailures = 2;
+    EXPECT_FALSE(session.Connect(17));
+    EXPECT_EQ(driver.Calls.size(), 2u);
+    EXPECT_EQ(session.State(), (SessionState{Line::Closed, ModelState::Blank}));
+
+    driver.ConnectFailures = 1;
+    driver.Version = {3, 2};
+    EXPECT_EQ(session.Connect(17), std::uint16_t(0x0203)); // 3.2, low byte first
+    EXPECT_EQ(session.State(), (SessionState{Line::Answering, ModelState::Blank}));
+
+    EXPECT_TRUE(session.ReadConfiguration());
+    EXPECT_EQ(session.State().Model, ModelState::Read);
+    // A silent exchange and the next good one.
+    EXPECT_TRUE(session.NoteProgress(device::progress::ReadCurrentDone, 1));
+    EXPECT_EQ(session.State().Line, Line::Silent);
+    EXPECT_TRUE(session.NoteProgress(device::progress::ReadCurrentDone, 0));
+    EXPECT_EQ(session.State().Line, Line::Answering);
+
+    // A read that fails, or that the line ends, leaves a model reset half-way.
+    driver.FailAtCall = int(driver.Calls.size()) + 3;
+    EXPECT_FALSE(session.ReadConfiguration());
+    EXPECT_EQ(session.State().Model, ModelState::Stale);
+    EXPECT_TRUE(session.ReadConfiguration());
+    driver.ThrowAtCall = int(driver.Calls.size()) + 1;
+    EXPECT_THROW(session.ReadConfiguration(), driver::SerialPortError);
+    EXPECT_EQ(session.State().Model, ModelState::Stale);
+
+    session.Disconnect();
+    EXPECT_EQ(session.State(), (SessionState{Line::Closed, ModelState::Stale}));
+}
+
+// What a configuration write asks and tells, in order, and how it ends.
+TEST_F(SessionTest, AWriteAsksItsQuestionsInOrderAndAnyNoStopsIt) {
+    const struct {
+        const char* What;
+        std::string Port;
+        int SpeedCode;        // the model's MBS_speed; the controller holds 0 (9600)
+        bool Backup;          // a backup before the write
+        int BackupReadFailAt; // the backup read's call that fails (0: none)
+        bool AcceptSpeed, KeepOnWithoutBackup, Start;
+        int WriteFailAt, WriteThrowAt; // the write's call, counted from its first
+        std::vector<std::string> Steps;
+        bool Declined, Written;
+        WriteOutcome::Stage Reached;
+        bool PortError;
+        std::optional<device::TSpeedFollow> Followed;
+        int Writes; // block writes sent: a whole configuration is 12
+    } cases[] = {
+        {"a plain write",
+         "/dev/ttyUSB0",
+         0,
+         false,
+         0,
+         false,
+         false,
+         true,
+         0,
+         0,
+         {"start?", "written"},
+         false,
+         true,
+         WriteOutcome::Stage::Write,
+         false,
+         {},
+         12},
+        {"a backup first",
+         "/dev/ttyUSB0",
+         0,
+         true,
+         0,
+         false,
+         false,
+         true,
+         0,
+         0,
+         {"backing up", "backup saved", "start?", "written"},
+         false,
+         true,
+         WriteOutcome::Stage::Write,
+         false,
+         {},
+         12},
+        {"a backup that is not read, and no write without one",
+         "/dev/ttyUSB0",
+         0,
+         true,
+         2,
+         false,
+         false,
+         true,
+         0,
+         0,
+         {"backing up", "backup not read"},
+         true,
+         false,
+         WriteOutcome::Stage::Checks,
+         false,
+         {},
+         0},
+        {"a backup that is not read, and a write without one",
+         "/dev/ttyUSB0",
+         0,
+         true,
+         2,
+         false,
+         true,
+         true,
+         0,
+         0,
+         {"backing up", "backup not read", "start?", "written"},
+         false,
+         true,
+         WriteOutcome::Stage::Write,
+         false,
+         {},
+         12},
+        {"not started",
+         "/dev/ttyUSB0",
+         0,
+         false,
+         0,
+         false,
+         false,
+         false,
+         0,
+         0,
+         {"start?"},
+         true,
+         false,
+         WriteOutcome::Stage::Checks,
+         false,
+         {},
+         0},
+        {"refused half-way",
+         "/dev/ttyUSB0",
+         0,
+         false,
+         0,
+         false,
+         false,
+         true,
+         4,
+         0,
+         {"start?", "not written"},
+         false,
+         false,
+         WriteOutcome::Stage::Write,
+         false,
+         {},
+         3},
+        {"the line lost half-way",
+         "/dev/ttyUSB0",
+         0,
+         false,
+         0,
+         false,
+         false,
+         true,
+         0,
+         4,
+         {"start?"},
+         false,
+         false,
+         WriteOutcome::Stage::Write,
+         true,
+         {},
+         3},
+        {"a new speed on a serial line is followed",
+         "/dev/ttyUSB0",
+         1,
+         false,
+         0,
+         false,
+         false,
+         true,
+         0,
+         0,
+         {"start?", "written", "following 19200"},
+         false,
+         true,
+         WriteOutcome::Stage::Follow,
+         false,
+         device::TSpeedFollow::NoAnswer,
+         12},
+        {"a new speed behind a gateway, refused",
+         "tcp://gateway:502",
+         1,
+         false,
+         0,
+         false,
+         false,
+         true,
+         0,
+         0,
+         {"gateway 9600 -> 19200?"},
+         true,
+         false,
+         WriteOutcome::Stage::Checks,
+         false,
+         {},
+         0},
+        {"a new speed behind a gateway, accepted",
+         "tcp://gateway:502",
+         1,
+         false,
+         0,
+         true,
+         false,
+         true,
+         0,
+         0,
+         {"gateway 9600 -> 19200?", "start?", "written"},
+         false,
+         true,
+         WriteOutcome::Stage::Follow,
+         false,
+         device::TSpeedFollow::Gateway,
+         12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        FakeControllerDriver line;
+        Session writer(line);
+        writer.Port().PortName = c.Port;
+        writer.Port().BaudRate = 9600;
+        writer.Model().ParamDevice.MBS_speed = std::uint16_t(c.SpeedCode);
+        // The calls before the write: the gateway's speed check, the backup.
+        const int checks = (c.Port.starts_with("tcp://") ? 2 : 0) + (c.Backup ? 13 : 0);
+        line.FailAtCall = c.BackupReadFailAt != 0 ? c.BackupReadFailAt
+                          : c.WriteFailAt != 0    ? checks + c.WriteFailAt
+                                                  : 0;
+        line.ThrowAtCall = c.WriteThrowAt != 0 ? checks + c.WriteThrowAt : 0;
+
+        std::vector<std::string> steps;
+        WriteSteps plan;
+        plan.AcceptGatewaySpeedChange = [&](const device::TSpeedChange& change) {
+            steps.push_back("gateway " + std::to_string(change.From) + " -> " +
+                            std::to_string(change.To) + "?");
+            return c.AcceptSpeed;
+        };
+        if (c.Backup) {
+            plan.Backup = BackupTarget{{}, PathOf("backups")};
+            plan.BackingUp = [&] { steps.push_back("backing up"); };
+            plan.AfterBackup = [&](const BackupOutcome& backup) {
+                steps.push_back(!backup.Read   ? "backup not read"
+                                : backup.Saved ? "backup saved"
+                                               : "backup not saved");
+                return backup.Saved || c.KeepOnWithoutBackup;
+            };
+        }
+        plan.MayStart = [&] {
+            steps.push_back("start?");
+            return c.Start;
+        };
+        plan.Written = [&](bool written) { steps.push_back(written ? "written" : "not written"); };
+        plan.FollowingSpeed = [&](const device::TSpeedChange& change) {
+            steps.push_back("following " + std::to_string(change.To));
+        };
+
+        const WriteOutcome outcome = writer.WriteConfiguration(plan);
+        EXPECT_EQ(steps, c.Steps);
+        EXPECT_EQ(outcome.Declined, c.Declined);
+        EXPECT_EQ(outcome.Written, c.Written);
+        EXPECT_EQ(outcome.Reached, c.Reached);
+        EXPECT_EQ(outcome.PortError.has_value(), c.PortError);
+        EXPECT_EQ(outcome.Followed, c.Followed);
+        EXPECT_EQ(outcome.Speed.has_value(), c.Followed.has_value());
+        EXPECT_EQ(
+            int(std::count_if(line.Calls.begin(), line.Calls.end(),
+                              [](const std::string& call) { return call.starts_with("Write_"); })),
+            c.Writes);
+    }
+}
+
+TEST_F(SessionTest, TheBackupIsAModelOfItsOwnNamedAfterTheSerialNumberAndTheLocalTime) {
+    session.Model().ParamDevice.SerialNumber = 777; // the pages' model: a file's
+    session.Model().Contour1.Cycle = 55;
+    modbus::PutWord(driver.DeviceInfo, 1, 1234); // the controller's serial number
+    session.Model().Address = 17;
+
+    ConfigBackup backup(session);
+    ASSERT_TRUE(backup.Read());
+    EXPECT_EQ(backup.Copy().Address, 17);
+    EXPECT_EQ(backup.Copy().NotifyWindow, &window);
+    setenv("TZ", "UTC", 1);
+    tzset();
+    EXPECT_EQ(backup.FileName(1797007203), "R50_№ 01234 2026-12-11 16-40-03.c50");
+    const BackupOutcome saved = session.BackUp({{}, PathOf("CNF/Резервные копии")}, 1797007203);
+    ASSERT_TRUE(saved.Saved) << saved.Why;
+    EXPECT_EQ(saved.Path, PathOf("CNF/Резервные копии/R50_№ 01234 2026-12-11 16-40-03.c50"));
+    FakeControllerDriver none;
+    device::TKT41 loaded(none);
+    ASSERT_TRUE(config_file::LoadFromFile(loaded, saved.Path));
+    EXPECT_EQ(loaded.ParamDevice.SerialNumber, 1234);
+    // The pages' model is as it was.
+    EXPECT_EQ(session.Model().ParamDevice.SerialNumber, 777);
+    EXPECT_EQ(session.Model().Contour1.Cycle, 55);
+    EXPECT_EQ(Writes(), 0);
+
+    // A file of the caller's, and a folder that cannot be made.
+    EXPECT_TRUE(session.BackUp({PathOf("copy.c50"), {}}, 0).Saved);
+    const BackupOutcome refused = session.BackUp({{}, PathOf("copy.c50/sub")}, 0);
+    EXPECT_TRUE(refused.Read);
+    EXPECT_FALSE(refused.Saved);
+    EXPECT_FALSE(refused.Why.empty());
+}
+
+TEST_F(SessionTest, ReadsIntoAModelOfItsOwnLeaveThePagesModelAlone) {
+    modbus::PutWord(driver.DeviceInfo, 1, 4321);
+    modbus::PutWord(driver.Contours[0], 39, 99); // contour 1's Cycle
+    session.Model().Contour1.Cycle = 5;
+
+    const auto controller = session.ReadControllerConfiguration();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->Contour1.Cycle, 99);
+    EXPECT_EQ(controller->ParamDevice.SerialNumber, 4321);
+    const auto identity = session.ReadControllerIdentity();
+    ASSERT_TRUE(identity);
+    EXPECT_EQ(identity->SerialNumber, 4321);
+    EXPECT_EQ(session.Model().Contour1.Cycle, 5);
+    EXPECT_EQ(session.Model().ParamDevice.SerialNumber, 0);
+    EXPECT_EQ(session.State().Model, ModelState::Blank);
+
+    driver.FailAtCall = int(driver.Calls.size()) + 1;
+    EXPECT_EQ(session.ReadControllerConfiguration(), nullptr);
+    driver.FailAtCall = int(driver.Calls.size()) + 1;
+    EXPECT_FALSE(session.ReadControllerIdentity());
+}
+
+} // namespace
+} // namespace kt41::service
