@@ -36,6 +36,7 @@
 #include "driver/SerialPortError.h"
 #include "pages/ArchivePage.h"
 #include "pages/CurrentPage.h"
+#include "service/ArchiveExport.h"
 #include "service/BusScan.h"
 #include "service/Session.h"
 #include "simulator/Controller.h"
@@ -228,7 +229,8 @@ public:
     int MeasuredTextHeight() const override { return 0; }
     void ReportPortError(const driver::SerialPortError&) override { ok = false; }
     void OpenContourDialog(pages::ContourDialog, int) override {}
-    void ExportArchive(const gui::ArchiveListing&) override {}
+    void ExportArchive(const std::vector<device::TArxRecord>&,
+                       const device::AnalogTypes&) override {}
 
     bool ok = false;
 
@@ -401,34 +403,27 @@ bool BenchScan(std::uint32_t baud) {
 // them, filled into the delivered template and written to a temporary file
 // (the desktop is not asked to open it).
 bool BenchExport() {
-    std::vector<std::string> headers = {"№\r\nп/п", "Дата  (Дн.Мс.Год)", "Час"};
-    for (int t = 1; t <= 6; ++t) {
-        headers.push_back("Т" + std::to_string(t) + ", °C");
-    }
-    headers.insert(headers.end(), {"Тздн 1, °C", "Тздн 2, °C", "P, \r\nМПа", "P, \r\nМПа",
-                                   "Поз., \r\n%", "Поз., \r\n%"});
-    std::vector<std::vector<std::string>> rows;
+    // Eight days of records, newest first, as the archive page holds them.
+    std::vector<device::TArxRecord> records;
     for (int r = 0; r < kArchiveHours; ++r) {
-        char date[16];
-        std::snprintf(date, sizeof date, "%02d.12.26", 11 - r / 24);
-        char hour[8];
-        std::snprintf(hour, sizeof hour, "%02d", 23 - r % 24);
-        std::vector<std::string> row = {std::to_string(r + 1), date, hour};
-        for (int c = 3; c <= 10; ++c) {
-            row.push_back(std::to_string(40 + c) + "." + std::to_string(r % 10));
+        device::TArxRecord record;
+        record.Day = static_cast<std::uint16_t>(11 - r / 24);
+        record.Month = 12;
+        record.Year = 26;
+        record.Hour = static_cast<std::uint16_t>(23 - r % 24);
+        for (int c = 0; c < 8; ++c) {
+            record.Temp[c] = 43.0F + static_cast<float>(c) + static_cast<float>(r % 10) / 10.0F;
         }
-        row.insert(row.end(), {"0.45", "0.52", "57", "100"});
-        rows.push_back(std::move(row));
+        record.Analog = {0.45F, 0.52F, 57.0F, 100.0F};
+        records.push_back(record);
     }
+    const device::AnalogTypes types = {1, 1, 0, 0}; // pressure, pressure, two positions
     const std::filesystem::path workbook = std::filesystem::temp_directory_path() /
                                            ("kt41-bench-" + std::to_string(getpid()) + ".xlsx");
     const auto start = Clock::now();
     try {
-        spreadsheet::ArchiveSheet sheet;
-        sheet.Table = spreadsheet::BuildValueTable(headers, rows, ".");
-        sheet.SerialNumber = "12345";
-        sheet.DateText = "11.12.2026";
-        sheet.PositionInputs = {false, false, true, true};
+        const spreadsheet::ArchiveSheet sheet =
+            service::ArchiveSheetOf(records, types, "12345", "11.12.2026");
         spreadsheet::WriteArchiveWorkbook(std::filesystem::path(KT41_DELIVERED_TEMPLATE), workbook,
                                           sheet);
     } catch (const std::exception& error) {

@@ -53,9 +53,8 @@ class SerialPortError;
 }
 
 namespace kt41::gui {
-struct ArchiveListing;
 struct FileRequest;
-} // namespace kt41::gui
+}
 
 namespace kt41::pages {
 class DevicePage;
@@ -258,9 +257,11 @@ public:
     // The pump-group, schedule and calendar dialogs of a contour page
     // (TForm_Main_DialogHandlers.cpp).
     void OpenContourDialog(pages::ContourDialog dialog, int contour) override;
-    // The archive export (TForm_Main_Export.cpp): the template choice, then
-    // the workbook of the listing with the model's serial number and input types.
-    void ExportArchive(const gui::ArchiveListing& listing) override;
+    // The archive export (TForm_Main_Export.cpp, app/ArchiveExport.h): the
+    // template choice, then the workbook of the records with the model's
+    // serial number.
+    void ExportArchive(const std::vector<device::TArxRecord>& records,
+                       const device::AnalogTypes& types) override;
 
     // Status bar panel widths.
     static constexpr int kPanel0Width = 300;

@@ -1,7 +1,7 @@
 #include "app/Application.h"
 #include "app/Program.h"
 #include "app/ProgramHelp.h"
-#include "config_file/ConfigFile.h"
+#include "files/ReplaceFile.h"
 #include "version/Version.h"
 
 #include <iostream>
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
         std::cout << kt41::app::kProgramHelpText;
         return 0;
     }
-    kt41::config_file::IgnoreFileSizeSignal(); // a save past `ulimit -f` fails, it does not kill
+    kt41::files::IgnoreFileSizeSignal(); // a save past `ulimit -f` fails, it does not kill
     kt41::app::Application application(argc, argv);
     return kt41::app::RunProgram(application.arguments().mid(1));
 }

@@ -19,6 +19,9 @@ inline constexpr int kArchiveColumnCount = 16;
 inline constexpr int kArchiveFirstAnalogColumn = 11;
 inline constexpr int kArchiveNotesColumn = 15;
 
+// What a read that found no record says (the page's box, kt41ctl's line).
+inline constexpr std::string_view kNoArchiveRecordsText = "Нет ни одной записи !!!";
+
 // The analog input types of a model (GetAnalogInputTypes), which choose the
 // heading and the text of the four 4-20 mA columns.
 using device::AnalogTypes;

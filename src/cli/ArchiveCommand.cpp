@@ -2,8 +2,8 @@
 
 #include "ArchiveWorkbookOutput.h"
 #include "catalogue/Catalogue.h"
-#include "config_file/ReplaceFile.h"
-#include "config_file/Utf8Path.h"
+#include "files/ReplaceFile.h"
+#include "files/Utf8Path.h"
 #include "device/TKT41.h"
 #include "service/ArchiveReader.h"
 #include "spreadsheet/WorkbookError.h"
@@ -17,14 +17,6 @@ namespace kt41::cli {
 namespace {
 
 constexpr std::string_view kPartialMark = ".partial";
-
-catalogue::AnalogTypes AnalogTypesOf(const device::TKT41& model) {
-    catalogue::AnalogTypes types{};
-    for (int n = 1; n <= 4; ++n) {
-        types[std::size_t(n - 1)] = model.GetAnalogInputType(n);
-    }
-    return types;
-}
 
 std::string CsvField(const std::string& text) {
     if (text.find_first_of(",\"\r\n") == std::string::npos) {
@@ -76,32 +68,7 @@ bool SaveCsv(const std::string& path, const catalogue::AnalogTypes& types,
     for (const ArchiveRow& row : rows) {
         text += CsvLine(row);
     }
-    return config_file::ReplaceFile(config_file::PathFromUtf8(path), text, &why);
-}
-
-// The workbook takes the grid's columns from the row number on; the notes
-// column is not part of its table.
-bool SaveWorkbook(const std::string& path, const std::string& templateFile,
-                  const device::TKT41& model, const catalogue::AnalogTypes& types,
-                  const std::vector<ArchiveRow>& rows, std::string& why) {
-    std::vector<std::string> headers;
-    for (int column = 0; column < catalogue::kArchiveColumnCount; ++column) {
-        headers.push_back(catalogue::ArchiveHeading(column, types));
-    }
-    std::vector<std::vector<std::string>> table;
-    for (std::size_t k = 0; k < rows.size(); ++k) {
-        std::vector<std::string> cells{std::to_string(k + 1)};
-        cells.insert(cells.end(), rows[k].begin(), rows[k].end());
-        table.push_back(std::move(cells));
-    }
-    try {
-        WriteArchiveWorkbookFile(config_file::PathFromUtf8(path),
-                                 config_file::PathFromUtf8(templateFile), headers, table, model);
-        return true;
-    } catch (const spreadsheet::WorkbookError& error) {
-        why = error.what();
-        return false;
-    }
+    return files::ReplaceFile(files::PathFromUtf8(path), text, &why);
 }
 
 } // namespace
@@ -126,7 +93,7 @@ std::string PartialFileName(const std::string& path) {
 }
 
 ArchiveRead ReadArchiveRecords(device::TKT41& model, const Arguments& a, const ArchiveOutput& io) {
-    const catalogue::AnalogTypes types = AnalogTypesOf(model);
+    const catalogue::AnalogTypes types = model.GetAnalogInputTypes();
     const bool toFile = !a.File.empty();
     // Tab-separated lines keep a record on one line; the files keep the breaks.
     const std::string lineBreak = toFile ? "\r\n" : " ";
@@ -135,6 +102,7 @@ ArchiveRead ReadArchiveRecords(device::TKT41& model, const Arguments& a, const A
     ArchiveRead read;
     const service::ArchiveEnd end = reader.ReadAll([&](const service::ArchiveStep& step) {
         if (step.Found) {
+            read.Records.push_back(step.Record);
             read.Rows.push_back(catalogue::ArchiveRecordTexts(step.Record, types, ".", lineBreak));
             if (!toFile) {
                 io.Out << Joined(read.Rows.back(), '\t', false) << '\n' << std::flush;
@@ -158,12 +126,17 @@ ArchiveRead ReadArchiveRecords(device::TKT41& model, const Arguments& a, const A
 }
 
 bool SaveArchiveRecords(const std::string& path, const std::string& templateFile,
-                        const device::TKT41& model, const std::vector<ArchiveRow>& rows,
-                        std::string& why) {
-    const catalogue::AnalogTypes types = AnalogTypesOf(model);
+                        const device::TKT41& model, const ArchiveRead& read, std::string& why) {
     try {
-        return IsWorkbookName(path) ? SaveWorkbook(path, templateFile, model, types, rows, why)
-                                    : SaveCsv(path, types, rows, why);
+        if (!IsWorkbookName(path)) {
+            return SaveCsv(path, model.GetAnalogInputTypes(), read.Rows, why);
+        }
+        WriteArchiveWorkbookFile(files::PathFromUtf8(path), files::PathFromUtf8(templateFile),
+                                 read.Records, model);
+        return true;
+    } catch (const spreadsheet::WorkbookError& error) {
+        why = error.what();
+        return false;
     } catch (const std::bad_alloc&) {
         why = "недостаточно памяти";
         return false;

@@ -32,7 +32,9 @@ struct ArchiveOutput {
 };
 
 struct ArchiveRead {
-    std::vector<ArchiveRow> Rows; // newest first
+    // The records read, newest first, and their texts.
+    std::vector<device::TArxRecord> Records;
+    std::vector<ArchiveRow> Rows;
     // How the read of the hours ended; Cancelled is Ctrl+C.
     service::ArchiveEnd End = service::ArchiveEnd::Complete;
     std::optional<driver::SerialPortError> PortError; // when the line failed
@@ -61,8 +63,7 @@ std::string PartialFileName(const std::string& path);
 // the one safe replace: an existing file stays whole until the new one is
 // complete. False with the reason in `why`.
 bool SaveArchiveRecords(const std::string& path, const std::string& templateFile,
-                        const device::TKT41& model, const std::vector<ArchiveRow>& rows,
-                        std::string& why);
+                        const device::TKT41& model, const ArchiveRead& read, std::string& why);
 
 // True for a file name ending in ".xlsx" (any case): -o writes a workbook.
 bool IsWorkbookName(const std::string& path);

@@ -1,8 +1,9 @@
 #include "ArchiveWorkbookOutput.h"
 
 #include "catalogue/ModelTexts.h"
-#include "config_file/Utf8Path.h"
+#include "files/Utf8Path.h"
 #include "device/TKT41.h"
+#include "service/ArchiveExport.h"
 #include "spreadsheet/ArchiveWorkbook.h"
 
 #include <chrono>
@@ -35,7 +36,7 @@ std::string TodayText() {
 std::filesystem::path DeliveredArchiveTemplate(const std::filesystem::path& programFile) {
     namespace fs = std::filesystem;
     const fs::path relative =
-        config_file::PathFromUtf8(kTemplateFolder) / config_file::PathFromUtf8(kTemplateName);
+        files::PathFromUtf8(kTemplateFolder) / files::PathFromUtf8(kTemplateName);
     std::error_code ignored;
     if (fs::is_regular_file(relative, ignored)) {
         return relative;
@@ -45,9 +46,9 @@ std::filesystem::path DeliveredArchiveTemplate(const std::filesystem::path& prog
 
 std::filesystem::path UserDocumentsFolder(const std::string& home, const std::string& configHome) {
     namespace fs = std::filesystem;
-    const fs::path homePath = config_file::PathFromUtf8(home);
+    const fs::path homePath = files::PathFromUtf8(home);
     const fs::path config =
-        configHome.empty() ? homePath / ".config" : config_file::PathFromUtf8(configHome);
+        configHome.empty() ? homePath / ".config" : files::PathFromUtf8(configHome);
     std::ifstream dirs(config / "user-dirs.dirs");
     constexpr std::string_view key = "XDG_DOCUMENTS_DIR=";
     for (std::string line; std::getline(dirs, line);) {
@@ -59,19 +60,19 @@ std::filesystem::path UserDocumentsFolder(const std::string& home, const std::st
             value = value.substr(1, value.size() - 2);
         }
         if (value.starts_with("$HOME")) {
-            return homePath / config_file::PathFromUtf8(value.substr(value.size() > 5 ? 6 : 5));
+            return homePath / files::PathFromUtf8(value.substr(value.size() > 5 ? 6 : 5));
         }
         if (value.starts_with("/")) {
-            return config_file::PathFromUtf8(value);
+            return files::PathFromUtf8(value);
         }
     }
     return homePath / "Documents";
 }
 
 std::filesystem::path UserArchiveTemplate(const std::filesystem::path& documents) {
-    return documents / config_file::PathFromUtf8(kProductFolder) /
-           config_file::PathFromUtf8(kTemplateFolder) /
-           config_file::PathFromUtf8(kCopiedTemplateName);
+    return documents / files::PathFromUtf8(kProductFolder) /
+           files::PathFromUtf8(kTemplateFolder) /
+           files::PathFromUtf8(kCopiedTemplateName);
 }
 
 std::filesystem::path DefaultArchiveTemplate(const std::filesystem::path& programFile,
@@ -84,17 +85,12 @@ std::filesystem::path DefaultArchiveTemplate(const std::filesystem::path& progra
 
 void WriteArchiveWorkbookFile(const std::filesystem::path& workbook,
                               const std::filesystem::path& templateFile,
-                              const std::vector<std::string>& headers,
-                              const std::vector<std::vector<std::string>>& rows,
+                              const std::vector<device::TArxRecord>& records,
                               const device::TKT41& model) {
-    spreadsheet::ArchiveSheet sheet;
-    sheet.Table = spreadsheet::BuildValueTable(headers, rows, ".");
-    sheet.SerialNumber = catalogue::GetSerialNumberText(model);
-    sheet.DateText = TodayText();
-    for (int input = 1; input <= 4; ++input) {
-        sheet.PositionInputs[std::size_t(input - 1)] = model.GetAnalogInputType(input) == 0;
-    }
-    spreadsheet::WriteArchiveWorkbook(templateFile, workbook, sheet);
+    spreadsheet::WriteArchiveWorkbook(
+        templateFile, workbook,
+        service::ArchiveSheetOf(records, model.GetAnalogInputTypes(),
+                                catalogue::GetSerialNumberText(model), TodayText()));
 }
 
 } // namespace kt41::cli

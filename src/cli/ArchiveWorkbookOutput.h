@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/Records.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,15 +32,14 @@ std::filesystem::path UserArchiveTemplate(const std::filesystem::path& documents
 std::filesystem::path DefaultArchiveTemplate(const std::filesystem::path& programFile,
                                              const std::filesystem::path& documents);
 
-// kt41ctl archive -o FILE.xlsx: the workbook of the records read, filled into
-// templateFile the way the GUI's export fills it. headers and rows are the
-// archive grid's texts (a point before the decimals); the serial number and
-// the input types come from the model, the date is today's (dd.mm.yyyy).
+// kt41ctl archive -o FILE.xlsx: the workbook of the records read (newest
+// first), filled into templateFile as the program's export fills it
+// (service::ArchiveSheetOf); the serial number and the input types that
+// scaled the records come from the model, the date is today's (dd.mm.yyyy).
 // Throws spreadsheet::WorkbookError with the reason.
 void WriteArchiveWorkbookFile(const std::filesystem::path& workbook,
                               const std::filesystem::path& templateFile,
-                              const std::vector<std::string>& headers,
-                              const std::vector<std::vector<std::string>>& rows,
+                              const std::vector<device::TArxRecord>& records,
                               const device::TKT41& model);
 
 } // namespace kt41::cli

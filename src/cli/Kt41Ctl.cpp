@@ -8,12 +8,13 @@
 #include "Listings.h"
 #include "SerialNumberCheck.h"
 #include "Watch.h"
+#include "catalogue/ArchiveTexts.h"
 #include "catalogue/ConnectionTexts.h"
 #include "catalogue/CurrentReadingTexts.h"
 #include "catalogue/LineFaultTexts.h"
 #include "catalogue/ProgressTexts.h"
 #include "config_file/ConfigFile.h"
-#include "config_file/Utf8Path.h"
+#include "files/Utf8Path.h"
 #include "device/TKT41.h"
 #include "driver/ComPort.h"
 #include "driver/SerialPortError.h"
@@ -320,7 +321,7 @@ std::string Kt41Ctl::ArchiveTemplate(const Arguments& a) const {
     }
     const std::string home = HomeFolder.empty() ? Environment("HOME") : HomeFolder;
     const std::string config = ConfigFolder.empty() ? Environment("XDG_CONFIG_HOME") : ConfigFolder;
-    return config_file::Utf8FromPath(
+    return files::Utf8FromPath(
         DefaultArchiveTemplate(ProgramFile(), UserDocumentsFolder(home, config)));
 }
 
@@ -371,7 +372,7 @@ int Kt41Ctl::ReadArchive(const Arguments& a) {
         const std::string path = complete ? a.File : PartialFileName(a.File);
         const std::string templateFile = workbook ? ArchiveTemplate(a) : std::string();
         std::string why;
-        if (!SaveArchiveRecords(path, templateFile, session.Model(), read.Rows, why)) {
+        if (!SaveArchiveRecords(path, templateFile, session.Model(), read, why)) {
             Fail("не удалось сохранить файл " + Quoted(path) +
                  (workbook ? " по шаблону " + Quoted(templateFile) : "") + " (" + why + ")");
             return status == kExitOk ? kExitFailure : status;
@@ -384,7 +385,7 @@ int Kt41Ctl::ReadArchive(const Arguments& a) {
         Fail("файл " + Quoted(a.File) + " не изменён: не прочитано ни одной записи");
     }
     if (read.End == service::ArchiveEnd::Complete && read.Rows.empty()) {
-        err_ << "Нет ни одной записи !!!\n";
+        err_ << catalogue::kNoArchiveRecordsText << '\n';
     }
     return status;
 }

@@ -1,5 +1,5 @@
 #include "Kt41Ctl.h"
-#include "config_file/ConfigFile.h"
+#include "files/ReplaceFile.h"
 #include "driver/ModbusDriver.h"
 #include "version/Version.h"
 
@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
         std::cout << kt41::version::VersionLine("kt41ctl");
         return 0;
     }
-    kt41::config_file::IgnoreFileSizeSignal(); // a save past `ulimit -f` fails, it does not kill
+    kt41::files::IgnoreFileSizeSignal(); // a save past `ulimit -f` fails, it does not kill
     kt41::driver::ModbusDriver driver;
     kt41::cli::Kt41Ctl ctl(driver, std::cout, std::cerr);
     ctl.DriverFault = [&driver] { return driver.LastFault(); };

@@ -16,7 +16,7 @@ namespace kt41::config_file {
 // is at every instant either the complete previous file or the complete new
 // one, even when the program is killed or the disk fills up half-way: the
 // document goes to a temporary file in the same folder, is flushed to disk and
-// then renamed over the path (see ReplaceFile.h). No backup file is made or
+// then renamed over the path (see files/ReplaceFile.h). No backup file is made or
 // touched. A path that is a folder, or an existing file that may not be
 // written, is refused; a symbolic link keeps pointing to the saved file; an
 // existing file keeps its permissions.
@@ -25,12 +25,6 @@ namespace kt41::config_file {
 // на запись", ...). Shows no message.
 bool SaveToFile(const device::TKT41& model, const std::string& utf8Path,
                 std::string* why = nullptr);
-
-// Makes a write past the file-size limit (RLIMIT_FSIZE, `ulimit -f`) fail with
-// EFBIG, so that SaveToFile returns false with its reason, instead of the
-// kernel killing the process with SIGXFSZ. Programs that save configuration
-// files call it once at start; it changes the disposition for the whole process.
-void IgnoreFileSizeSignal();
 
 // What LoadFromFile found besides its result.
 struct LoadReport {

@@ -1,7 +1,7 @@
 #include "ConfigFile.h"
 #include "ConfigSchema.h"
-#include "ReadFile.h"
-#include "Utf8Path.h"
+#include "files/ReadFile.h"
+#include "files/Utf8Path.h"
 
 #include "device/TKT41.h"
 
@@ -144,7 +144,7 @@ private:
         const auto value = ParseInteger(text);
         if (!value) {
             failed_ = true;
-            failedText_ = Utf8Prefix(text, kQuotedValueBytes);
+            failedText_ = files::Utf8Prefix(text, kQuotedValueBytes);
             if (failedText_.size() < text.size()) {
                 failedText_ += "…";
             }
@@ -208,7 +208,7 @@ std::string SectionTitle(const std::string& element) {
 
 bool LoadFromFile(device::TKT41& model, const std::string& utf8Path, LoadReport* report) {
     std::string why;
-    const auto content = ReadRegularFile(PathFromUtf8(utf8Path), kMaxFileBytes, why);
+    const auto content = files::ReadRegularFile(files::PathFromUtf8(utf8Path), kMaxFileBytes, why);
     if (!content) {
         return Refuse(report, why);
     }

@@ -1,8 +1,8 @@
 #include "ConfigFile.h"
 #include "ConfigSchema.h"
-#include "FileErrors.h"
-#include "ReplaceFile.h"
-#include "Utf8Path.h"
+#include "files/FileErrors.h"
+#include "files/ReplaceFile.h"
+#include "files/Utf8Path.h"
 
 #include "device/TKT41.h"
 
@@ -85,10 +85,10 @@ std::string BuildDocument(const device::TKT41& model) {
 
 bool SaveToFile(const device::TKT41& model, const std::string& utf8Path, std::string* why) {
     try {
-        return ReplaceFile(PathFromUtf8(utf8Path), BuildDocument(model), why);
+        return files::ReplaceFile(files::PathFromUtf8(utf8Path), BuildDocument(model), why);
     } catch (const std::bad_alloc&) {
         if (why != nullptr) {
-            *why = FileErrorText(ENOMEM, FileUse::Write);
+            *why = files::FileErrorText(ENOMEM, files::FileUse::Write);
         }
         return false; // the file is as it was
     } catch (const std::exception& e) {

@@ -37,7 +37,6 @@ const QString kReadHint = "Прочитать архив за указанный
 const QString kCancelCaption = "Отмена";
 const QString kCancelHint = "Остановить чтение архива";
 const QString kExportCaption = "Передать  Архив\nв  MS Excel";
-const QString kNothingFound = "Нет ни одной записи !!!";
 const QString kNothingFoundCaption = "Сообщение ... ";
 
 // A row with notes is painted in this colour.
@@ -211,7 +210,7 @@ void ArchivePage::AdvGlowButton_ReadArxClick() {
 }
 
 void ArchivePage::AdvGlowButton_ExportExcelClick() {
-    host_.ExportArchive(ValueTable());
+    host_.ExportArchive(records_, types_);
 }
 
 void ArchivePage::ShowAnalogHeadings() {
@@ -271,7 +270,7 @@ void ArchivePage::ReadArchive() {
     } else if (!reader.Failed() && !closing_) {
         gui::MessageRequest box;
         box.Caption = kNothingFoundCaption;
-        box.Text = kNothingFound;
+        box.Text = ToQString(kNoArchiveRecordsText);
         box.Icon = gui::PromptIcon::Warning;
         box.Topmost = true;
         box.Owner = window();
@@ -308,22 +307,6 @@ void ArchivePage::AddRecordRow(const device::TArxRecord& record) {
     }
     records_.push_back(record);
     emit RecordListed(record, row);
-}
-
-gui::ArchiveListing ArchivePage::ValueTable() const {
-    gui::ArchiveListing table;
-    const gui::ParamGrid& grid = *AdvColumnGrid_Arx;
-    for (int column = 0; column < grid.columnCount(); ++column) {
-        table.Headers << grid.CellText(0, column);
-    }
-    for (int row = 1; row <= int(records_.size()) && row < grid.rowCount(); ++row) {
-        QStringList cells;
-        for (int column = 0; column < grid.columnCount(); ++column) {
-            cells << grid.CellText(row, column);
-        }
-        table.Rows << cells;
-    }
-    return table;
 }
 
 } // namespace kt41::pages

@@ -4,7 +4,6 @@
 #include "PageHost.h"
 #include "catalogue/ArchiveTexts.h"
 #include "device/Records.h"
-#include "gui/ArchiveExport.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -46,13 +45,6 @@ public:
     // The local time the page takes as now: the latest end date and "end date
     // today means now". Tests put a fixed time here.
     std::function<QDateTime()> CurrentTime = [] { return QDateTime::currentDateTime(); };
-
-    // The grid's texts as a plain table, what the workbook export takes:
-    // Headers are the 16 heading texts of row 0 ("\n" where a heading breaks
-    // its line), Rows one entry per listed record, newest first, each with the
-    // 16 cell texts as shown (numbers with the user's decimal separator, notes
-    // lines joined by "\n"). Without a listed record Rows is empty.
-    gui::ArchiveListing ValueTable() const;
 
     // The records of the latest read in grid order (newest first).
     const std::vector<device::TArxRecord>& Records() const { return records_; }

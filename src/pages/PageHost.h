@@ -6,16 +6,17 @@
 
 #include <cstdint>
 
+#include "device/BlockCodec.h"
+#include "device/Records.h"
+
+#include <vector>
+
 namespace kt41::device {
 class TKT41;
 }
 
 namespace kt41::driver {
 class SerialPortError;
-}
-
-namespace kt41::gui {
-struct ArchiveListing;
 }
 
 namespace kt41::pages {
@@ -54,10 +55,11 @@ public:
     // model gets the copy back when the user confirms it.
     virtual void OpenContourDialog(ContourDialog dialog, int contour) = 0;
 
-    // Exports the archive listing (headers and rows as the archive grid shows
-    // them) to a workbook: the user picks the template, the window adds the
-    // serial number and the input types from the model.
-    virtual void ExportArchive(const gui::ArchiveListing& listing) = 0;
+    // Exports the records the archive page listed (newest first, scaled by
+    // `types`) to a workbook: the user picks the template, the window adds the
+    // serial number.
+    virtual void ExportArchive(const std::vector<device::TArxRecord>& records,
+                               const device::AnalogTypes& types) = 0;
 
 protected:
     ~PageHost() = default;

@@ -3,7 +3,7 @@
 #include "Session.h"
 #include "catalogue/ModelTexts.h"
 #include "config_file/ConfigFile.h"
-#include "config_file/Utf8Path.h"
+#include "files/Utf8Path.h"
 
 #include <filesystem>
 #include <system_error>
@@ -31,9 +31,9 @@ std::string ConfigBackup::FileName(std::time_t when) const {
 
 bool ConfigBackup::SaveInFolder(const std::string& utf8Folder, std::time_t when, std::string* path,
                                 std::string* why) const {
-    const std::filesystem::path folder = config_file::PathFromUtf8(utf8Folder);
+    const std::filesystem::path folder = files::PathFromUtf8(utf8Folder);
     const std::string file =
-        config_file::Utf8FromPath(folder / config_file::PathFromUtf8(FileName(when)));
+        files::Utf8FromPath(folder / files::PathFromUtf8(FileName(when)));
     if (path != nullptr) {
         *path = file;
     }

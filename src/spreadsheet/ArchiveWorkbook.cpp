@@ -4,9 +4,9 @@
 
 #include "PackageLimits.h"
 
-#include "config_file/ReadFile.h"
-#include "config_file/ReplaceFile.h"
-#include "config_file/Utf8Path.h"
+#include "files/ReadFile.h"
+#include "files/ReplaceFile.h"
+#include "files/Utf8Path.h"
 
 #include <optional>
 #include <utility>
@@ -31,9 +31,9 @@ constexpr const char* kTwoDecimals = "0.00";
 // The template's bytes; only a regular file of a template's size is read.
 std::string ReadTemplate(const std::filesystem::path& path) {
     std::string why;
-    std::optional<std::string> bytes = config_file::ReadRegularFile(path, kMaxTemplateBytes, why);
+    std::optional<std::string> bytes = files::ReadRegularFile(path, kMaxTemplateBytes, why);
     if (!bytes) {
-        throw WorkbookError("шаблон " + config_file::Utf8FromPath(path) +
+        throw WorkbookError("шаблон " + files::Utf8FromPath(path) +
                             " не открывается: " + why);
     }
     return std::move(*bytes);
@@ -104,8 +104,8 @@ void WriteArchiveWorkbook(const std::filesystem::path& templateFile,
                           const std::filesystem::path& workbook, const ArchiveSheet& sheet) {
     const std::string bytes = FillArchiveTemplate(ReadTemplate(templateFile), sheet);
     std::string why;
-    if (!config_file::ReplaceFile(workbook, bytes, &why)) {
-        throw WorkbookError("книга " + config_file::Utf8FromPath(workbook) +
+    if (!files::ReplaceFile(workbook, bytes, &why)) {
+        throw WorkbookError("книга " + files::Utf8FromPath(workbook) +
                             " не записана: " + why);
     }
 }

@@ -11,7 +11,7 @@ namespace kt41::spreadsheet {
 
 // What an archive export puts into the template's first worksheet.
 struct ArchiveSheet {
-    ValueTable Table;                     // headers and records (BuildValueTable)
+    ValueTable Table;                     // headers and records
     std::string SerialNumber;             // five digits, into K2
     std::string DateText;                 // the export's date beside "Дата:"
     std::array<bool, 4> PositionInputs{}; // 4-20 mA input n+1 measures a position

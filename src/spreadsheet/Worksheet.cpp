@@ -3,7 +3,7 @@
 #include "PartXml.h"
 #include "WorkbookError.h"
 
-#include "config_file/Utf8Path.h"
+#include "files/Utf8Path.h"
 
 #include <algorithm>
 #include <charconv>
@@ -46,7 +46,7 @@ std::optional<int> RowNumber(const char* text) {
 // At most a few characters of a text from the template, for a reason.
 std::string Quoted(const char* text) {
     constexpr std::size_t kQuotedBytes = 24;
-    std::string quoted = config_file::Utf8Prefix(text, kQuotedBytes);
+    std::string quoted = files::Utf8Prefix(text, kQuotedBytes);
     return quoted.size() < std::strlen(text) ? quoted + "…" : quoted;
 }
 

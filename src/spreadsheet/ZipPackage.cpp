@@ -2,7 +2,7 @@
 #include "PackageLimits.h"
 #include "WorkbookError.h"
 
-#include "config_file/Utf8Path.h"
+#include "files/Utf8Path.h"
 
 #include <zip.h>
 
@@ -106,7 +106,7 @@ void ZipPackage::CheckEntries() const {
         const std::string name = stat.name;
         if (!IsSafePartName(name)) {
             throw WorkbookError("в шаблоне есть часть с недопустимым именем «" +
-                                config_file::Utf8Prefix(name, kQuotedNameBytes) + "»");
+                                files::Utf8Prefix(name, kQuotedNameBytes) + "»");
         }
         if (stat.size > kMaxPartBytes) {
             throw WorkbookError("часть " + name + " шаблона слишком велика (" +

@@ -32,11 +32,15 @@ TEST(ArchiveWorkbookOutput, TheWorkbookTakesTheSerialNumberAndInputTypesFromTheM
     model.Input_P[1].InputType = 0; // position
     const fs::path workbook =
         fs::temp_directory_path() / ("kt41ctl-archive-" + std::to_string(getpid()) + ".xlsx");
+    device::TArxRecord record;
+    record.Day = 5;
+    record.Month = 3;
+    record.Year = 22;
+    record.Hour = 7;
+    record.Temp = {21.5f, 20.0f, 19.5f, 55.0f, 45.0f, -3.5f, 60.0f, 50.0f};
+    record.Analog = {0.45f, 57.0f, 0.0f, 100.0f};
     WriteArchiveWorkbookFile(workbook, DeliveredArchiveTemplate(fs::path(KT41CTL_PROGRAM)),
-                             {"№\r\nп/п", "Дата  (Дн.Мс.Год)", "Час"},
-                             {{"1", "05.03.22", "07", "21.5", "20.0", "19.5", "55.0", "45.0",
-                               "-3.5", "60.0", "50.0", "0.45", "57", "0", "100"}},
-                             model);
+                             {record}, model);
     const testing::ReadWorkbook book = testing::ReadWithOpenpyxl(workbook);
     fs::remove(workbook);
     ASSERT_EQ(book.ExitCode, 0);

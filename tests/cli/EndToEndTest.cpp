@@ -1,6 +1,6 @@
 #include "cli/SerialNumberCheck.h"
 #include "config_file/ConfigFile.h"
-#include "config_file/Utf8Path.h"
+#include "files/Utf8Path.h"
 #include "device/TKT41.h"
 #include "simulator/Controller.h"
 #include "simulator/TcpServer.h"
@@ -444,7 +444,7 @@ TEST_F(ArchiveEndToEnd, TheDefaultTemplateIsTheUsersCopy) {
     fs::create_directories(copy.parent_path());
     std::ofstream(copy) << "the user's own template, damaged";
     EXPECT_EQ(Kt41ctl(archive, environment), 1);
-    EXPECT_NE(err.find("по шаблону «" + kt41::config_file::Utf8FromPath(copy) + "»"),
+    EXPECT_NE(err.find("по шаблону «" + kt41::files::Utf8FromPath(copy) + "»"),
               std::string::npos)
         << err;
 }

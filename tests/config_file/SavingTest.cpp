@@ -1,5 +1,6 @@
 #include "ChildProcess.h"
 #include "ConfigFileFixture.h"
+#include "files/ReplaceFile.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -8,7 +9,7 @@
 #include <csignal>
 
 using namespace kt41::device;
-using kt41::config_file::IgnoreFileSizeSignal;
+using kt41::files::IgnoreFileSizeSignal;
 using kt41::config_file::LoadFromFile;
 using kt41::config_file::SaveToFile;
 using kt41::testing::ChildEnd;

@@ -3,7 +3,6 @@
 #include "app/TForm_Main.h"
 #include "dialogs/TForm_About.h"
 #include "dialogs/TForm_SelPattern.h"
-#include "gui/ArchiveExport.h"
 #include "support/OpenpyxlReader.h"
 
 #include <QAction>
@@ -125,13 +124,15 @@ TEST_F(SelPatternTest, AnEmptyFolderShowsTheMessageAndNoWindow) {
 // workbook named after the template and the serial number, the desktop.
 TEST_F(SelPatternTest, TheMainWindowExportsWithTheChosenTemplate) {
     Model().ParamDevice.SerialNumber = 12345;
-    gui::ArchiveListing listing;
-    listing.Headers = {"№\r\nп/п", "Дата  (Дн.Мс.Год)", "Час"};
-    listing.Rows = {{"1", "05.03.22", "07"}};
+    device::TArxRecord record;
+    record.Day = 5;
+    record.Month = 3;
+    record.Year = 22;
+    record.Hour = 7;
     RunModal(
         Dialog(), [&] { QTest::keyClick(Dialog().ListBox1, Qt::Key_Return); },
         [&] {
-            Main().ExportArchive(listing);
+            Main().ExportArchive({record}, {1, 1, 1, 1});
             return 0;
         });
     const QString workbook = QDir::toNativeSeparators(Main().Settings.ArchiveFolder + "/Год_" +

@@ -166,11 +166,10 @@ TEST_F(ArchivePageTest, OnePastDayIsReadHourByHourNewestFirst) {
     ExpectIdle();
     EXPECT_TRUE(Prompt.Messages().empty());
 
-    const auto table = Page().ValueTable();
-    EXPECT_EQ(table.Headers.value(0), "№\nп/п");
-    ASSERT_EQ(table.Rows.size(), 2);
-    EXPECT_EQ(table.Rows[1].value(2), "03");
-    EXPECT_EQ(table.Rows[1].size(), 16);
+    EXPECT_EQ(Page().AdvColumnGrid_Arx->CellText(0, 0), "№\nп/п");
+    EXPECT_EQ(Page().AdvColumnGrid_Arx->columnCount(), 16);
+    ASSERT_EQ(Page().Records().size(), 2u);
+    EXPECT_EQ(Page().Records()[1].Hour, 3);
 }
 
 // The export button hands the grid to the window: the template choice, then

@@ -41,9 +41,18 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
+// A header row and one record, the cells an export does not fill "---".
 ArchiveSheet OneRecord() {
+    Cell blank;
+    blank.Text = "---";
     ArchiveSheet sheet;
-    sheet.Table = BuildValueTable({"№", "Дата"}, {{"1", "05.03.22"}}, ",");
+    sheet.Table.assign(2, std::vector<Cell>(kTableColumns, blank));
+    sheet.Table[0][0].Text = "№";
+    sheet.Table[0][1].Text = "Дата";
+    sheet.Table[1][0].What = Cell::Kind::Number;
+    sheet.Table[1][0].Number = 1;
+    sheet.Table[1][1].What = Cell::Kind::Date;
+    sheet.Table[1][1].Day = std::chrono::year(2022) / 3 / 5;
     sheet.SerialNumber = "00123";
     sheet.DateText = "11.12.2026";
     return sheet;

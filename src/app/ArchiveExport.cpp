@@ -1,53 +1,29 @@
 #include "ArchiveExport.h"
-#include "DesktopServices.h"
-#include "GridEditing.h"
-#include "Prompt.h"
 
-#include "config_file/Utf8Path.h"
 #include "device/ProgressCodes.h"
+#include "files/Utf8Path.h"
+#include "gui/DesktopServices.h"
+#include "gui/Prompt.h"
+#include "service/ArchiveExport.h"
 #include "spreadsheet/ArchiveWorkbook.h"
-#include "spreadsheet/WorkbookError.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QUrl>
 
-namespace kt41::gui {
+namespace kt41::app {
 
 namespace {
 
 constexpr const char* kTemplateExtension = ".xltx";
 constexpr const char* kWorkbookExtension = ".xlsx";
 
-std::vector<std::string> Utf8(const QStringList& texts) {
-    std::vector<std::string> result;
-    result.reserve(std::size_t(texts.size()));
-    for (const QString& text : texts) {
-        result.push_back(text.toStdString());
-    }
-    return result;
-}
-
-spreadsheet::ArchiveSheet SheetOf(const ArchiveListing& listing, const QDate& today) {
-    std::vector<std::vector<std::string>> rows;
-    rows.reserve(std::size_t(listing.Rows.size()));
-    for (const QStringList& row : listing.Rows) {
-        rows.push_back(Utf8(row));
-    }
-    spreadsheet::ArchiveSheet sheet;
-    sheet.Table = spreadsheet::BuildValueTable(Utf8(listing.Headers), rows, DecimalSeparator());
-    sheet.SerialNumber = listing.SerialNumber.toStdString();
-    sheet.DateText = QLocale().toString(today, QLocale::ShortFormat).toStdString();
-    sheet.PositionInputs = listing.PositionInputs;
-    return sheet;
-}
-
 void ShowWarning(const ArchiveExportContext& context, const QString& text) {
-    MessageRequest request;
+    gui::MessageRequest request;
     request.Caption = kExportCaption;
     request.Text = text;
-    request.Icon = PromptIcon::Warning;
+    request.Icon = gui::PromptIcon::Warning;
     request.Topmost = true;
     request.Owner = context.Owner;
     context.Ask.Message(request);
@@ -66,7 +42,9 @@ QString ExportArchiveToWorkbook(const ArchiveListing& listing, const QString& te
                                 const QString& templateName, const ArchiveExportContext& context) {
     const QDate today = context.Today.isValid() ? context.Today : QDate::currentDate();
     // The table is taken from the listing before anything else happens.
-    const spreadsheet::ArchiveSheet sheet = SheetOf(listing, today);
+    const spreadsheet::ArchiveSheet sheet = service::ArchiveSheetOf(
+        listing.Records, listing.Types, listing.SerialNumber.toStdString(),
+        QLocale().toString(today, QLocale::ShortFormat).toStdString());
     if (templateName.isEmpty()) {
         ShowWarning(context, kNoTemplateText);
         return {};
@@ -81,8 +59,8 @@ QString ExportArchiveToWorkbook(const ArchiveListing& listing, const QString& te
         reason = "папка " + yearFolder + " не создаётся";
     } else {
         try {
-            spreadsheet::WriteArchiveWorkbook(config_file::PathFromUtf8(templatePath.toStdString()),
-                                              config_file::PathFromUtf8(workbook.toStdString()),
+            spreadsheet::WriteArchiveWorkbook(files::PathFromUtf8(templatePath.toStdString()),
+                                              files::PathFromUtf8(workbook.toStdString()),
                                               sheet);
         } catch (const std::exception& error) {
             reason = QString::fromStdString(error.what());
@@ -95,7 +73,7 @@ QString ExportArchiveToWorkbook(const ArchiveListing& listing, const QString& te
         return {};
     }
     context.PostProgress(device::progress::ExportDone, 0);
-    if (!OpenOnDesktop(QUrl::fromLocalFile(workbook))) {
+    if (!gui::OpenOnDesktop(QUrl::fromLocalFile(workbook))) {
         context.LogMessage("Книга " + workbook +
                            " сохранена, но не открыта: для файлов .xlsx "
                            "не назначена программа.");
@@ -103,4 +81,4 @@ QString ExportArchiveToWorkbook(const ArchiveListing& listing, const QString& te
     return workbook;
 }
 
-} // namespace kt41::gui
+} // namespace kt41::app

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace kt41::config_file {
+namespace kt41::files {
 
 // What the file was being used for when it failed: the same errno reads
 // "нет прав на чтение" or "нет прав на запись".
@@ -14,4 +14,4 @@ enum class FileUse { Read, Write };
 // ошибка EMFILE"), never in the system's English.
 std::string FileErrorText(int error, FileUse use);
 
-} // namespace kt41::config_file
+} // namespace kt41::files

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace kt41::config_file {
+namespace kt41::files {
 
 // The whole content of the regular file at `path`, when it has at most
 // maxBytes bytes. Anything else is refused without reading from it: a folder,
@@ -16,4 +16,4 @@ namespace kt41::config_file {
 std::optional<std::string> ReadRegularFile(const std::filesystem::path& path, std::size_t maxBytes,
                                            std::string& why);
 
-} // namespace kt41::config_file
+} // namespace kt41::files

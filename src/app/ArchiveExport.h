@@ -1,37 +1,38 @@
 #pragma once
 
-#include "RunTimeSettings.h"
+#include "device/BlockCodec.h"
+#include "device/Records.h"
+#include "gui/RunTimeSettings.h"
 
 #include <QDate>
-#include <QList>
 #include <QString>
-#include <QStringList>
 
-#include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class QWidget;
 
 namespace kt41::gui {
-
 class Prompt;
+}
 
-// What the archive page lists, as its grid shows it.
+namespace kt41::app {
+
+// What the archive page listed: the records of its read, newest first, and
+// the input types that scaled them; the main window adds the serial number
+// (five digits).
 struct ArchiveListing {
-    QStringList Headers;     // the grid's header texts, column 0 first
-    QList<QStringList> Rows; // one per record, newest first, the grid's cell texts
-    // From the model (the main window adds them): the serial number in five
-    // digits, and whether 4-20 mA input n + 1 measures a position (InputType 0).
+    std::vector<device::TArxRecord> Records;
+    device::AnalogTypes Types{};
     QString SerialNumber;
-    std::array<bool, 4> PositionInputs{};
 };
 
 // What the export needs of the window that runs it.
 struct ArchiveExportContext {
-    const RunTimeSettings& Settings; // ArchiveFolder
-    QString DocumentsFolder;         // used when ArchiveFolder is empty
-    Prompt& Ask;
+    const gui::RunTimeSettings& Settings; // ArchiveFolder
+    QString DocumentsFolder;              // used when ArchiveFolder is empty
+    gui::Prompt& Ask;
     std::function<void(int code, std::uint32_t lParam)> PostProgress;
     std::function<void(const QString& text)> LogMessage;
     QWidget* Owner = nullptr; // the message boxes are centred on it
@@ -43,11 +44,12 @@ struct ArchiveExportContext {
 // and a final separator.
 QString ArchiveYearFolder(const QString& archiveFolder, const QString& documentsFolder, int year);
 
-// Fills templateFolder + templateName + ".xltx" with the listing and saves the
-// workbook as <year folder> + templateName + " № " + serial number + ".xlsx",
-// replacing an existing one, then opens it on the desktop. Progress code 17
-// tells the outcome (0 saved, 1 failed); a failure shows "Архив не передан !!!"
-// and logs its reason, and leaves an existing workbook as it was. An empty
+// Fills templateFolder + templateName + ".xltx" with the listing (the sheet
+// service::ArchiveSheetOf makes of it) and saves the workbook as <year
+// folder> + templateName + " № " + serial number + ".xlsx", replacing an
+// existing one, then opens it on the desktop. Progress code 17 tells the
+// outcome (0 saved, 1 failed); a failure shows "Архив не передан !!!" and
+// logs its reason, and leaves an existing workbook as it was. An empty
 // template name shows "Не выбран шаблон архива ...  " and does nothing else.
 // Returns the workbook's path, empty when none was saved.
 QString ExportArchiveToWorkbook(const ArchiveListing& listing, const QString& templateFolder,
@@ -58,4 +60,4 @@ inline const QString kExportCaption = "Ошибка передачи данны�
 inline const QString kNoTemplateText = "Не выбран шаблон архива ...  ";
 inline const QString kExportFailedText = "Архив не передан !!!";
 
-} // namespace kt41::gui
+} // namespace kt41::app

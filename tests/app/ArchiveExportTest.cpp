@@ -1,4 +1,4 @@
-#include "gui/ArchiveExport.h"
+#include "app/ArchiveExport.h"
 #include "support/GuiTest.h"
 #include "support/OpenpyxlReader.h"
 
@@ -6,35 +6,34 @@
 #include <QFile>
 #include <QLocale>
 
-namespace kt41::gui {
+namespace kt41::app {
 namespace {
+
+using gui::PromptIcon;
+using gui::RunTimeSettings;
 
 using testing::ReadWithOpenpyxl;
 
-// Exports three records as the grid shows them under a Russian locale (a
-// comma before the decimals) and records what the window is told.
+// Exports three records under a Russian locale (the grid shows a comma
+// before the decimals) and records what the window is told.
 class ArchiveExportTest : public testing::GuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
         Settings.ArchiveFolder = Home() + "/Архивы";
-        Listing.Headers = {"№\r\nп/п",    "Дата  (Дн.Мс.Год)",
-                           "Час",         "Т1, °C",
-                           "Т2, °C",      "Т3, °C",
-                           "Т4, °C",      "Т5, °C",
-                           "Т6, °C",      "Тздн 1, °C",
-                           "Тздн 2, °C",  "Поз., \r\n%",
-                           "P, \r\nМПа",  "Поз., \r\n%",
-                           "Поз., \r\n%", "Примечание"};
         for (int r = 1; r <= 3; ++r) {
-            Listing.Rows.append({QString::number(r), "05.03.22",
-                                 QString("%1").arg(8 - r, 2, 10, QChar('0')), "21,5", "20,0",
-                                 "19,5", "55,0", "45,0", "-3,5", "60,0", "50,0", "57", "0,45", "0",
-                                 "100", "Авария: обрыв;"});
+            device::TArxRecord record;
+            record.Day = 5;
+            record.Month = 3;
+            record.Year = 22;
+            record.Hour = static_cast<std::uint16_t>(8 - r);
+            record.Temp = {21.5F, 20.0F, 19.5F, 55.0F, 45.0F, -3.5F, 60.0F, 50.0F};
+            record.Analog = {57.0F, 0.45F, 0.0F, 100.0F};
+            Listing.Records.push_back(record);
         }
+        Listing.Types = {0, 1, 0, 0}; // position, pressure, position, position
         Listing.SerialNumber = "00123";
-        Listing.PositionInputs = {true, false, true, true};
     }
     void TearDown() override {
         QLocale::setDefault(QLocale::c());
@@ -172,4 +171,4 @@ TEST_F(ArchiveExportTest, AnEmptyTemplateNameOnlyShowsTheBox) {
 }
 
 } // namespace
-} // namespace kt41::gui
+} // namespace kt41::app

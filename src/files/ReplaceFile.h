@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace kt41::config_file {
+namespace kt41::files {
 
 // Gives the file at `path` the new `content` so that at every instant the path
 // names either the complete previous file (or none, when there was none) or the
@@ -27,8 +27,14 @@ namespace kt41::config_file {
 // папки", ...; FileErrors.h).
 //
 // A write past the process's file-size limit fails with EFBIG only
-// when SIGXFSZ is ignored (IgnoreFileSizeSignal in ConfigFile.h); otherwise the kernel ends
+// when SIGXFSZ is ignored (IgnoreFileSizeSignal); otherwise the kernel ends
 // the process, and the previous file is still intact.
 bool ReplaceFile(const std::filesystem::path& path, std::string_view content, std::string* why);
 
-} // namespace kt41::config_file
+// Makes a write past the file-size limit (RLIMIT_FSIZE, `ulimit -f`) fail with
+// EFBIG, so that ReplaceFile returns false with its reason, instead of the
+// kernel killing the process with SIGXFSZ. Programs that save files call it
+// once at start; it changes the disposition for the whole process.
+void IgnoreFileSizeSignal();
+
+} // namespace kt41::files

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace kt41::config_file {
+namespace kt41::files {
 
 // File names arrive and leave as UTF-8 (they hold Cyrillic letters and "№"),
 // whatever the platform's narrow encoding is.
@@ -28,4 +28,4 @@ inline std::string Utf8Prefix(std::string_view text, std::size_t limit) {
     return std::string(text.substr(0, limit));
 }
 
-} // namespace kt41::config_file
+} // namespace kt41::files

@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-namespace kt41::config_file {
+namespace kt41::files {
 
 namespace {
 
@@ -90,4 +90,4 @@ std::optional<std::string> ReadRegularFile(const std::filesystem::path& path, st
     }
 }
 
-} // namespace kt41::config_file
+} // namespace kt41::files

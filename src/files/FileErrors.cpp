@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace kt41::config_file {
+namespace kt41::files {
 
 std::string FileErrorText(int error, FileUse use) {
     const bool reading = use == FileUse::Read;
@@ -45,4 +45,4 @@ std::string FileErrorText(int error, FileUse use) {
     return "системная ошибка " + (name != nullptr ? std::string(name) : std::to_string(error));
 }
 
-} // namespace kt41::config_file
+} // namespace kt41::files

@@ -1,5 +1,4 @@
 #include "ReplaceFile.h"
-#include "ConfigFile.h"
 #include "FileErrors.h"
 #include "Utf8Path.h"
 
@@ -14,7 +13,7 @@
 #include <random>
 #include <system_error>
 
-namespace kt41::config_file {
+namespace kt41::files {
 
 namespace fs = std::filesystem;
 
@@ -258,4 +257,4 @@ void IgnoreFileSizeSignal() {
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
-} // namespace kt41::config_file
+} // namespace kt41::files
