@@ -18,7 +18,10 @@ class TrendPlot;
 // a cancelled read listed. Hours with notes are marked on the time axis.
 TrendPlot* AttachArchivePlot(ArchivePage& page, PageHost& host);
 
-// Shows `records` on the plot in place of what it showed, in one redraw.
+// Shows `records` (hours newest or oldest first, as a read or a stored range
+// lists them) on the plot in place of what it showed, with `inputs` scaling the
+// 4-20 mA curves and the events of each hour as its note, in one redraw:
+// hours that are not among them are gaps.
 void PlotArchiveRecords(TrendPlot& plot, const std::vector<device::TArxRecord>& records,
                         const std::array<device::TInputAnalog, 4>& inputs);
 

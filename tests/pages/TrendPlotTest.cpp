@@ -1,4 +1,6 @@
 #include "pages/TrendPlot.h"
+#include "catalogue/ArchiveTexts.h"
+#include "pages/ArchivePlot.h"
 #include "pages/TrendChartView.h"
 #include "support/GuiTest.h"
 
@@ -428,6 +430,25 @@ TEST_F(TrendPlotTest, HoverBesideAThinnedPeakNamesThePeaksOwnHour) {
     const QPoint mark =
         ViewPositionOf(device::tcAnalog1, {qreal(DateTimeOf(noted).toMSecsSinceEpoch()), 0.0});
     EXPECT_TRUE(plot.HoverText(mark).endsWith("\nАвария: датчик Т2;"));
+}
+
+// A stored range shown at once replaces what the plot showed, scales the
+// inputs by the given 20 mA values and notes each hour's events.
+TEST_F(TrendPlotTest, ARangeShownAtOnceReplacesThePlotWithItsInputsAndNotes) {
+    plot.AddArchiveRecord(Record(1, 99), "");
+    std::vector<device::TArxRecord> range{Record(10, 20), Record(11, 21), Record(13, 23)};
+    range[1].Status[0] = 0x0004;
+    std::array<device::TInputAnalog, 4> inputs{};
+    inputs[0] = {1, 3, 1, 1, 80}; // 0.80 MPa at 20 mA
+    pages::PlotArchiveRecords(plot, range, inputs);
+
+    EXPECT_EQ(plot.Data().Series(device::tcTemp1).PointCount(), 3u);
+    EXPECT_EQ(plot.SegmentsOf(device::tcTemp1).size(), 2u) << "hour 12 is a gap";
+    EXPECT_FLOAT_EQ(float(plot.SegmentsOf(device::tcAnalog1).front()->at(0).y()), 50.0f); // 0.4/0.8
+    ASSERT_EQ(plot.Data().Marks().size(), 1u);
+    EXPECT_EQ(plot.Data().Marks()[0].Time, device::TrendTimeOf(range[1]));
+    EXPECT_EQ(plot.Data().Marks()[0].Text, catalogue::ArchiveNotesText(range[1].Status, "\n"));
+    EXPECT_FALSE(plot.Data().Marks()[0].Text.empty());
 }
 
 } // namespace
