@@ -44,8 +44,8 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <random>

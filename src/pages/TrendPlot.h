@@ -44,9 +44,10 @@ QDateTime DateTimeOf(device::TrendTime time);
 //
 // The chart draws what the view shows: of the time range on the axis, each
 // pixel column keeps the first, lowest, highest and last point of a segment
-// (history::ThinToColumns), so a season draws as fast as a day and no peak is
-// lost. Zooming or resizing draws again from the model, so a zoom comes down
-// to the true records; the tooltip always names a true record.
+// (history::ThinToColumns), so drawing costs what the plot's width holds, not
+// what the range does, and no peak is lost. Zooming or resizing draws again
+// from the model, so a zoom comes down to the true records; the tooltip
+// always names a true record.
 class TrendPlot : public QWidget {
     Q_OBJECT
 
