@@ -42,9 +42,9 @@ QString ExportArchiveToWorkbook(const ArchiveListing& listing, const QString& te
                                 const QString& templateName, const ArchiveExportContext& context) {
     const QDate today = context.Today.isValid() ? context.Today : QDate::currentDate();
     // The table is taken from the listing before anything else happens.
-    const spreadsheet::ArchiveSheet sheet = service::ArchiveSheetOf(
-        listing.Records, listing.Types, listing.SerialNumber.toStdString(),
-        QLocale().toString(today, QLocale::ShortFormat).toStdString());
+    const spreadsheet::ArchiveSheet sheet =
+        service::ArchiveSheetOf(listing.Records, listing.Types, listing.SerialNumber.toStdString(),
+                                QLocale().toString(today, QLocale::ShortFormat).toStdString());
     if (templateName.isEmpty()) {
         ShowWarning(context, kNoTemplateText);
         return {};
@@ -60,8 +60,7 @@ QString ExportArchiveToWorkbook(const ArchiveListing& listing, const QString& te
     } else {
         try {
             spreadsheet::WriteArchiveWorkbook(files::PathFromUtf8(templatePath.toStdString()),
-                                              files::PathFromUtf8(workbook.toStdString()),
-                                              sheet);
+                                              files::PathFromUtf8(workbook.toStdString()), sheet);
         } catch (const std::exception& error) {
             reason = QString::fromStdString(error.what());
         }

@@ -2,9 +2,9 @@
 
 #include "ArchiveWorkbookOutput.h"
 #include "catalogue/Catalogue.h"
+#include "device/TKT41.h"
 #include "files/ReplaceFile.h"
 #include "files/Utf8Path.h"
-#include "device/TKT41.h"
 #include "service/ArchiveReader.h"
 #include "spreadsheet/WorkbookError.h"
 

@@ -1,8 +1,8 @@
 #include "ArchiveWorkbookOutput.h"
 
 #include "catalogue/ModelTexts.h"
-#include "files/Utf8Path.h"
 #include "device/TKT41.h"
+#include "files/Utf8Path.h"
 #include "service/ArchiveExport.h"
 #include "spreadsheet/ArchiveWorkbook.h"
 
@@ -70,8 +70,7 @@ std::filesystem::path UserDocumentsFolder(const std::string& home, const std::st
 }
 
 std::filesystem::path UserArchiveTemplate(const std::filesystem::path& documents) {
-    return documents / files::PathFromUtf8(kProductFolder) /
-           files::PathFromUtf8(kTemplateFolder) /
+    return documents / files::PathFromUtf8(kProductFolder) / files::PathFromUtf8(kTemplateFolder) /
            files::PathFromUtf8(kCopiedTemplateName);
 }
 
@@ -87,10 +86,10 @@ void WriteArchiveWorkbookFile(const std::filesystem::path& workbook,
                               const std::filesystem::path& templateFile,
                               const std::vector<device::TArxRecord>& records,
                               const device::TKT41& model) {
-    spreadsheet::WriteArchiveWorkbook(
-        templateFile, workbook,
-        service::ArchiveSheetOf(records, model.GetAnalogInputTypes(),
-                                catalogue::GetSerialNumberText(model), TodayText()));
+    spreadsheet::WriteArchiveWorkbook(templateFile, workbook,
+                                      service::ArchiveSheetOf(records, model.GetAnalogInputTypes(),
+                                                              catalogue::GetSerialNumberText(model),
+                                                              TodayText()));
 }
 
 } // namespace kt41::cli

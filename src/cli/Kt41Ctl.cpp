@@ -14,10 +14,10 @@
 #include "catalogue/LineFaultTexts.h"
 #include "catalogue/ProgressTexts.h"
 #include "config_file/ConfigFile.h"
-#include "files/Utf8Path.h"
 #include "device/TKT41.h"
 #include "driver/ComPort.h"
 #include "driver/SerialPortError.h"
+#include "files/Utf8Path.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "Kt41Ctl.h"
-#include "files/ReplaceFile.h"
 #include "driver/ModbusDriver.h"
+#include "files/ReplaceFile.h"
 #include "version/Version.h"
 
 #include <iostream>

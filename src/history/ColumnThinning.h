@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <span>
+#include <unordered_set>
 #include <vector>
 
 namespace kt41::history {
@@ -20,10 +22,9 @@ namespace kt41::history {
 // gaps stay gaps. A width of zero or less keeps every point. Hover and zoom
 // should look at the whole series: thinned points are for drawing only.
 template <class Point>
-std::vector<Point> ThinToColumns(const std::vector<Point>& points, double origin,
-                                 double columnWidth) {
+std::vector<Point> ThinToColumns(std::span<const Point> points, double origin, double columnWidth) {
     if (!(columnWidth > 0)) {
-        return points;
+        return {points.begin(), points.end()};
     }
     const auto columnOf = [&](const Point& p) {
         return std::floor((double(p.Time) - origin) / columnWidth);
@@ -55,6 +56,32 @@ std::vector<Point> ThinToColumns(const std::vector<Point>& points, double origin
             }
         }
         first = end;
+    }
+    return kept;
+}
+
+template <class Point>
+std::vector<Point> ThinToColumns(const std::vector<Point>& points, double origin,
+                                 double columnWidth) {
+    return ThinToColumns(std::span<const Point>(points), origin, columnWidth);
+}
+
+// Of points in any order in time (marks on a time axis), the first that
+// falls into each column `columnWidth` wide, counted from `origin`: marks
+// drawn closer than a column apart would cover one another. A width of zero
+// or less keeps every point.
+template <class Point>
+std::vector<Point> FirstPerColumn(std::span<const Point> points, double origin,
+                                  double columnWidth) {
+    if (!(columnWidth > 0)) {
+        return {points.begin(), points.end()};
+    }
+    std::unordered_set<double> taken;
+    std::vector<Point> kept;
+    for (const Point& p : points) {
+        if (taken.insert(std::floor((double(p.Time) - origin) / columnWidth)).second) {
+            kept.push_back(p);
+        }
     }
     return kept;
 }

@@ -81,4 +81,16 @@ TrendPlot* AttachArchivePlot(ArchivePage& page, PageHost& host) {
     return plot;
 }
 
+void PlotArchiveRecords(TrendPlot& plot, const std::vector<device::TArxRecord>& records,
+                        const std::array<device::TInputAnalog, 4>& inputs) {
+    plot.Clear();
+    plot.SetInputs(inputs);
+    std::vector<QString> notes;
+    notes.reserve(records.size());
+    for (const device::TArxRecord& record : records) {
+        notes.push_back(QString::fromStdString(catalogue::ArchiveNotesText(record.Status, "\n")));
+    }
+    plot.AddArchiveRecords(records, notes);
+}
+
 } // namespace kt41::pages

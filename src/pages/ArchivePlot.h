@@ -1,5 +1,10 @@
 #pragma once
 
+#include "device/Records.h"
+
+#include <array>
+#include <vector>
+
 namespace kt41::pages {
 
 class ArchivePage;
@@ -12,5 +17,12 @@ class TrendPlot;
 // each record as the grid does, so it fills while the read runs and keeps what
 // a cancelled read listed. Hours with notes are marked on the time axis.
 TrendPlot* AttachArchivePlot(ArchivePage& page, PageHost& host);
+
+// Shows `records` (hours newest or oldest first, as a read or a stored range
+// lists them) on the plot in place of what it showed, with `inputs` scaling the
+// 4-20 mA curves and the events of each hour as its note, in one redraw:
+// hours that are not among them are gaps.
+void PlotArchiveRecords(TrendPlot& plot, const std::vector<device::TArxRecord>& records,
+                        const std::array<device::TInputAnalog, 4>& inputs);
 
 } // namespace kt41::pages

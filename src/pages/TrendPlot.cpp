@@ -3,6 +3,7 @@
 #include "TrendChartView.h"
 #include "catalogue/InputTypes.h"
 #include "gui/Prompt.h"
+#include "history/ColumnThinning.h"
 #include "service/TrendScale.h"
 
 #include <QChart>
@@ -37,6 +38,11 @@ namespace {
 
 // How close (pixels) the mouse must come to a point for its tooltip.
 constexpr double kHoverReach = 16.0;
+// The event marks' size (pixels); marks closer than that are drawn once.
+constexpr int kMarkSize = 9;
+// The pixel columns a curve is thinned for while the chart has no size yet
+// (as many as a wide screen has).
+constexpr int kUnlaidColumns = 1600;
 
 struct ChannelLook {
     const char* Name;
@@ -59,6 +65,11 @@ const std::array<ChannelLook, service::kTrendChannels> kLooks{{
     {"", QColor(57, 59, 121), Qt::DashDotLine},
     {"", QColor(99, 121, 57), Qt::DashDotLine},
 }};
+// Solid lines are 1.5 pixels wide, dashed ones 1: the painter dashes a line
+// one pixel wide itself, where a wider one is dashed as a path first, which on
+// a season of hours takes several times as long.
+constexpr qreal kSolidWidth = 1.5;
+constexpr qreal kDashedWidth = 1.0;
 const QColor kMarkColor(243, 172, 101);
 const QString kPercentTitle = "% от 20 мА";
 
@@ -80,9 +91,26 @@ bool IsAnalog(int channel) {
     return channel >= service::tcAnalog1;
 }
 
-qreal ToAxis(TrendTime time) {
-    return qreal(DateTimeOf(time).toMSecsSinceEpoch());
-}
+// Trend times as the time axis counts them: milliseconds since the epoch of
+// the local wall-clock time. Asking the time zone is slow (it may read the
+// zone file again), and a plot converts thousands of times, so each hour's
+// offset is asked once: the curves' points come in order, and clocks change
+// on whole hours.
+class AxisTimes {
+public:
+    qreal operator()(TrendTime time) {
+        const TrendTime hour = time - ((time % 3600) + 3600) % 3600;
+        if (hour != hour_) {
+            hour_ = hour;
+            offset_ = DateTimeOf(hour).toMSecsSinceEpoch() - hour * 1000;
+        }
+        return qreal(time * 1000 + offset_);
+    }
+
+private:
+    TrendTime hour_ = std::numeric_limits<TrendTime>::min();
+    qint64 offset_ = 0;
+};
 
 } // namespace
 
@@ -112,7 +140,6 @@ TrendPlot::TrendPlot(TrendTime maxStep, QWidget* parent) : QWidget(parent), tren
     chart_->setAnimationOptions(QChart::NoAnimation);
 
     timeAxis_ = new QDateTimeAxis;
-    timeAxis_->setFormat("dd.MM HH:mm");
     temperatureAxis_ = new QValueAxis;
     temperatureAxis_->setTitleText("°C");
     percentAxis_ = new QValueAxis;
@@ -126,11 +153,13 @@ TrendPlot::TrendPlot(TrendTime maxStep, QWidget* parent) : QWidget(parent), tren
         connect(axis, &QValueAxis::rangeChanged, this, [this, axis] { UpdateValueTicks(*axis); });
     }
     percentAxis_->setGridLineVisible(false);
-    // A zoomed time range is widened to whole ticks.
+    // A zoomed time range is widened to whole ticks; the curves are drawn
+    // again for the range shown.
     connect(timeAxis_, &QDateTimeAxis::rangeChanged, this, [this] {
         if (chart_->isZoomed()) {
             RoundTimeAxis(TrendTimeOf(timeAxis_->min()), TrendTimeOf(timeAxis_->max()));
         }
+        DrawCurvesLater();
     });
     chart_->addAxis(timeAxis_, Qt::AlignBottom);
     chart_->addAxis(temperatureAxis_, Qt::AlignLeft);
@@ -150,17 +179,19 @@ TrendPlot::TrendPlot(TrendTime maxStep, QWidget* parent) : QWidget(parent), tren
                 UpdateRanges();
             }
         }
+        DrawCurvesLater(); // for as many pixel columns as there are now
     });
 
     for (int c = 0; c < service::kTrendChannels; ++c) {
         auto* legend = new QLineSeries;
-        QPen pen(kLooks[std::size_t(c)].Color, 1.5, kLooks[std::size_t(c)].Style);
+        const ChannelLook& look = kLooks[std::size_t(c)];
+        QPen pen(look.Color, look.Style == Qt::SolidLine ? kSolidWidth : kDashedWidth, look.Style);
         legend->setPen(pen);
         AddCurve(ChannelName(c), legend, IsAnalog(c));
     }
     marks_ = new QScatterSeries;
     marks_->setMarkerShape(QScatterSeries::MarkerShapeTriangle);
-    marks_->setMarkerSize(9);
+    marks_->setMarkerSize(kMarkSize);
     marks_->setColor(kMarkColor);
     marks_->setBorderColor(kMarkColor.darker(150));
     AddCurve("События", marks_, true);
@@ -197,7 +228,7 @@ void TrendPlot::AddCurve(const QString& name, QXYSeries* legend, bool percentAxi
     legend->attachAxis(timeAxis_);
     legend->attachAxis(percentAxis ? percentAxis_ : temperatureAxis_);
     const int index = int(curves_.size());
-    curves_.push_back(Curve{legend, {}, 0, true});
+    curves_.push_back(Curve{legend, {}, true});
     for (QLegendMarker* marker : chart_->legend()->markers(legend)) {
         connect(marker, &QLegendMarker::clicked, this, [this, index] { ToggleCurve(index); });
     }
@@ -209,17 +240,23 @@ void TrendPlot::SetInputs(const std::array<device::TInputAnalog, 4>& inputs) {
         curves_[std::size_t(service::tcAnalog1 + k)].Legend->setName(
             ChannelName(service::tcAnalog1 + k));
     }
-    Sync();
-    RescanExtent();
-    UpdateRanges();
+    ModelChanged(); // the inputs are drawn to the scale of their 20 mA values
 }
 
 void TrendPlot::AddArchiveRecord(const device::TArxRecord& record, const QString& note) {
-    trend_.AddArchiveRecord(record);
-    if (!note.trimmed().isEmpty()) {
-        trend_.AddMark({service::TrendTimeOf(record), note.trimmed().toStdString()});
+    AddArchiveRecords(std::span(&record, 1), std::span(&note, 1));
+}
+
+void TrendPlot::AddArchiveRecords(std::span<const device::TArxRecord> records,
+                                  std::span<const QString> notes) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        trend_.AddArchiveRecord(records[i]);
+        const QString note = i < notes.size() ? notes[i].trimmed() : QString();
+        if (!note.isEmpty()) {
+            trend_.AddMark({service::TrendTimeOf(records[i]), note.toStdString()});
+        }
     }
-    PointsAdded();
+    ModelChanged();
 }
 
 void TrendPlot::AddCurrentData(TrendTime time, const device::TCurrentData& data) {
@@ -228,7 +265,7 @@ void TrendPlot::AddCurrentData(TrendTime time, const device::TCurrentData& data)
         types[k] = inputs_[k].InputType;
     }
     trend_.AddCurrentData(time, data, types);
-    PointsAdded();
+    ModelChanged();
 }
 
 void TrendPlot::Break() {
@@ -237,16 +274,13 @@ void TrendPlot::Break() {
 
 void TrendPlot::DropBefore(TrendTime time) {
     trend_.DropBefore(time);
-    Sync();
-    RescanExtent();
-    UpdateRanges();
+    ModelChanged();
 }
 
 void TrendPlot::Clear() {
     trend_.Clear();
-    Sync();
-    RescanExtent();
-    ResetZoom();
+    chart_->zoomReset();
+    ModelChanged();
 }
 
 void TrendPlot::SetDeferredRedraw(bool on) {
@@ -258,12 +292,12 @@ void TrendPlot::SetDeferredRedraw(bool on) {
     }
 }
 
-// The chart takes the new points now, or with the next redraw while redraws
-// are deferred: appending to the line series costs more than the points do.
-void TrendPlot::PointsAdded() {
+// The chart shows the changed model now, or with the next redraw while
+// redraws are deferred: drawing costs more than adding points does.
+void TrendPlot::ModelChanged() {
+    ++revision_;
     if (!deferred_) {
-        Sync();
-        UpdateRanges();
+        Redraw();
         return;
     }
     const qint64 since = sinceRedraw_.elapsed();
@@ -281,8 +315,9 @@ void TrendPlot::PointsAdded() {
 
 void TrendPlot::Redraw() {
     redrawLater_->stop();
-    Sync();
+    RescanExtent();
     UpdateRanges();
+    DrawCurves();
     view_->setUpdatesEnabled(true);
     sinceRedraw_.restart();
 }
@@ -291,68 +326,109 @@ std::vector<QLineSeries*> TrendPlot::SegmentsOf(int channel) const {
     return curves_[std::size_t(channel)].Parts;
 }
 
-void TrendPlot::Sync() {
-    for (int c = 0; c < service::kTrendChannels; ++c) {
-        SyncChannel(c);
-    }
-    SyncMarks();
+TrendPlot::Drawn TrendPlot::ShownRange() const {
+    Drawn range;
+    range.First = TrendTimeOf(timeAxis_->min());
+    range.Last = TrendTimeOf(timeAxis_->max());
+    const qreal width = chart_->plotArea().width();
+    range.Columns = width >= 1.0 ? int(std::ceil(width)) : kUnlaidColumns;
+    range.Revision = revision_;
+    return range;
 }
 
-// The chart mirrors the trend's segments: the trend only appends (points to
-// its last segment, or new segments) and drops from the front, so the line
-// series are brought level with it at both ends.
-void TrendPlot::SyncChannel(int channel) {
-    Curve& curve = curves_[std::size_t(channel)];
-    const service::TrendSeries& series = trend_.Series(channel);
-    const std::vector<TrendSegment>& segments = series.Segments();
-    while (curve.DroppedParts < series.DroppedSegments() && !curve.Parts.empty()) {
-        chart_->removeSeries(curve.Parts.front());
-        delete curve.Parts.front();
-        curve.Parts.erase(curve.Parts.begin());
-        ++curve.DroppedParts;
-    }
-    curve.DroppedParts = series.DroppedSegments();
-    if (!curve.Parts.empty() && std::size_t(curve.Parts.front()->count()) > segments[0].size()) {
-        curve.Parts.front()->removePoints(0,
-                                          curve.Parts.front()->count() - int(segments[0].size()));
-    }
-    for (std::size_t i = 0; i < segments.size(); ++i) {
-        if (i == curve.Parts.size()) {
-            auto* part = new QLineSeries;
-            part->setPen(curve.Legend->pen());
-            chart_->addSeries(part);
-            part->attachAxis(timeAxis_);
-            part->attachAxis(IsAnalog(channel) ? percentAxis_ : temperatureAxis_);
-            part->setVisible(curve.Shown);
-            HideLegendOf(part);
-            curve.Parts.push_back(part);
-        }
-        QLineSeries* part = curve.Parts[i];
-        const TrendSegment& segment = segments[i];
-        if (std::size_t(part->count()) < segment.size()) {
-            QList<QPointF> points;
-            points.reserve(qsizetype(segment.size()) - part->count());
-            for (std::size_t k = std::size_t(part->count()); k < segment.size(); ++k) {
-                const double plotted = PlotValue(channel, segment[k].Value);
-                Widen(channel, segment[k].Time, plotted);
-                points.append(QPointF(ToAxis(segment[k].Time), plotted));
-            }
-            part->append(points);
-        }
-        // A lone point has no line to show it.
-        part->setPointsVisible(part->count() == 1);
+// The chart changes its range or its size in the middle of its own work
+// (a zoom goes through the ranges of every series): the series it goes
+// through must not come and go then, so they are drawn once it is done.
+void TrendPlot::DrawCurvesLater() {
+    if (!drawLater_) {
+        drawLater_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                drawLater_ = false;
+                DrawCurves();
+            },
+            Qt::QueuedConnection);
     }
 }
 
-void TrendPlot::SyncMarks() {
-    const std::vector<service::TrendMark>& marks = trend_.Marks();
-    if (std::size_t(marks_->count()) == marks.size()) {
+// The line series show the model's segments over the time range in view,
+// thinned per pixel column; nothing is drawn again while the range, the
+// columns and the model stay as they were drawn.
+void TrendPlot::DrawCurves() {
+    const Drawn range = ShownRange();
+    if (range == drawn_ || range.Last <= range.First) {
         return;
     }
+    drawn_ = range;
+    for (int c = 0; c < service::kTrendChannels; ++c) {
+        DrawChannel(c, range);
+    }
+    DrawMarks(range);
+}
+
+void TrendPlot::DrawChannel(int channel, const Drawn& range) {
+    Curve& curve = curves_[std::size_t(channel)];
+    const double columnWidth = double(range.Last - range.First) / range.Columns;
+    AxisTimes toAxis;
+    std::size_t used = 0;
+    for (const TrendSegment& segment : trend_.Series(channel).Segments()) {
+        const std::span<const TrendPoint> across =
+            service::PointsAcross(segment, range.First, range.Last);
+        if (across.empty()) {
+            continue;
+        }
+        const std::vector<TrendPoint> kept =
+            history::ThinToColumns(across, double(range.First), columnWidth);
+        QList<QPointF> points;
+        points.reserve(qsizetype(kept.size()));
+        for (const TrendPoint& p : kept) {
+            points.append(QPointF(toAxis(p.Time), PlotValue(channel, p.Value)));
+        }
+        QLineSeries* part = PartOf(channel, used++);
+        part->replace(points); // one update of the series, where append makes one per point
+        // A lone point has no line to show it.
+        part->setPointsVisible(points.size() == 1);
+    }
+    while (curve.Parts.size() > used) {
+        chart_->removeSeries(curve.Parts.back());
+        delete curve.Parts.back();
+        curve.Parts.pop_back();
+    }
+}
+
+// The line series of a channel's index-th segment in view, made when it is
+// the first to need it.
+QLineSeries* TrendPlot::PartOf(int channel, std::size_t index) {
+    Curve& curve = curves_[std::size_t(channel)];
+    if (index < curve.Parts.size()) {
+        return curve.Parts[index];
+    }
+    auto* part = new QLineSeries;
+    part->setPen(curve.Legend->pen());
+    chart_->addSeries(part);
+    part->attachAxis(timeAxis_);
+    part->attachAxis(IsAnalog(channel) ? percentAxis_ : temperatureAxis_);
+    part->setVisible(curve.Shown);
+    HideLegendOf(part);
+    curve.Parts.push_back(part);
+    return part;
+}
+
+// The marks in view, one for each stretch as wide as a mark.
+void TrendPlot::DrawMarks(const Drawn& range) {
+    std::vector<TrendPoint> shown;
+    for (const service::TrendMark& mark : trend_.Marks()) {
+        if (mark.Time >= range.First && mark.Time <= range.Last) {
+            shown.push_back({mark.Time, 0.0});
+        }
+    }
+    const double markWidth = double(range.Last - range.First) / range.Columns * kMarkSize;
+    AxisTimes toAxis;
     QList<QPointF> points;
-    points.reserve(qsizetype(marks.size()));
-    for (const service::TrendMark& mark : marks) {
-        points.append(QPointF(ToAxis(mark.Time), 0.0));
+    for (const TrendPoint& p : history::FirstPerColumn(std::span<const TrendPoint>(shown),
+                                                       double(range.First), markWidth)) {
+        points.append(QPointF(toAxis(p.Time), 0.0));
     }
     marks_->replace(points);
 }
@@ -443,6 +519,8 @@ void TrendPlot::RoundTimeAxis(TrendTime first, TrendTime last) {
     timeIntervals_ = Intervals(Qt::Horizontal, kTimeIntervals);
     const TrendTime step = service::TimeTickStep(last - first, timeIntervals_);
     const service::TimeRange range = service::RoundOut(first, last, step);
+    // Ticks a whole number of days apart fall on midnight: their dates say it.
+    timeAxis_->setFormat(step % 86400 == 0 ? "dd.MM.yy" : "dd.MM HH:mm");
     timeAxis_->setTickCount(int((range.Last - range.First) / step) + 1);
     timeAxis_->setRange(DateTimeOf(range.First), DateTimeOf(range.Last));
     roundingTime_ = false;
@@ -451,6 +529,7 @@ void TrendPlot::RoundTimeAxis(TrendTime first, TrendTime last) {
 void TrendPlot::ResetZoom() {
     chart_->zoomReset();
     UpdateRanges();
+    DrawCurves();
 }
 
 void TrendPlot::HideLegendOf(QXYSeries* series) {
@@ -535,32 +614,43 @@ QString TrendPlot::HoverText(QPoint viewPosition) const {
     }
     const TrendTime time = TrendTimeOf(
         QDateTime::fromMSecsSinceEpoch(qint64(chart_->mapToValue(at, curves_[0].Legend).x())));
+    // Only records within reach along the time axis can be near enough.
+    const Drawn shown = ShownRange();
+    const double secondsPerPixel =
+        double(shown.Last - shown.First) / std::max(1.0, double(chart_->plotArea().width()));
+    const auto slack = TrendTime(std::ceil(kHoverReach * secondsPerPixel)) + 1;
     double best = kHoverReach;
     QString text;
-    const auto consider = [&](TrendTime t, double plotted, QXYSeries* axes, const QString& what) {
-        const QPointF p = chart_->mapToPosition(QPointF(ToAxis(t), plotted), axes);
+    AxisTimes toAxis;
+    const auto consider = [&](TrendTime t, double plotted, QXYSeries* axes, const auto& describe) {
+        const QPointF p = chart_->mapToPosition(QPointF(toAxis(t), plotted), axes);
         const double distance = std::hypot(p.x() - at.x(), p.y() - at.y());
         if (distance < best) {
             best = distance;
             const QDateTime when = DateTimeOf(t);
             text = when.toString(t % 60 == 0 ? "dd.MM.yyyy HH:mm" : "dd.MM.yyyy HH:mm:ss") + "\n" +
-                   what;
+                   describe();
         }
     };
     // Marks first: a curve drawn over a mark at the same place leaves the note.
     if (curves_[kMarksCurve].Shown) {
         for (const service::TrendMark& mark : trend_.Marks()) {
-            consider(mark.Time, 0.0, marks_, QString::fromStdString(mark.Text));
+            if (std::llabs(mark.Time - time) <= slack) {
+                consider(mark.Time, 0.0, marks_, [&] { return QString::fromStdString(mark.Text); });
+            }
         }
     }
+    // The model's records, not the thinned lines: a peak drawn in a column
+    // of many hours names its own hour.
     for (int c = 0; c < service::kTrendChannels; ++c) {
         if (!curves_[std::size_t(c)].Shown) {
             continue;
         }
         for (const TrendSegment& segment : trend_.Series(c).Segments()) {
-            const TrendPoint& p = service::NearestInTime(segment, time);
-            consider(p.Time, PlotValue(c, p.Value), curves_[std::size_t(c)].Legend,
-                     ChannelName(c) + ": " + ValueText(c, p.Value));
+            for (const TrendPoint& p : service::PointsWithin(segment, time - slack, time + slack)) {
+                consider(p.Time, PlotValue(c, p.Value), curves_[std::size_t(c)].Legend,
+                         [&] { return ChannelName(c) + ": " + ValueText(c, p.Value); });
+            }
         }
     }
     return text;
@@ -591,6 +681,7 @@ QImage TrendPlot::SavedImage() {
     chart_->setTitle(saveTitle_);
     chart_->resize(kSavedLayout);
     chart_->layout()->activate();
+    DrawCurves(); // for the columns of the saved plot
     QImage image((QSizeF(kSavedLayout) * kSavedScale).toSize(),
                  QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
@@ -605,6 +696,7 @@ QImage TrendPlot::SavedImage() {
     chart_->setTitleFont(titleFont);
     chart_->resize(shown);
     chart_->layout()->activate();
+    DrawCurves();
     return image;
 }
 

@@ -11,7 +11,9 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
 #include <limits>
+#include <span>
 #include <vector>
 
 class QChart;
@@ -39,6 +41,13 @@ QDateTime DateTimeOf(service::TrendTime time);
 // under one legend entry; a click on the entry hides or shows all of them.
 // Dragging a rectangle zooms in, a double click resets the zoom, and
 // "Сохранить график..." saves the chart as PNG through the prompt interface.
+//
+// The chart draws what the view shows: of the time range on the axis, each
+// pixel column keeps the first, lowest, highest and last point of a segment
+// (history::ThinToColumns), so drawing costs what the plot's width holds, not
+// what the range does, and no peak is lost. Zooming or resizing draws again
+// from the model, so a zoom comes down to the true records; the tooltip
+// always names a true record.
 class TrendPlot : public QWidget {
     Q_OBJECT
 
@@ -51,6 +60,11 @@ public:
     void SetInputs(const std::array<device::TInputAnalog, 4>& inputs);
     // One archive hour; a non-empty note marks the hour on the time axis.
     void AddArchiveRecord(const device::TArxRecord& record, const QString& note);
+    // Many archive hours at once, in one redraw, each with its note (`notes`
+    // is as long as `records`, or empty for none). Hours that are not among
+    // them are gaps, as with AddArchiveRecord.
+    void AddArchiveRecords(std::span<const device::TArxRecord> records,
+                           std::span<const QString> notes);
     // One successful poll at `time`.
     void AddCurrentData(service::TrendTime time, const device::TCurrentData& data);
     // A gap in every curve (a failed poll, a pause).
@@ -84,10 +98,12 @@ public:
     bool CurveShown(int curve) const { return curves_[std::size_t(curve)].Shown; }
     // What a click on the curve's legend entry does.
     void ToggleCurve(int curve);
-    // The line series drawn for a channel, one per segment.
+    // The line series drawn for a channel, one per segment in view, in the
+    // order of the segments.
     std::vector<QLineSeries*> SegmentsOf(int channel) const;
     // The tooltip at a position of the view: time, name and value of the
-    // nearest shown point (or the note of a mark); empty when none is near.
+    // true record nearest to it on a shown curve (or the note of a mark);
+    // empty when none is near.
     QString HoverText(QPoint viewPosition) const;
     // The chart as it is saved: 1600 x 900 pixels, under the title of the
     // save proposal.
@@ -102,9 +118,17 @@ public:
 private:
     struct Curve {
         QXYSeries* Legend = nullptr;     // carries the legend entry
-        std::vector<QLineSeries*> Parts; // one per segment (channels)
-        std::size_t DroppedParts = 0;    // segments removed so far
+        std::vector<QLineSeries*> Parts; // one per segment in view (channels)
         bool Shown = true;
+    };
+    // The time range the view shows and how many pixel columns it is drawn
+    // in; what the drawn points were thinned for, with the model's revision.
+    struct Drawn {
+        service::TrendTime First = 0;
+        service::TrendTime Last = 0;
+        int Columns = 0;
+        std::uint64_t Revision = 0;
+        bool operator==(const Drawn&) const = default;
     };
     // What the axes must show: the times and plotted values of all points.
     struct Extent {
@@ -116,12 +140,15 @@ private:
     };
 
     void AddCurve(const QString& name, QXYSeries* legend, bool percentAxis);
-    void Sync();
-    void SyncChannel(int channel);
-    void SyncMarks();
+    void ModelChanged();
+    Drawn ShownRange() const;
+    void DrawCurves();
+    void DrawCurvesLater();
+    void DrawChannel(int channel, const Drawn& range);
+    QLineSeries* PartOf(int channel, std::size_t index);
+    void DrawMarks(const Drawn& range);
     void Widen(int channel, service::TrendTime time, double plotted);
     void RescanExtent();
-    void PointsAdded();
     void Redraw();
     void UpdateRanges();
     void RoundTimeAxis(service::TrendTime first, service::TrendTime last);
@@ -143,6 +170,9 @@ private:
     QScatterSeries* marks_ = nullptr;
     std::vector<Curve> curves_;
     Extent extent_;
+    std::uint64_t revision_ = 0; // counts the changes of the model and its scale
+    Drawn drawn_;
+    bool drawLater_ = false; // a DrawCurves is queued
     bool deferred_ = false;
     QElapsedTimer sinceRedraw_;
     QTimer* redrawLater_ = nullptr; // the redraw after the last deferred point

@@ -84,8 +84,8 @@ spreadsheet::ValueTable ArchiveValueTable(const std::vector<device::TArxRecord>&
 }
 
 spreadsheet::ArchiveSheet ArchiveSheetOf(const std::vector<device::TArxRecord>& records,
-                                         const device::AnalogTypes& types,
-                                         std::string serialNumber, std::string dateText) {
+                                         const device::AnalogTypes& types, std::string serialNumber,
+                                         std::string dateText) {
     spreadsheet::ArchiveSheet sheet;
     sheet.Table = ArchiveValueTable(records, types);
     sheet.SerialNumber = std::move(serialNumber);

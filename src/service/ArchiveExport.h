@@ -26,7 +26,7 @@ spreadsheet::ValueTable ArchiveValueTable(const std::vector<device::TArxRecord>&
 // The sheet of an export: the value table, the serial number (five digits)
 // and the export's date as text, and the columns of position inputs.
 spreadsheet::ArchiveSheet ArchiveSheetOf(const std::vector<device::TArxRecord>& records,
-                                         const device::AnalogTypes& types,
-                                         std::string serialNumber, std::string dateText);
+                                         const device::AnalogTypes& types, std::string serialNumber,
+                                         std::string dateText);
 
 } // namespace kt41::service

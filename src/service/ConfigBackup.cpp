@@ -32,8 +32,7 @@ std::string ConfigBackup::FileName(std::time_t when) const {
 bool ConfigBackup::SaveInFolder(const std::string& utf8Folder, std::time_t when, std::string* path,
                                 std::string* why) const {
     const std::filesystem::path folder = files::PathFromUtf8(utf8Folder);
-    const std::string file =
-        files::Utf8FromPath(folder / files::PathFromUtf8(FileName(when)));
+    const std::string file = files::Utf8FromPath(folder / files::PathFromUtf8(FileName(when)));
     if (path != nullptr) {
         *path = file;
     }

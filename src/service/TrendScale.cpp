@@ -27,10 +27,12 @@ TrendTime TimeTickStep(TrendTime span, int maxIntervals) {
     constexpr TrendTime kMinute = 60;
     constexpr TrendTime kHour = 3600;
     constexpr TrendTime kDay = 86400;
-    constexpr std::array<TrendTime, 15> kSteps{
-        kMinute,      2 * kMinute, 5 * kMinute, 10 * kMinute, 15 * kMinute,
-        30 * kMinute, kHour,       2 * kHour,   3 * kHour,    6 * kHour,
-        12 * kHour,   kDay,        2 * kDay,    4 * kDay,     7 * kDay};
+    constexpr TrendTime kWeek = 7 * kDay;
+    // Weeks, not months: the ticks of a time axis are evenly spaced.
+    constexpr std::array<TrendTime, 21> kSteps{
+        kMinute,   2 * kMinute, 5 * kMinute, 10 * kMinute, 15 * kMinute, 30 * kMinute, kHour,
+        2 * kHour, 3 * kHour,   6 * kHour,   12 * kHour,   kDay,         2 * kDay,     4 * kDay,
+        kWeek,     2 * kWeek,   4 * kWeek,   8 * kWeek,    13 * kWeek,   26 * kWeek,   52 * kWeek};
     for (TrendTime step : kSteps) {
         if (maxIntervals > 0 && span <= step * maxIntervals) {
             return step;

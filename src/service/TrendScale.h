@@ -14,8 +14,9 @@ namespace kt41::service {
 double ValueTickStep(double span, int maxIntervals, bool quarters);
 
 // The step between time ticks, in seconds: the smallest of 1, 2, 5, 10, 15
-// and 30 minutes, 1, 2, 3, 6 and 12 hours, 1, 2, 4 and 7 days that cuts span
-// into at most maxIntervals (the largest when none does).
+// and 30 minutes, 1, 2, 3, 6 and 12 hours, 1, 2 and 4 days, 1, 2, 4, 8, 13,
+// 26 and 52 weeks that cuts span into at most maxIntervals (the largest when
+// none does).
 TrendTime TimeTickStep(TrendTime span, int maxIntervals);
 
 // The whole steps around [first, last]: first rounded down, last rounded up

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <numeric>
+#include <utility>
 
 namespace kt41::service {
 
@@ -28,7 +29,6 @@ void TrendSeries::DropBefore(TrendTime time) {
     while (keep != segments_.end() && keep->back().Time < time && keep->front().Time < time) {
         ++keep;
     }
-    dropped_ += std::size_t(keep - segments_.begin());
     segments_.erase(segments_.begin(), keep);
     if (!segments_.empty()) {
         TrendSegment& first = segments_.front();
@@ -39,7 +39,6 @@ void TrendSeries::DropBefore(TrendTime time) {
 }
 
 void TrendSeries::Clear() {
-    dropped_ += segments_.size();
     segments_.clear();
     broken_ = false;
 }
@@ -49,21 +48,46 @@ std::size_t TrendSeries::PointCount() const {
                            [](std::size_t n, const TrendSegment& s) { return n + s.size(); });
 }
 
-const TrendPoint& NearestInTime(const TrendSegment& segment, TrendTime time) {
+namespace {
+
+// The indices [first, last) of the points of `segment` within [from, to]:
+// they follow one another in either direction of time.
+std::pair<std::size_t, std::size_t> IndicesWithin(const TrendSegment& segment, TrendTime from,
+                                                  TrendTime to) {
     const bool rising = segment.front().Time <= segment.back().Time;
-    // First point at or past `time` in the segment's own direction.
-    const auto past =
-        std::partition_point(segment.begin(), segment.end(), [&](const TrendPoint& p) {
-            return rising ? p.Time < time : p.Time > time;
-        });
-    if (past == segment.begin()) {
-        return *past;
+    const auto ahead = [&](const TrendPoint& p) { return rising ? p.Time < from : p.Time > to; };
+    const auto notPast = [&](const TrendPoint& p) {
+        return rising ? p.Time <= to : p.Time >= from;
+    };
+    const auto first = std::partition_point(segment.begin(), segment.end(), ahead);
+    const auto last = std::partition_point(first, segment.end(), notPast);
+    return {std::size_t(first - segment.begin()), std::size_t(last - segment.begin())};
+}
+
+} // namespace
+
+std::span<const TrendPoint> PointsWithin(const TrendSegment& segment, TrendTime from,
+                                         TrendTime to) {
+    if (segment.empty() || from > to) {
+        return {};
     }
-    if (past == segment.end()) {
-        return segment.back();
+    const auto [first, last] = IndicesWithin(segment, from, to);
+    return std::span(segment).subspan(first, last - first);
+}
+
+std::span<const TrendPoint> PointsAcross(const TrendSegment& segment, TrendTime from,
+                                         TrendTime to) {
+    if (segment.empty() || from > to) {
+        return {};
     }
-    const auto before = past - 1;
-    return std::llabs(past->Time - time) < std::llabs(before->Time - time) ? *past : *before;
+    const auto [low, high] = std::minmax(segment.front().Time, segment.back().Time);
+    if (high < from || low > to) {
+        return {};
+    }
+    auto [first, last] = IndicesWithin(segment, from, to);
+    first = first > 0 ? first - 1 : 0;
+    last = std::min(last + 1, segment.size());
+    return std::span(segment).subspan(first, last - first);
 }
 
 } // namespace kt41::service

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace kt41::service {
@@ -44,19 +45,19 @@ public:
     const std::vector<TrendSegment>& Segments() const { return segments_; }
     bool Empty() const { return segments_.empty(); }
     std::size_t PointCount() const;
-    // Segments removed from the front by DropBefore since the series was made
-    // (Clear counts its segments too), so a view that mirrors the segments
-    // knows how many of its own to drop.
-    std::size_t DroppedSegments() const { return dropped_; }
 
 private:
     TrendTime maxStep_;
     bool broken_ = false;
     std::vector<TrendSegment> segments_;
-    std::size_t dropped_ = 0;
 };
 
-// The point of `segment` nearest to `time`; the segment must not be empty.
-const TrendPoint& NearestInTime(const TrendSegment& segment, TrendTime time);
+// The points of `segment` whose times lie in [from, to], in the segment's
+// order.
+std::span<const TrendPoint> PointsWithin(const TrendSegment& segment, TrendTime from, TrendTime to);
+// What a line of `segment` needs to be drawn over [from, to]: the points
+// within it and, at either end, the point just outside it, so that the line
+// runs on to the edges; nothing when the segment lies wholly outside.
+std::span<const TrendPoint> PointsAcross(const TrendSegment& segment, TrendTime from, TrendTime to);
 
 } // namespace kt41::service

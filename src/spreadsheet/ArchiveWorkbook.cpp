@@ -33,8 +33,7 @@ std::string ReadTemplate(const std::filesystem::path& path) {
     std::string why;
     std::optional<std::string> bytes = files::ReadRegularFile(path, kMaxTemplateBytes, why);
     if (!bytes) {
-        throw WorkbookError("шаблон " + files::Utf8FromPath(path) +
-                            " не открывается: " + why);
+        throw WorkbookError("шаблон " + files::Utf8FromPath(path) + " не открывается: " + why);
     }
     return std::move(*bytes);
 }
@@ -105,8 +104,7 @@ void WriteArchiveWorkbook(const std::filesystem::path& templateFile,
     const std::string bytes = FillArchiveTemplate(ReadTemplate(templateFile), sheet);
     std::string why;
     if (!files::ReplaceFile(workbook, bytes, &why)) {
-        throw WorkbookError("книга " + files::Utf8FromPath(workbook) +
-                            " не записана: " + why);
+        throw WorkbookError("книга " + files::Utf8FromPath(workbook) + " не записана: " + why);
     }
 }
 

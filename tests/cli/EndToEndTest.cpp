@@ -1,7 +1,7 @@
 #include "cli/SerialNumberCheck.h"
 #include "config_file/ConfigFile.h"
-#include "files/Utf8Path.h"
 #include "device/TKT41.h"
+#include "files/Utf8Path.h"
 #include "simulator/Controller.h"
 #include "simulator/TcpServer.h"
 #include "support/FakeControllerDriver.h"
@@ -444,8 +444,7 @@ TEST_F(ArchiveEndToEnd, TheDefaultTemplateIsTheUsersCopy) {
     fs::create_directories(copy.parent_path());
     std::ofstream(copy) << "the user's own template, damaged";
     EXPECT_EQ(Kt41ctl(archive, environment), 1);
-    EXPECT_NE(err.find("по шаблону «" + kt41::files::Utf8FromPath(copy) + "»"),
-              std::string::npos)
+    EXPECT_NE(err.find("по шаблону «" + kt41::files::Utf8FromPath(copy) + "»"), std::string::npos)
         << err;
 }
 

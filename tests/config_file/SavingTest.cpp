@@ -9,9 +9,9 @@
 #include <csignal>
 
 using namespace kt41::device;
-using kt41::files::IgnoreFileSizeSignal;
 using kt41::config_file::LoadFromFile;
 using kt41::config_file::SaveToFile;
+using kt41::files::IgnoreFileSizeSignal;
 using kt41::testing::ChildEnd;
 using kt41::testing::RunInChild;
 namespace fs = std::filesystem;

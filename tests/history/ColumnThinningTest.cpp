@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <random>
+#include <span>
 
 using kt41::history::ThinToColumns;
 
@@ -67,6 +68,18 @@ TEST(ColumnThinning, KeepsFirstLowestHighestAndLastOfEachColumnInOrder) {
     for (const Case& c : cases) {
         EXPECT_EQ(ThinToColumns(c.points, c.origin, c.width), At(c.points, c.kept)) << c.name;
     }
+}
+
+// Marks on a time axis, in any order: the first of each column stays.
+TEST(ColumnThinning, MarksKeepTheFirstOfEachColumn) {
+    using kt41::history::FirstPerColumn;
+    const std::vector<Point> marks = Series(0, 3, {1, 2, 3, 4, 5, 6, 7}); // times 0, 3 .. 18
+    std::vector<Point> shuffled{marks[4], marks[0], marks[5], marks[1], marks[6]};
+    EXPECT_EQ(FirstPerColumn(std::span<const Point>(marks), 0, 10), At(marks, {0, 4}));
+    EXPECT_EQ(FirstPerColumn(std::span<const Point>(shuffled), 0, 10),
+              (std::vector<Point>{marks[4], marks[0]}));
+    EXPECT_EQ(FirstPerColumn(std::span<const Point>(marks), -5, 10), At(marks, {0, 2, 5}));
+    EXPECT_EQ(FirstPerColumn(std::span<const Point>(marks), 0, 0), marks);
 }
 
 // A season of hours on an 800-pixel plot: every column keeps its true first,

@@ -1,4 +1,6 @@
 #include "pages/TrendPlot.h"
+#include "catalogue/ArchiveTexts.h"
+#include "pages/ArchivePlot.h"
 #include "pages/TrendChartView.h"
 #include "support/GuiTest.h"
 
@@ -15,11 +17,13 @@
 #include <QTest>
 #include <QValueAxis>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kt41::testing {
 namespace {
 
+using pages::DateTimeOf;
 using pages::TrendPlot;
 using service::TrendTime;
 
@@ -35,6 +39,37 @@ device::TArxRecord Record(int hour, float t1) {
     r.Analog = {0.4f, 12.5f, 57, 0};
     return r;
 }
+
+// A heating season of hours, newest first as the archive lists them: a daily
+// swing, a one-hour spike of T1 to 140 °C at `spike` hours back and 30 hours
+// that were never read.
+struct Season {
+    static constexpr int kHours = 4400;
+    static constexpr int kSpike = 2777;
+    static constexpr int kGapFrom = 1200; // hours back
+    static constexpr int kGapHours = 30;
+    const TrendTime Last = service::TrendTimeOf(2025, 3, 31, 23);
+    std::vector<device::TArxRecord> Records;
+    std::vector<QString> Notes;
+
+    Season() {
+        for (int back = 0; back < kHours; ++back) {
+            if (back >= kGapFrom && back < kGapFrom + kGapHours) {
+                continue;
+            }
+            const driver::CivilDateTime t = service::CivilOf(Last - back * kHour);
+            device::TArxRecord r = Record(t.Hour, 0);
+            r.Year = std::uint16_t(t.Year - 2000);
+            r.Month = std::uint16_t(t.Month);
+            r.Day = std::uint16_t(t.Day);
+            r.Temp[0] = back == kSpike ? 140.0f : float(60 + 10 * std::sin(back * 0.26));
+            Records.push_back(r);
+            // A fault that lasted two weeks leaves a note on each of its hours.
+            Notes.push_back(back >= 3000 && back < 3336 ? "Авария: датчик Т2;" : "");
+        }
+    }
+    TrendTime TimeOf(int back) const { return Last - back * kHour; }
+};
 
 // A plot on screen with the demo plant's inputs (pressure 0..1.60 MPa, a
 // second pressure, a position, a flow 0..10.00 m3/h).
@@ -67,6 +102,20 @@ protected:
         QLineSeries* series = plot.SegmentsOf(channel).front();
         const QPointF scene = plot.Chart()->mapToScene(plot.Chart()->mapToPosition(value, series));
         return plot.View()->mapFromScene(scene);
+    }
+
+    // The points drawn for a channel, over all its line series.
+    std::vector<QPointF> Drawn(int channel) const {
+        std::vector<QPointF> points;
+        for (QLineSeries* part : plot.SegmentsOf(channel)) {
+            const QList<QPointF> some = part->points();
+            points.insert(points.end(), some.begin(), some.end());
+        }
+        return points;
+    }
+
+    QDateTimeAxis* TimeAxis() const {
+        return qobject_cast<QDateTimeAxis*>(plot.Chart()->axes(Qt::Horizontal).front());
     }
 
     TrendPlot plot{kHour};
@@ -278,6 +327,129 @@ TEST_F(TrendPlotTest, AxesTickOnRoundValuesAlsoWhenZoomed) {
                                 area.height() * 0.43));
     expectRound("zoomed in");
     EXPECT_LT(percent->max() - percent->min(), 100.0);
+}
+
+// A season is drawn in at most four points per pixel column and curve, with
+// every peak; a zoom draws the true records again; gaps stay gaps.
+TEST_F(TrendPlotTest, ASeasonIsThinnedPerPixelColumnWithItsPeaksAndZoomShowsTrueRecords) {
+    const Season season;
+    plot.AddArchiveRecords(season.Records, season.Notes);
+    QApplication::processEvents();
+    const int columns = int(std::ceil(plot.Chart()->plotArea().width()));
+    ASSERT_GT(season.Records.size(), std::size_t(4 * columns)) << "the season must need thinning";
+
+    for (int c = 0; c < service::kTrendChannels; ++c) {
+        EXPECT_EQ(plot.SegmentsOf(c).size(), 2u) << "the hours never read are a gap, channel " << c;
+        // Two series, each with one point beyond either end of the view at most.
+        EXPECT_LE(Drawn(c).size(), std::size_t(4 * columns + 8)) << c;
+    }
+    const std::vector<QPointF> t1 = Drawn(service::tcTemp1);
+    const auto highest =
+        std::max_element(t1.begin(), t1.end(), [](QPointF a, QPointF b) { return a.y() < b.y(); });
+    EXPECT_EQ(highest->y(), 140.0) << "the one-hour spike survives the thinning";
+    EXPECT_EQ(highest->x(), qreal(DateTimeOf(season.TimeOf(Season::kSpike)).toMSecsSinceEpoch()));
+    // No line crosses the gap: one segment ends before it, the other starts after.
+    const qreal gapFirst = qreal(
+        DateTimeOf(season.TimeOf(Season::kGapFrom + Season::kGapHours - 1)).toMSecsSinceEpoch());
+    const qreal gapLast = qreal(DateTimeOf(season.TimeOf(Season::kGapFrom)).toMSecsSinceEpoch());
+    for (QLineSeries* part : plot.SegmentsOf(service::tcTemp1)) {
+        for (const QPointF& p : part->points()) {
+            EXPECT_FALSE(p.x() >= gapFirst && p.x() <= gapLast);
+        }
+    }
+    // The fault's 336 notes are drawn as marks that do not cover one another.
+    auto* marks = qobject_cast<QXYSeries*>(plot.Chart()->series().at(TrendPlot::kMarksCurve));
+    ASSERT_NE(marks, nullptr);
+    EXPECT_GT(marks->count(), 1);
+    EXPECT_LT(marks->count(), 336);
+    // Half a year of dates fits the time axis: a tick every four weeks.
+    EXPECT_LE(TimeAxis()->tickCount(), 9);
+    EXPECT_EQ(TimeAxis()->format(), "dd.MM.yy");
+
+    // A zoom into two days draws every true record in view, and only those.
+    const QRectF area = plot.Chart()->plotArea();
+    QLineSeries* first = plot.SegmentsOf(service::tcTemp1).front();
+    const qreal from =
+        plot.Chart()
+            ->mapToPosition(
+                QPointF(qreal(DateTimeOf(season.TimeOf(Season::kSpike + 30)).toMSecsSinceEpoch()),
+                        0),
+                first)
+            .x();
+    plot.Chart()->zoomIn(QRectF(from, area.top(), area.width() / 90, area.height()));
+    QApplication::processEvents();
+    const TrendTime shownFrom = pages::TrendTimeOf(TimeAxis()->min());
+    const TrendTime shownTo = pages::TrendTimeOf(TimeAxis()->max());
+    std::vector<std::pair<qreal, qreal>> truth;
+    for (const device::TArxRecord& r : season.Records) {
+        const TrendTime t = service::TrendTimeOf(r);
+        if (t >= shownFrom && t <= shownTo) {
+            truth.emplace_back(qreal(DateTimeOf(t).toMSecsSinceEpoch()), qreal(r.Temp[0]));
+        }
+    }
+    std::vector<std::pair<qreal, qreal>> shown;
+    for (const QPointF& p : Drawn(service::tcTemp1)) {
+        if (p.x() >= qreal(TimeAxis()->min().toMSecsSinceEpoch()) &&
+            p.x() <= qreal(TimeAxis()->max().toMSecsSinceEpoch())) {
+            shown.emplace_back(p.x(), p.y());
+        }
+    }
+    std::sort(truth.begin(), truth.end());
+    std::sort(shown.begin(), shown.end());
+    ASSERT_GE(truth.size(), 24u);
+    EXPECT_EQ(shown.size(), truth.size());
+    for (std::size_t i = 0; i < std::min(shown.size(), truth.size()); ++i) {
+        EXPECT_EQ(shown[i].first, truth[i].first) << i;
+        EXPECT_FLOAT_EQ(float(shown[i].second), float(truth[i].second)) << i;
+    }
+    // Back to the whole season, thinned again.
+    QTest::mouseDClick(plot.View()->viewport(), Qt::LeftButton, {}, area.center().toPoint());
+    QApplication::processEvents();
+    EXPECT_LE(Drawn(service::tcTemp1).size(), std::size_t(4 * columns + 8));
+}
+
+// The tooltip names the true record under the cursor, not the one nearest
+// in time: over a season a pixel is hours wide, and beside a spike the
+// nearest hour in time is an ordinary one.
+TEST_F(TrendPlotTest, HoverBesideAThinnedPeakNamesThePeaksOwnHour) {
+    const Season season;
+    plot.AddArchiveRecords(season.Records, {});
+    const TrendTime spike = season.TimeOf(Season::kSpike);
+    const qreal x = qreal(DateTimeOf(spike).toMSecsSinceEpoch());
+    const QPoint at = ViewPositionOf(service::tcTemp1, {x, 140.0});
+    const QLocale locale;
+    const QString expected = DateTimeOf(spike).toString("dd.MM.yyyy HH:mm") +
+                             "\nТ1: " + locale.toString(140.0, 'f', 1) + " °C";
+    for (int dx : {0, 3, -3}) {
+        EXPECT_EQ(plot.HoverText(at + QPoint(dx, 1)), expected) << dx;
+    }
+    // And the notes of marks that were drawn as one stay each its own.
+    plot.Clear();
+    plot.AddArchiveRecords(season.Records, season.Notes);
+    const TrendTime noted = season.TimeOf(3100);
+    const QPoint mark =
+        ViewPositionOf(service::tcAnalog1, {qreal(DateTimeOf(noted).toMSecsSinceEpoch()), 0.0});
+    EXPECT_TRUE(plot.HoverText(mark).endsWith("\nАвария: датчик Т2;"));
+}
+
+// A stored range shown at once replaces what the plot showed, scales the
+// inputs by the given 20 mA values and notes each hour's events.
+TEST_F(TrendPlotTest, ARangeShownAtOnceReplacesThePlotWithItsInputsAndNotes) {
+    plot.AddArchiveRecord(Record(1, 99), "");
+    std::vector<device::TArxRecord> range{Record(10, 20), Record(11, 21), Record(13, 23)};
+    range[1].Status[0] = 0x0004;
+    std::array<device::TInputAnalog, 4> inputs{};
+    inputs[0] = {1, 3, 1, 1, 80}; // 0.80 MPa at 20 mA
+    pages::PlotArchiveRecords(plot, range, inputs);
+
+    EXPECT_EQ(plot.Data().Series(service::tcTemp1).PointCount(), 3u);
+    EXPECT_EQ(plot.SegmentsOf(service::tcTemp1).size(), 2u) << "hour 12 is a gap";
+    EXPECT_FLOAT_EQ(float(plot.SegmentsOf(service::tcAnalog1).front()->at(0).y()),
+                    50.0f); // 0.4/0.8
+    ASSERT_EQ(plot.Data().Marks().size(), 1u);
+    EXPECT_EQ(plot.Data().Marks()[0].Time, service::TrendTimeOf(range[1]));
+    EXPECT_EQ(plot.Data().Marks()[0].Text, catalogue::ArchiveNotesText(range[1].Status, "\n"));
+    EXPECT_FALSE(plot.Data().Marks()[0].Text.empty());
 }
 
 } // namespace

@@ -64,8 +64,7 @@ ValueTable TableFromGridTexts(const std::vector<device::TArxRecord>& records,
     const std::string separator = ",";
     Cell blank;
     blank.Text = "---";
-    ValueTable table(records.size() + 1,
-                     std::vector<Cell>(spreadsheet::kTableColumns, blank));
+    ValueTable table(records.size() + 1, std::vector<Cell>(spreadsheet::kTableColumns, blank));
     for (int c = 0; c < spreadsheet::kTableColumns; ++c) {
         table[0][std::size_t(c)].Text = catalogue::ArchiveHeading(c, types);
     }
@@ -114,17 +113,16 @@ device::TArxRecord Record(int day, int month, int hour, float base, std::uint16_
 // the extremes of their words, and records whose date is no calendar date.
 std::vector<device::TArxRecord> ReadWithMissingHours(const device::AnalogTypes& types) {
     std::vector<device::TArxRecord> records{
-        Record(12, 12, 2, 21.5f, 0),      Record(12, 12, 1, -3.5f, 0x0001),
-        Record(11, 12, 23, 0.0f, 0),      Record(11, 12, 20, 99.9f, 0x8000),
-        Record(11, 12, 18, -40.0f, 0),    Record(11, 12, 17, 12.3f, 0),
-        Record(31, 2, 16, 5.0f, 0),       Record(5, 13, 15, 5.0f, 0),
+        Record(12, 12, 2, 21.5f, 0),   Record(12, 12, 1, -3.5f, 0x0001),
+        Record(11, 12, 23, 0.0f, 0),   Record(11, 12, 20, 99.9f, 0x8000),
+        Record(11, 12, 18, -40.0f, 0), Record(11, 12, 17, 12.3f, 0),
+        Record(31, 2, 16, 5.0f, 0),    Record(5, 13, 15, 5.0f, 0),
         Record(123, 12, 14, 5.0f, 0),
     };
-    const std::uint16_t words[][4] = {{0, 0, 0, 0},         {45, 57, 1, 65535},
-                                      {1234, 100, 9999, 3}, {65535, 65535, 65535, 65535},
-                                      {1, 1, 1, 1},         {999, 5, 1005, 42},
-                                      {0, 0, 0, 0},         {7, 7, 7, 7},
-                                      {8, 8, 8, 8}};
+    const std::uint16_t words[][4] = {
+        {0, 0, 0, 0}, {45, 57, 1, 65535}, {1234, 100, 9999, 3}, {65535, 65535, 65535, 65535},
+        {1, 1, 1, 1}, {999, 5, 1005, 42}, {0, 0, 0, 0},         {7, 7, 7, 7},
+        {8, 8, 8, 8}};
     for (std::size_t r = 0; r < records.size(); ++r) {
         for (std::size_t k = 0; k < 4; ++k) {
             // As DecodeArchiveRecord scales them.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <tuple>
 
 using namespace kt41::device;
@@ -84,7 +86,7 @@ TEST(TrendSeries, SegmentsBreakAtGapsAndNeverBridgeThem) {
     }
 }
 
-TEST(TrendSeries, RollingWindowDropsOldPointsAndCountsDroppedSegments) {
+TEST(TrendSeries, RollingWindowDropsOldPoints) {
     TrendSeries series(10);
     for (TrendTime t : {0, 5, 10}) {
         series.Add({t, 0});
@@ -95,29 +97,56 @@ TEST(TrendSeries, RollingWindowDropsOldPointsAndCountsDroppedSegments) {
     }
     series.DropBefore(11);
     EXPECT_EQ(Times(series), (std::vector<std::vector<TrendTime>>{{20, 25, 30}}));
-    EXPECT_EQ(series.DroppedSegments(), 1u);
     series.DropBefore(25);
     EXPECT_EQ(Times(series), (std::vector<std::vector<TrendTime>>{{25, 30}}));
-    EXPECT_EQ(series.DroppedSegments(), 1u);
     series.Clear();
     EXPECT_TRUE(series.Empty());
-    EXPECT_EQ(series.DroppedSegments(), 2u);
     // After a clear the next point starts afresh, not after a gap.
     series.Add({40, 0});
     series.Add({45, 0});
     EXPECT_EQ(series.Segments().size(), 1u);
 }
 
-TEST(TrendSeries, NearestInTimeInEitherDirection) {
-    const TrendSegment rising{{0, 0}, {10, 1}, {20, 2}};
-    const TrendSegment falling{{20, 2}, {10, 1}, {0, 0}};
-    for (const TrendSegment* s : {&rising, &falling}) {
-        EXPECT_EQ(NearestInTime(*s, -5).Time, 0);
-        EXPECT_EQ(NearestInTime(*s, 4).Time, 0);
-        EXPECT_EQ(NearestInTime(*s, 6).Time, 10);
-        EXPECT_EQ(NearestInTime(*s, 16).Time, 20);
-        EXPECT_EQ(NearestInTime(*s, 99).Time, 20);
+// What a view of [from, to] draws of a segment, and what it can hover, in
+// either direction of time.
+TEST(TrendSeries, PointsWithinAndAcrossARange) {
+    const TrendSegment rising{{0, 0}, {10, 1}, {20, 2}, {30, 3}};
+    TrendSegment falling = rising;
+    std::reverse(falling.begin(), falling.end());
+    const auto times = [](std::span<const TrendPoint> points) {
+        std::vector<TrendTime> t;
+        for (const TrendPoint& p : points) {
+            t.push_back(p.Time);
+        }
+        return t;
+    };
+    const auto reversed = [](std::vector<TrendTime> t) {
+        std::reverse(t.begin(), t.end());
+        return t;
+    };
+    const struct {
+        const char* name;
+        TrendTime from, to;
+        std::vector<TrendTime> within, across; // for the rising segment
+    } cases[] = {
+        {"the middle", 5, 25, {10, 20}, {0, 10, 20, 30}},
+        {"on points", 10, 20, {10, 20}, {0, 10, 20, 30}},
+        {"between two points", 12, 18, {}, {10, 20}},
+        {"the first end inside", -50, 5, {0}, {0, 10}},
+        {"the last end inside", 25, 99, {30}, {20, 30}},
+        {"all of it", -5, 35, {0, 10, 20, 30}, {0, 10, 20, 30}},
+        {"before it", -50, -1, {}, {}},
+        {"after it", 31, 99, {}, {}},
+        {"an empty range", 20, 10, {}, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(times(PointsWithin(rising, c.from, c.to)), c.within) << c.name;
+        EXPECT_EQ(times(PointsAcross(rising, c.from, c.to)), c.across) << c.name;
+        EXPECT_EQ(times(PointsWithin(falling, c.from, c.to)), reversed(c.within)) << c.name;
+        EXPECT_EQ(times(PointsAcross(falling, c.from, c.to)), reversed(c.across)) << c.name;
     }
+    EXPECT_TRUE(PointsAcross({{7, 1}}, 0, 10).size() == 1) << "a lone point";
+    EXPECT_TRUE(PointsAcross({}, 0, 10).empty());
 }
 
 TEST(Trend, ArchiveRecordsFeedEveryChannelAndGapAtMissingHours) {
@@ -200,7 +229,10 @@ TEST(TrendScale, TicksFallOnRoundValuesAndWholeTimes) {
     EXPECT_EQ(TimeTickStep(8 * kHour, 8), kHour);
     EXPECT_EQ(TimeTickStep(20 * 60, 8), 5 * 60);
     EXPECT_EQ(TimeTickStep(8 * 24 * kHour, 8), 24 * kHour);
-    EXPECT_EQ(TimeTickStep(400 * 24 * kHour, 8), 7 * 24 * kHour);
+    // A season, a year and more, as the history shows them: whole weeks.
+    EXPECT_EQ(TimeTickStep(183 * 24 * kHour, 8), 28 * 24 * kHour);
+    EXPECT_EQ(TimeTickStep(400 * 24 * kHour, 8), 56 * 24 * kHour);
+    EXPECT_EQ(TimeTickStep(20 * 365 * 24 * kHour, 8), 364 * 24 * kHour);
 
     // A zoomed range from 10:13 to 11:52 is shown from 10:00 to 12:00.
     const TimeRange range =

@@ -45,10 +45,9 @@ Cell Number(double number) {
 ArchiveSheet ThreeRecords() {
     ArchiveSheet sheet;
     sheet.Table.emplace_back();
-    for (const char* heading :
-         {"№\nп/п", "Дата  (Дн.Мс.Год)", "Час", "Т1, °C", "Т2, °C", "Т3, °C", "Т4, °C", "Т5, °C",
-          "Т6, °C", "Тздн 1, °C", "Тздн 2, °C", "Поз., \n%", "P, \nМПа", "Поз., \n%",
-          "Поз., \n%"}) {
+    for (const char* heading : {"№\nп/п", "Дата  (Дн.Мс.Год)", "Час", "Т1, °C", "Т2, °C", "Т3, °C",
+                                "Т4, °C", "Т5, °C", "Т6, °C", "Тздн 1, °C", "Тздн 2, °C",
+                                "Поз., \n%", "P, \nМПа", "Поз., \n%", "Поз., \n%"}) {
         sheet.Table[0].push_back(Text(heading));
     }
     for (int r = 1; r <= 3; ++r) {
@@ -56,8 +55,8 @@ ArchiveSheet ThreeRecords() {
         date.What = Cell::Kind::Date;
         date.Day = std::chrono::year(2022) / 3 / 5;
         std::vector<Cell> row{Number(r), date, Text("0" + std::to_string(8 - r) + ":00")};
-        for (const double value : {21.5, 20.0, 19.5, 55.0, 45.0, -3.5, 60.0, 50.0, 57.0, 0.45,
-                                   0.0, 100.0}) {
+        for (const double value :
+             {21.5, 20.0, 19.5, 55.0, 45.0, -3.5, 60.0, 50.0, 57.0, 0.45, 0.0, 100.0}) {
             row.push_back(Number(value));
         }
         sheet.Table.push_back(std::move(row));
