@@ -4,42 +4,16 @@
 
 #include "device/TKT41.h"
 #include "driver/OleDateTime.h"
-#include "support/FakeControllerDriver.h"
+#include "support/HourlyArchiveDriver.h"
 
 #include <gtest/gtest.h>
-
-#include <map>
-#include <tuple>
 
 namespace kt41::service {
 namespace {
 
 using driver::CivilDateTime;
 
-// Records by the hour that contains the time asked, as a controller keeps them.
-class HourlyArchive : public testing::FakeControllerDriver {
-public:
-    using Words = std::array<std::uint16_t, protocol::kArchiveRecordWords>;
-    std::map<std::tuple<int, int, int, int>, Words> Records;
-    int Reads = 0;
-
-    bool Read_ArxRecord_KT41(std::uint8_t address, double when, std::uint8_t& found,
-                             std::span<std::uint8_t, protocol::kArchiveRecordBytes> b) override {
-        ++Reads;
-        if (!FakeControllerDriver::Read_ArxRecord_KT41(address, when, found, b)) {
-            return false; // the call told to fail or to throw
-        }
-        const CivilDateTime hour = *driver::HourContaining(when);
-        const auto it = Records.find({hour.Year, hour.Month, hour.Day, hour.Hour});
-        found = it != Records.end() ? 1 : 0;
-        if (found != 0) {
-            for (std::size_t k = 0; k < it->second.size(); ++k) {
-                modbus::PutWord(b, k, it->second[k]);
-            }
-        }
-        return true;
-    }
-};
+using testing::HourlyArchive;
 
 struct Hour {
     int Year, Month, Day, HourOfDay;

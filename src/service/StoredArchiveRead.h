@@ -1,0 +1,79 @@
+#pragma once
+
+#include "ArchiveReader.h"
+#include "device/Records.h"
+#include "history/ArchiveHistory.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace kt41::service {
+
+class Session;
+
+// One archive read bound to the history: every hour the controller answered
+// is stored, under the serial number of the controller it came from.
+//
+// Begin reads the controller's identity (0x0100 x 23) into a model of its own,
+// so that the session's model, which may hold a configuration loaded from a
+// file, is left alone; it records the controller and begins the read in the
+// history. Then each step of ArchiveReader::ReadAll goes to Store *before* the
+// front end lists it (so that every listed hour is in the store whatever
+// happens next: each hour is committed on its own), and End closes the read.
+// One StoredArchiveRead may span several ArchiveReaders (the windows of a
+// CatchUpPlan): Begin with all their hours, Store every step, End once.
+//
+// The history failing never stops the read: the first HistoryError ends the
+// storing, its text waits in TakeFault() (once), and the read goes on.
+class StoredArchiveRead {
+public:
+    // The computer's clock (seconds since 1970 UTC); std::time when empty.
+    using Clock = std::function<history::UnixTime()>;
+
+    explicit StoredArchiveRead(history::ArchiveHistory& history, Clock clock = {});
+
+    enum class Start {
+        Storing,         // the read is stored
+        IdentityNotRead, // the identity read failed: the read is not stored
+        StoreFailed,     // the history refused to begin the read (TakeFault)
+    };
+    // Reads the identity of the session's controller (a model of its own on
+    // the session's line and address) and begins a read of `requested`.
+    // A SerialPortError of the identity read passes to the caller.
+    Start Begin(const Session& session, history::HourSpan requested);
+    // The same with the identity already read (nothing: it was not).
+    Start Begin(const std::optional<device::TParamDevice>& identity, const std::string& port,
+                int address, history::HourSpan requested);
+
+    // True between a successful Begin and End, until the history fails.
+    bool Storing() const { return read_.has_value(); }
+    // Stores the hour of a step the controller answered (step.Ok): its record,
+    // under the hour asked for, or "no record". Steps that failed are skipped.
+    void Store(const ArchiveStep& step);
+    // Ends the read: Finished when every hour asked for was read.
+    void End(ArchiveEnd end);
+
+    // The hours this read brought that the history held no record for.
+    int NewHours() const { return newHours_; }
+    // The controller's serial number, once Begin read it.
+    std::optional<history::SerialNumber> Serial() const { return serial_; }
+    // Where the history is kept, for the log.
+    std::string Location() const;
+    // The text of the history's failure, once (later calls give nothing).
+    std::optional<std::string> TakeFault();
+
+private:
+    history::UnixTime Now() const;
+    void Failed(const std::string& text);
+
+    history::ArchiveHistory& history_;
+    Clock clock_;
+    std::optional<history::ReadId> read_;
+    std::optional<history::SerialNumber> serial_;
+    int newHours_ = 0;
+    std::optional<std::string> fault_;
+    bool faultTaken_ = false;
+};
+
+} // namespace kt41::service

@@ -1,0 +1,31 @@
+#include "StoredListing.h"
+
+#include <algorithm>
+
+namespace kt41::service {
+
+device::AnalogTypes StoredListing::HeadingTypes(const device::AnalogTypes& fallback) const {
+    return Types.empty() ? fallback : Types.front();
+}
+
+StoredListing ListStoredRecords(const history::ArchiveHistory& history,
+                                history::SerialNumber serial, history::HourSpan range) {
+    const std::vector<history::StoredHour> stored = history.Records(serial, range);
+    StoredListing listing;
+    listing.NeverRead = history::NeverRead(stored, range);
+    for (auto it = stored.rbegin(); it != stored.rend(); ++it) {
+        const history::ArchiveHour& hour = it->Entry;
+        if (!hour.Record) {
+            ++listing.NoRecordHours;
+            continue;
+        }
+        device::TArxRecord record;
+        device::DecodeArchiveRecord(hour.Record->Words, hour.Record->Types, record);
+        listing.Records.push_back(record);
+        listing.Types.push_back(hour.Record->Types);
+        listing.Hours.push_back(hour.Hour);
+    }
+    return listing;
+}
+
+} // namespace kt41::service

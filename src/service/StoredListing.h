@@ -1,0 +1,32 @@
+#pragma once
+
+#include "device/BlockCodec.h"
+#include "device/Records.h"
+#include "history/ArchiveHistory.h"
+
+#include <vector>
+
+namespace kt41::service {
+
+// The history's records of a controller over a range, as a read gives them:
+// decoded with the device codec, newest first, each with the input types that
+// scaled it; and the hours of the range never read. The archive page's
+// "Журнал" and `kt41ctl history` list it, and the export takes its records
+// like a read's.
+struct StoredListing {
+    std::vector<device::TArxRecord> Records;  // newest first
+    std::vector<device::AnalogTypes> Types;   // of each record
+    std::vector<history::HourNumber> Hours;   // the hour each record is stored under
+    int NoRecordHours = 0;                    // hours the controller had no record for
+    std::vector<history::HourSpan> NeverRead; // rising
+
+    // The input types that head the 4-20 mA columns: the newest record's
+    // (the controller's settings as last read), or `fallback` with no record.
+    device::AnalogTypes HeadingTypes(const device::AnalogTypes& fallback = {}) const;
+};
+
+// Lists the history of `serial` over `range`. HistoryError passes on.
+StoredListing ListStoredRecords(const history::ArchiveHistory& history,
+                                history::SerialNumber serial, history::HourSpan range);
+
+} // namespace kt41::service
