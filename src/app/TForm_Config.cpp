@@ -4,11 +4,13 @@
 #include "PortComboBox.h"
 #include "catalogue/ChoiceLists.h"
 #include "driver/ComPort.h"
+#include "files/Utf8Path.h"
 #include "gui/DialogFrame.h"
 #include "gui/Labelled.h"
 #include "gui/Prompt.h"
 #include "gui/RegistryTree.h"
 #include "gui/Settings.h"
+#include "history/StorePath.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -117,6 +119,15 @@ void TForm_Config::BuildControls() {
         Named(new QCheckBox("Сохранять копию настройки прибора перед записью"), "CheckBox_Backup");
     CheckBox_Backup->setToolTip("Перед записью настройка прибора читается и сохраняется\n"
                                 "в папке «Резервные копии» каталога настроек");
+    CheckBox_StoreArchive =
+        Named(new QCheckBox("Сохранять прочитанный архив в журнал"), "CheckBox_StoreArchive");
+    CheckBox_StoreArchive->setToolTip("Каждое чтение архива сохраняется в журнале архивов,\n"
+                                      "который страница «Архив» показывает в режиме «Журнал»");
+    // The history file is the same for every program of the user; the
+    // dialog shows where it is, so that it can be copied or queried.
+    Edit_StorePath = Named(new QLineEdit, "Edit_StorePath");
+    Edit_StorePath->setReadOnly(true);
+    Edit_StorePath->setMinimumWidth(460);
     Button1 = Named(new QPushButton("OK"), "Button1");
     Button2 = Named(new QPushButton("Отмена"), "Button2");
     Button3 = Named(new QPushButton("Применить"), "Button3");
@@ -172,6 +183,9 @@ void TForm_Config::BuildControls() {
     layout->addWidget(CheckBox_ZeroNumID);
     layout->addWidget(CheckBox_ReadConfig);
     layout->addWidget(CheckBox_Backup);
+    layout->addWidget(CheckBox_StoreArchive);
+    layout->addWidget(gui::Labelled(new QLabel("Файл журнала архивов: "), Edit_StorePath));
+    layout->addWidget(Edit_StorePath);
     layout->addSpacing(6);
     layout->addLayout(buttons);
 
@@ -183,7 +197,8 @@ void TForm_Config::BuildControls() {
     connect(ComComboBox1, &QComboBox::editTextChanged, this, &TForm_Config::ComComboBox1Change);
     connect(SpinEdit_AmountMeasure, &QSpinBox::valueChanged, this,
             &TForm_Config::ComComboBox1Change);
-    for (QCheckBox* box : {CheckBox_ZeroNumID, CheckBox_ReadConfig, CheckBox_Backup}) {
+    for (QCheckBox* box :
+         {CheckBox_ZeroNumID, CheckBox_ReadConfig, CheckBox_Backup, CheckBox_StoreArchive}) {
         connect(box, &QCheckBox::toggled, this, &TForm_Config::ComComboBox1Change);
     }
     connect(Button_BrowseSavePath, &QPushButton::clicked, this, &TForm_Config::BrowseConfigFolder);
@@ -229,6 +244,7 @@ void TForm_Config::Load() {
     const QSignalBlocker blockRead(CheckBox_ReadConfig);
     const QSignalBlocker blockSpeed(ComboBox_Speed);
     const QSignalBlocker blockBackup(CheckBox_Backup);
+    const QSignalBlocker blockStore(CheckBox_StoreArchive);
 
     auto settings = gui::OpenUserSettings();
     FillPortList(settings->value(gui::key::ComPort).toString());
@@ -272,6 +288,11 @@ void TForm_Config::Load() {
 
     settings_.BackupBeforeWrite = settings->value(gui::key::BackupBeforeWrite, 1).toInt() != 0;
     CheckBox_Backup->setChecked(settings_.BackupBeforeWrite);
+    settings_.StoreArchive = settings->value(gui::key::StoreArchive, 1).toInt() != 0;
+    CheckBox_StoreArchive->setChecked(settings_.StoreArchive);
+    Edit_StorePath->setText(QDir::toNativeSeparators(
+        QString::fromStdString(files::Utf8FromPath(history::DefaultStorePath()))));
+    Edit_StorePath->setCursorPosition(0);
     const int speed = ComboBox_Speed->findText(settings->value(gui::key::BaudRate).toString());
     ComboBox_Speed->setCurrentIndex(speed >= 0 ? speed : 0);
 
@@ -324,6 +345,8 @@ void TForm_Config::Store() {
     settings->setValue(gui::key::amount_measure, int(settings_.AmountMeasure));
     settings_.BackupBeforeWrite = CheckBox_Backup->isChecked();
     settings->setValue(gui::key::BackupBeforeWrite, settings_.BackupBeforeWrite ? 1 : 0);
+    settings_.StoreArchive = CheckBox_StoreArchive->isChecked();
+    settings->setValue(gui::key::StoreArchive, settings_.StoreArchive ? 1 : 0);
     settings->setValue(gui::key::BaudRate, ComboBox_Speed->currentText().toInt());
     settings->sync();
     if (settings->status() != QSettings::NoError) {

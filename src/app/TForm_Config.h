@@ -20,7 +20,8 @@ namespace kt41::app {
 
 class PortComboBox;
 
-// The settings dialog "Настройка": the eight stored values, the run-time
+// The settings dialog "Настройка": the eight stored values and the program's
+// own (line speed, backup before a write, storing archive reads), the run-time
 // settings derived from them and the first-run folders. Created hidden at
 // start-up; FormCreate loads the stored values, so the port name and the
 // run-time settings are in force before the main window is shown.
@@ -87,6 +88,9 @@ private:
     QCheckBox* CheckBox_ReadConfig = nullptr;
     QComboBox* ComboBox_Speed = nullptr; // the line speed, "9600" or "19200"
     QCheckBox* CheckBox_Backup = nullptr;
+    QCheckBox* CheckBox_StoreArchive = nullptr;
+    // Where the archive history is kept (read only).
+    QLineEdit* Edit_StorePath = nullptr;
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
     QPushButton* Button3 = nullptr;

@@ -96,7 +96,7 @@ public:
 
     // The session, its model and port, and the run-time settings every page
     // and dialog uses.
-    service::Session& Session() { return session_; }
+    service::Session& Session() override { return session_; }
     device::TKT41& Model() override { return session_.Model(); }
     driver::ComPort& ComPort1;
     gui::RunTimeSettings Settings;
@@ -258,10 +258,10 @@ public:
     // (TForm_Main_DialogHandlers.cpp).
     void OpenContourDialog(pages::ContourDialog dialog, int contour) override;
     // The archive export (TForm_Main_Export.cpp, app/ArchiveExport.h): the
-    // template choice, then the workbook of the records with the model's
-    // serial number.
+    // template choice, then the workbook of the records with the serial
+    // number of their controller.
     void ExportArchive(const std::vector<device::TArxRecord>& records,
-                       const device::AnalogTypes& types) override;
+                       const device::AnalogTypes& types, const std::string& serialNumber) override;
 
     // Status bar panel widths.
     static constexpr int kPanel0Width = 300;

@@ -2,16 +2,14 @@
 #include "ArchiveExport.h"
 #include "Folders.h"
 #include "TForm_Main.h"
-#include "catalogue/ModelTexts.h"
 #include "dialogs/TForm_SelPattern.h"
 #include "gui/Prompt.h"
 
 namespace kt41::app {
 
 void TForm_Main::ExportArchive(const std::vector<device::TArxRecord>& records,
-                               const device::AnalogTypes& types) {
-    const ArchiveListing listing{records, types,
-                                 QString::fromStdString(catalogue::GetSerialNumberText(Model()))};
+                               const device::AnalogTypes& types, const std::string& serialNumber) {
+    const ArchiveListing listing{records, types, QString::fromStdString(serialNumber)};
     const QString folder = TemplateFolder();
     const std::optional<QString> name = Form_SelPattern->ChooseTemplate(folder);
     if (!name) {

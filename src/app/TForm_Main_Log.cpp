@@ -124,6 +124,7 @@ void TForm_Main::ShowSessionState() {
     StatusPanel2->setToolTip(line.Current() == service::LineStatus::State::Silent ? kSilentHint
                                                                                   : QString());
     statusBar()->repaint();
+    ForEachPage([](pages::MainWindowPage& page) { page.LineStateChanged(); });
 }
 
 void TForm_Main::PostProgress(int code, std::uint32_t lParam) {

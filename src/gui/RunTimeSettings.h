@@ -19,6 +19,8 @@ struct RunTimeSettings {
     // Save the controller's configuration in the backup folder before every
     // configuration write.
     bool BackupBeforeWrite = true;
+    // Keep every archive read of the archive page in the archive history.
+    bool StoreArchive = true;
 };
 
 } // namespace kt41::gui

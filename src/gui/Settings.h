@@ -29,6 +29,8 @@ inline const QString amount_measure = "amount_measure";
 // first saves the controller's configuration (on when absent).
 inline const QString BaudRate = "BaudRate";
 inline const QString BackupBeforeWrite = "BackupBeforeWrite";
+// Whether an archive read is kept in the archive history (on when absent).
+inline const QString StoreArchive = "StoreArchive";
 inline const QString Form_Options = "Form_Options";
 inline const QString Panel_Bottom_Height = "Panel_Bottom_Height";
 } // namespace key

@@ -2,6 +2,7 @@
 
 #include "ArchivePlot.h"
 #include "GridLayouts.h"
+#include "catalogue/ModelTexts.h"
 #include "device/ProgressCodes.h"
 #include "device/TKT41.h"
 #include "gui/GridEditing.h"
@@ -9,8 +10,18 @@
 #include "gui/ParamGrid.h"
 #include "gui/PendingWork.h"
 #include "gui/Prompt.h"
+#include "history/ArchiveHistory.h"
+#include "history/HistoryError.h"
+#include "service/ArchiveHours.h"
 #include "service/ArchiveReader.h"
+#include "service/CatchUpPlan.h"
+#include "service/HistoryTexts.h"
+#include "service/OpenArchiveHistory.h"
+#include "service/Session.h"
+#include "service/StoredArchiveRead.h"
+#include "service/StoredListing.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QElapsedTimer>
@@ -22,8 +33,11 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QThread>
 #include <QVBoxLayout>
+
+#include <cstdio>
 
 namespace kt41::pages {
 
@@ -38,6 +52,12 @@ const QString kCancelCaption = "Отмена";
 const QString kCancelHint = "Остановить чтение архива";
 const QString kExportCaption = "Передать  Архив\nв  MS Excel";
 const QString kNothingFoundCaption = "Сообщение ... ";
+const QString kShowCaption = "Показать";
+const QString kShowHint = "Показать записи журнала за указанный период";
+const QString kCatchUpCaption = "Дочитать с прибора";
+const QString kCatchUpHint = "Прочитать с прибора часы после последней записи журнала";
+const QString kCatchUpCancelHint = "Остановить чтение архива";
+const QString kHistoryErrorCaption = "Журнал архивов";
 
 // A row with notes is painted in this colour.
 const QColor kEventRowColour(243, 172, 101);
@@ -57,6 +77,19 @@ driver::CivilDateTime CivilOf(const QDateTime& t) {
     const QDate d = t.date();
     const QTime time = t.time();
     return {d.year(), d.month(), d.day(), time.hour(), time.minute(), time.second()};
+}
+
+QDate QDateOf(const service::ArchiveDate& date) {
+    return QDate(date.Year, date.Month, date.Day);
+}
+
+QPushButton* Button(const QString& caption, const QString& hint, const char* name,
+                    QWidget* parent) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setToolTip(hint);
+    button->setMinimumWidth(110);
+    return button;
 }
 
 QDateEdit* DatePicker(const char* name, QWidget* parent) {
@@ -85,11 +118,39 @@ ArchivePage::ArchivePage(PageHost& host, QWidget* parent) : QWidget(parent), hos
     dates->addWidget(
         gui::Labelled(new QLabel("Конечная дата", GroupBox_Arx), AdvDateTimePickerArx_End), 0, 1);
     dates->addWidget(AdvDateTimePickerArx_End, 1, 1);
+    // "Журнал" only: whose records.
+    ComboBox_ArxController = new QComboBox(GroupBox_Arx);
+    ComboBox_ArxController->setObjectName("ComboBox_ArxController");
+    ComboBox_ArxController->setMinimumContentsLength(26);
+    ComboBox_ArxController->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    Label_ArxController =
+        gui::Labelled(new QLabel("Прибор в журнале", GroupBox_Arx), ComboBox_ArxController);
+    dates->addWidget(Label_ArxController, 0, 2);
+    dates->addWidget(ComboBox_ArxController, 1, 2);
+
+    GroupBox_ArxSource = new QGroupBox(" Источник ", this);
+    GroupBox_ArxSource->setObjectName("GroupBox_ArxSource");
+    RadioButton_ArxDevice = new QRadioButton("Прибор", GroupBox_ArxSource);
+    RadioButton_ArxDevice->setObjectName("RadioButton_ArxDevice");
+    RadioButton_ArxDevice->setToolTip("Читать архив с подключённого прибора");
+    RadioButton_ArxDevice->setChecked(true);
+    RadioButton_ArxHistory = new QRadioButton("Журнал", GroupBox_ArxSource);
+    RadioButton_ArxHistory->setObjectName("RadioButton_ArxHistory");
+    RadioButton_ArxHistory->setToolTip("Показать архив, сохранённый в журнале");
+    auto* sources = new QVBoxLayout(GroupBox_ArxSource);
+    sources->addWidget(RadioButton_ArxDevice);
+    sources->addWidget(RadioButton_ArxHistory);
 
     AdvGlowButton_ReadArx = new QPushButton(kReadCaption, this);
     AdvGlowButton_ReadArx->setObjectName("AdvGlowButton_ReadArx");
     AdvGlowButton_ReadArx->setToolTip(kReadHint);
     AdvGlowButton_ReadArx->setMinimumWidth(110);
+    Button_ShowHistory = Button(kShowCaption, kShowHint, "Button_ShowHistory", this);
+    Button_CatchUp = Button(kCatchUpCaption, kCatchUpHint, "Button_CatchUp", this);
+    Label_ArxStatus = new QLabel(this);
+    Label_ArxStatus->setObjectName("Label_ArxStatus");
+    Label_ArxStatus->setWordWrap(true);
+    Label_ArxStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
     AdvProgressBarArx = new QProgressBar(this);
     AdvProgressBarArx->setObjectName("AdvProgressBarArx");
     AdvProgressBarArx->setTextVisible(false);
@@ -124,9 +185,19 @@ ArchivePage::ArchivePage(PageHost& host, QWidget* parent) : QWidget(parent), hos
             [this] { AdvGlowButton_ReadArxClick(); });
     connect(AdvGlowButton_ExportExcel, &QPushButton::clicked, this,
             [this] { AdvGlowButton_ExportExcelClick(); });
+    connect(RadioButton_ArxHistory, &QRadioButton::toggled, this,
+            [this] { ArchiveSourceChange(); });
+    connect(Button_ShowHistory, &QPushButton::clicked, this, [this] { Button_ShowHistoryClick(); });
+    connect(Button_CatchUp, &QPushButton::clicked, this, [this] { Button_CatchUpClick(); });
 
     auto* controls = new QHBoxLayout;
+    controls->addWidget(GroupBox_ArxSource);
     controls->addWidget(GroupBox_Arx);
+    auto* buttons = new QVBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Button_ShowHistory);
+    buttons->addWidget(Button_CatchUp);
+    controls->addLayout(buttons);
     controls->addWidget(AdvGlowButton_ReadArx, 0, Qt::AlignBottom);
     controls->addWidget(AdvProgressBarArx, 1, Qt::AlignBottom);
     controls->addStretch(0);
@@ -136,9 +207,13 @@ ArchivePage::ArchivePage(PageHost& host, QWidget* parent) : QWidget(parent), hos
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(6, 6, 6, 6);
     page->addLayout(controls);
+    page->addWidget(Label_ArxStatus);
     page->addLayout(GridLayout_Arx, 1);
     TrendPlot_Arx = AttachArchivePlot(*this, host_);
+    ApplyControls();
 }
+
+ArchivePage::~ArchivePage() = default;
 
 void ArchivePage::PrepareAtStart() {
     AdvColumnGrid_Arx->ResetRows();
@@ -154,6 +229,7 @@ void ArchivePage::PrepareAtStart() {
     }
     AdvDateTimePickerArx_EndChange();
     ReadingFlag = false;
+    ApplyControls();
 }
 
 void ArchivePage::PrepareClose() {
@@ -161,7 +237,11 @@ void ArchivePage::PrepareClose() {
     if (ReadingFlag) {
         // The read ends after the record under way; nothing more is shown.
         closing_ = true;
-        AdvGlowButton_ReadArxClick();
+        if (catchingUp_) {
+            Button_CatchUpClick();
+        } else {
+            AdvGlowButton_ReadArxClick();
+        }
         QCoreApplication::processEvents();
         QThread::msleep(50);
         QCoreApplication::processEvents();
@@ -176,11 +256,34 @@ void ArchivePage::StopUsingLine() {
     if (!ReadingFlag) {
         return;
     }
-    AdvGlowButton_ReadArxClick();
+    if (catchingUp_) {
+        Button_CatchUpClick();
+    } else {
+        AdvGlowButton_ReadArxClick();
+    }
     gui::LetPendingWorkRun();
 }
 
+void ArchivePage::ConnectionClosed() {
+    connectedSerial_.reset();
+    ApplyControls();
+}
+
+void ArchivePage::LineStateChanged() {
+    ApplyControls();
+}
+
+void ArchivePage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    ApplyControls();
+}
+
 void ArchivePage::AdvDateTimePickerArx_EndChange() {
+    if (source_ == service::ArchiveSource::History) {
+        // Any range, the start not after the end.
+        AdvDateTimePickerArx_Start->setMaximumDate(AdvDateTimePickerArx_End->date());
+        return;
+    }
     const QDate end = AdvDateTimePickerArx_End->date();
     AdvDateTimePickerArx_Start->clearMinimumDate();
     AdvDateTimePickerArx_Start->clearMaximumDate();
@@ -189,11 +292,37 @@ void ArchivePage::AdvDateTimePickerArx_EndChange() {
     AdvDateTimePickerArx_Start->setDate(AdvDateTimePickerArx_Start->minimumDate());
 }
 
+void ArchivePage::ApplyControls() {
+    service::ArchivePageState state;
+    state.Source = source_;
+    state.Connected = host_.Session().Connected();
+    state.Reading = ReadingFlag;
+    state.HistoryHasData = ComboBox_ArxController->count() > 0;
+    const service::ArchivePageControls c = service::ControlsOf(state);
+    GroupBox_ArxSource->setEnabled(c.SourceEnabled);
+    AdvDateTimePickerArx_Start->setEnabled(c.DatesEnabled);
+    AdvDateTimePickerArx_End->setEnabled(c.DatesEnabled);
+    AdvGlowButton_ReadArx->setVisible(c.ReadShown);
+    AdvGlowButton_ReadArx->setEnabled(c.ReadEnabled);
+    Label_ArxController->setVisible(c.ControllerShown);
+    ComboBox_ArxController->setVisible(c.ControllerShown);
+    ComboBox_ArxController->setEnabled(c.ControllerEnabled);
+    Button_ShowHistory->setVisible(c.ShowShown);
+    Button_ShowHistory->setEnabled(c.ShowEnabled);
+    Button_CatchUp->setVisible(c.CatchUpShown);
+    Button_CatchUp->setEnabled(c.CatchUpEnabled);
+    Label_ArxStatus->setVisible(c.StatusShown);
+}
+
 void ArchivePage::ShowReading(bool reading) {
-    AdvGlowButton_ReadArx->setText(reading ? kCancelCaption : kReadCaption);
-    AdvGlowButton_ReadArx->setToolTip(reading ? kCancelHint : kReadHint);
-    AdvDateTimePickerArx_Start->setEnabled(!reading);
-    AdvDateTimePickerArx_End->setEnabled(!reading);
+    if (catchingUp_) {
+        Button_CatchUp->setText(reading ? kCancelCaption : kCatchUpCaption);
+        Button_CatchUp->setToolTip(reading ? kCatchUpCancelHint : kCatchUpHint);
+    } else {
+        AdvGlowButton_ReadArx->setText(reading ? kCancelCaption : kReadCaption);
+        AdvGlowButton_ReadArx->setToolTip(reading ? kCancelHint : kReadHint);
+    }
+    ApplyControls();
 }
 
 void ArchivePage::AdvGlowButton_ReadArxClick() {
@@ -210,7 +339,16 @@ void ArchivePage::AdvGlowButton_ReadArxClick() {
 }
 
 void ArchivePage::AdvGlowButton_ExportExcelClick() {
-    host_.ExportArchive(records_, types_);
+    host_.ExportArchive(records_, types_, ListedSerialText());
+}
+
+std::string ArchivePage::ListedSerialText() const {
+    if (!listedSerial_) {
+        return catalogue::GetSerialNumberText(host_.Model());
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "%05u", unsigned(*listedSerial_));
+    return text;
 }
 
 void ArchivePage::ShowAnalogHeadings() {
@@ -219,10 +357,65 @@ void ArchivePage::ShowAnalogHeadings() {
     }
 }
 
+void ArchivePage::ReportHistoryError(const std::string& text) {
+    const QString shown = ToQString(text);
+    host_.LogMessage(shown);
+    if (closing_) {
+        return;
+    }
+    gui::MessageRequest box;
+    box.Caption = kHistoryErrorCaption;
+    box.Text = shown;
+    box.Icon = gui::PromptIcon::Warning;
+    box.Topmost = true;
+    box.Owner = window();
+    gui::CurrentPrompt().Message(box);
+}
+
+history::ArchiveHistory* ArchivePage::History() {
+    if (!history_) {
+        try {
+            history_ = service::OpenArchiveHistory();
+        } catch (const history::HistoryError& error) {
+            ReportHistoryError(error.what());
+        }
+    }
+    return history_.get();
+}
+
+std::optional<history::SerialNumber> ArchivePage::BeginStoring(service::StoredArchiveRead& stored,
+                                                               history::HourSpan hours) {
+    // The identity read is the first exchange of a stored read; a line that
+    // fails there fails the read, as its first archive request would.
+    const service::StoredArchiveRead::Start start = stored.Begin(host_.Session(), hours);
+    if (start == service::StoredArchiveRead::Start::IdentityNotRead) {
+        host_.LogMessage(ToQString(service::StoringSkippedText(service::IdentityNotReadText())));
+    } else if (start == service::StoredArchiveRead::Start::StoreFailed) {
+        if (auto fault = stored.TakeFault()) {
+            ReportHistoryError(*fault);
+        }
+    } else {
+        host_.LogMessage(ToQString(service::StoringText(stored.Location())));
+        connectedSerial_ = stored.Serial();
+    }
+    return stored.Serial();
+}
+
+void ArchivePage::EndStoring(service::StoredArchiveRead& stored, service::ArchiveEnd end) {
+    const bool storing = stored.Storing();
+    stored.End(end);
+    if (auto fault = stored.TakeFault()) {
+        ReportHistoryError(*fault);
+    } else if (storing) {
+        host_.LogMessage(ToQString(service::StoredText(stored.Location(), stored.NewHours())));
+    }
+}
+
 void ArchivePage::ReadArchive() {
     host_.PostProgress(device::progress::ReadArchiveStart, 0);
     AdvColumnGrid_Arx->ResetRows();
     records_.clear();
+    listedSerial_.reset();
     device::TKT41& model = host_.Model();
     for (int n = 1; n <= 4; ++n) {
         types_[std::size_t(n - 1)] = model.GetAnalogInputType(n);
@@ -231,6 +424,19 @@ void ArchivePage::ReadArchive() {
 
     service::ArchiveReader reader(model, DateOf(AdvDateTimePickerArx_Start->date()),
                                   DateOf(AdvDateTimePickerArx_End->date()), CivilOf(CurrentTime()));
+    std::optional<service::StoredArchiveRead> stored;
+    std::optional<driver::SerialPortError> identityFault;
+    if (host_.CurrentSettings().StoreArchive) {
+        if (history::ArchiveHistory* history = History()) {
+            stored.emplace(*history);
+            try {
+                listedSerial_ = BeginStoring(*stored, service::RequestedHours(reader));
+            } catch (const driver::SerialPortError& error) {
+                identityFault = error;
+                reader.Cancel();
+            }
+        }
+    }
     AdvProgressBarArx->setRange(0, reader.HourCount());
     AdvProgressBarArx->setValue(0);
     AdvProgressBarArx->show();
@@ -239,9 +445,14 @@ void ArchivePage::ReadArchive() {
     QElapsedTimer sincePaint;
     sincePaint.start();
     AdvColumnGrid_Arx->setUpdatesEnabled(false);
-    reader.ReadAll([&](const service::ArchiveStep& step) {
+    const service::ArchiveEnd end = reader.ReadAll([&](const service::ArchiveStep& step) {
+        // Stored before it is listed: a listed record is in the history
+        // whatever happens next.
+        if (stored) {
+            stored->Store(step);
+        }
         if (step.Found) {
-            AddRecordRow(step.Record);
+            AddRecordRow(step.Record, types_);
         }
         AdvProgressBarArx->setValue(step.Index);
         // The window repaints and a cancel click arrives here, between two
@@ -264,10 +475,11 @@ void ArchivePage::ReadArchive() {
     if (ReadingFlag) {
         AdvGlowButton_ReadArxClick(); // the cancel branch: idle again
     }
+    const bool failed = reader.Failed() || identityFault.has_value();
     if (AdvColumnGrid_Arx->rowCount() >= 3) {
         AdvColumnGrid_Arx->RemoveTrailingEmptyRow();
         AdvGlowButton_ExportExcel->show();
-    } else if (!reader.Failed() && !closing_) {
+    } else if (!failed && !closing_) {
         gui::MessageRequest box;
         box.Caption = kNothingFoundCaption;
         box.Text = ToQString(kNoArchiveRecordsText);
@@ -276,14 +488,20 @@ void ArchivePage::ReadArchive() {
         box.Owner = window();
         gui::CurrentPrompt().Message(box);
     }
-    if (reader.PortError()) {
+    if (stored) {
+        EndStoring(*stored, identityFault ? service::ArchiveEnd::PortFailed : end);
+    }
+    if (identityFault) {
+        host_.ReportPortError(*identityFault);
+    } else if (reader.PortError()) {
         host_.ReportPortError(*reader.PortError());
     }
-    host_.PostProgress(device::progress::ReadArchiveDone, device::OutcomeParam(!reader.Failed()));
+    host_.PostProgress(device::progress::ReadArchiveDone, device::OutcomeParam(!failed));
 }
 
-void ArchivePage::AddRecordRow(const device::TArxRecord& record) {
-    const auto texts = ArchiveRecordTexts(record, types_, gui::DecimalSeparator(), "\n");
+void ArchivePage::AddRecordRow(const device::TArxRecord& record, const device::AnalogTypes& types,
+                               bool announced) {
+    const auto texts = ArchiveRecordTexts(record, types, gui::DecimalSeparator(), "\n");
     gui::ParamGrid& grid = *AdvColumnGrid_Arx;
     QStringList cells;
     cells.reserve(kArchiveColumnCount);
@@ -306,7 +524,281 @@ void ArchivePage::AddRecordRow(const device::TArxRecord& record) {
         }
     }
     records_.push_back(record);
-    emit RecordListed(record, row);
+    if (announced) {
+        emit RecordListed(record, row);
+    }
+}
+
+// --- "Журнал" ----------------------------------------------------------------------
+
+void ArchivePage::ArchiveSourceChange() {
+    const auto source = RadioButton_ArxHistory->isChecked() ? service::ArchiveSource::History
+                                                            : service::ArchiveSource::Device;
+    if (source == source_) {
+        return;
+    }
+    source_ = source;
+    if (source_ == service::ArchiveSource::Device) {
+        AdvDateTimePickerArx_EndChange(); // eight days at most again
+        ApplyControls();
+        return;
+    }
+    AdvDateTimePickerArx_Start->clearMinimumDate();
+    AdvDateTimePickerArx_Start->setMaximumDate(AdvDateTimePickerArx_End->date());
+    RefreshControllers();
+    ApplyControls();
+    Button_ShowHistoryClick();
+}
+
+std::optional<std::uint32_t> ArchivePage::PickedController() const {
+    const QVariant data = ComboBox_ArxController->currentData();
+    if (!data.isValid()) {
+        return std::nullopt;
+    }
+    return std::uint32_t(data.toUInt());
+}
+
+std::optional<std::uint32_t> ArchivePage::ConnectedSerial() {
+    service::Session& session = host_.Session();
+    if (!session.Connected()) {
+        return std::nullopt;
+    }
+    if (session.State().Model == service::ModelState::Read) {
+        return session.Model().ParamDevice.SerialNumber;
+    }
+    if (!connectedSerial_) {
+        // The model may hold a configuration loaded from a file: the
+        // controller says who it is.
+        try {
+            if (auto identity = session.ReadControllerIdentity()) {
+                connectedSerial_ = identity->SerialNumber;
+            }
+        } catch (const driver::SerialPortError&) {
+            // The next exchange that needs the line reports it.
+        }
+    }
+    return connectedSerial_;
+}
+
+void ArchivePage::RefreshControllers() {
+    std::optional<std::uint32_t> keep = ConnectedSerial();
+    if (!keep) {
+        keep = PickedController();
+    }
+    const QSignalBlocker quiet(ComboBox_ArxController);
+    ComboBox_ArxController->clear();
+    history::ArchiveHistory* history = History();
+    if (history == nullptr) {
+        return;
+    }
+    std::vector<history::ControllerSummary> controllers;
+    try {
+        controllers = history->Controllers();
+    } catch (const history::HistoryError& error) {
+        ReportHistoryError(error.what());
+        return;
+    }
+    for (const history::ControllerSummary& controller : controllers) {
+        const QDate seen = QDateTime::fromSecsSinceEpoch(controller.LastSeen).toLocalTime().date();
+        const std::string text = service::ControllerEntryText(
+            controller.Identity.Serial, controller.Identity.Address, DateOf(seen));
+        ComboBox_ArxController->addItem(ToQString(text),
+                                        QVariant(uint(controller.Identity.Serial)));
+    }
+    const int index = keep ? ComboBox_ArxController->findData(QVariant(uint(*keep))) : -1;
+    ComboBox_ArxController->setCurrentIndex(index >= 0 ? index : 0);
+}
+
+void ArchivePage::Button_ShowHistoryClick() {
+    const std::optional<std::uint32_t> serial = PickedController();
+    if (!serial) {
+        AdvColumnGrid_Arx->ResetRows();
+        records_.clear();
+        listedSerial_.reset();
+        AdvGlowButton_ExportExcel->hide();
+        Label_ArxStatus->setText(ToQString(service::EmptyHistoryText()));
+        emit RecordsShown();
+        return;
+    }
+    ListHistory(*serial, service::HoursOfDays(DateOf(AdvDateTimePickerArx_Start->date()),
+                                              DateOf(AdvDateTimePickerArx_End->date()),
+                                              CivilOf(CurrentTime())));
+}
+
+void ArchivePage::ListHistory(std::uint32_t serial, history::HourSpan hours) {
+    history::ArchiveHistory* history = History();
+    if (history == nullptr) {
+        return;
+    }
+    service::StoredListing listing;
+    try {
+        listing = service::ListStoredRecords(*history, serial, hours);
+    } catch (const history::HistoryError& error) {
+        ReportHistoryError(error.what());
+        return;
+    }
+    AdvColumnGrid_Arx->ResetRows();
+    records_.clear();
+    listedSerial_ = serial;
+    types_ = listing.HeadingTypes(host_.Model().GetAnalogInputTypes());
+    ShowAnalogHeadings();
+    AdvColumnGrid_Arx->setUpdatesEnabled(false);
+    for (std::size_t i = 0; i < listing.Records.size(); ++i) {
+        AddRecordRow(listing.Records[i], listing.Types[i], false);
+    }
+    AdvColumnGrid_Arx->setUpdatesEnabled(true);
+    if (AdvColumnGrid_Arx->rowCount() >= 3) {
+        AdvColumnGrid_Arx->RemoveTrailingEmptyRow();
+    }
+    AdvGlowButton_ExportExcel->setVisible(!records_.empty());
+    Label_ArxStatus->setText(ToQString(service::HistoryStatusText(
+        {int(listing.Records.size()), listing.NoRecordHours, listing.NeverRead})));
+    emit RecordsShown();
+}
+
+// --- "Дочитать с прибора" ------------------------------------------------------------
+
+void ArchivePage::Button_CatchUpClick() {
+    if (ReadingFlag) {
+        ReadingFlag = false; // the loop ends after the record under way
+        ShowReading(false);
+        return;
+    }
+    if (!host_.Session().Connected()) {
+        return;
+    }
+    history::ArchiveHistory* history = History();
+    if (history == nullptr) {
+        return;
+    }
+    CatchUp(*history);
+}
+
+std::optional<service::CatchUpPlan> ArchivePage::AskCatchUpPlan(history::ArchiveHistory& history,
+                                                                history::SerialNumber serial) {
+    const driver::CivilDateTime now = CivilOf(CurrentTime());
+    std::optional<history::HourNumber> newest;
+    try {
+        newest = history.NewestRecordHour(serial);
+    } catch (const history::HistoryError& error) {
+        ReportHistoryError(error.what());
+        return std::nullopt;
+    }
+    constexpr int kWindowDays = service::kArchiveMaxDaysBack + 1;
+    service::CatchUpPlan plan(newest, now);
+    if (plan.NeedsLimit()) {
+        // Nothing stored of this controller yet: the page's usual eight days.
+        return service::CatchUpPlan(newest, now, kWindowDays);
+    }
+    if (plan.UpToDate() || plan.DaysToRead() <= kWindowDays) {
+        return plan;
+    }
+    const service::CatchUpQuestion question =
+        service::CatchUpQuestionOf(plan.MissingDays().value_or(plan.DaysToRead()), *newest + 1,
+                                   plan.EstimatedSeconds(host_.Session().Port().BaudRate));
+    gui::MessageRequest box;
+    box.Caption = ToQString(question.Caption);
+    box.Text = ToQString(question.Text);
+    box.Icon = gui::PromptIcon::Question;
+    box.Buttons = {gui::PromptButton::Yes, gui::PromptButton::No, gui::PromptButton::Cancel};
+    box.Owner = window();
+    switch (gui::CurrentPrompt().Message(box)) {
+    case gui::PromptButton::Yes:
+        return service::CatchUpPlan(newest, now, kWindowDays);
+    case gui::PromptButton::No:
+        return plan;
+    default:
+        return std::nullopt;
+    }
+}
+
+void ArchivePage::CatchUp(history::ArchiveHistory& history) {
+    service::Session& session = host_.Session();
+    std::optional<device::TParamDevice> identity;
+    try {
+        identity = session.ReadControllerIdentity();
+    } catch (const driver::SerialPortError& error) {
+        host_.ReportPortError(error);
+        return;
+    }
+    if (!identity) {
+        host_.LogMessage(ToQString(service::IdentityNotReadText()));
+        return;
+    }
+    connectedSerial_ = identity->SerialNumber;
+    const std::optional<service::CatchUpPlan> plan =
+        AskCatchUpPlan(history, identity->SerialNumber);
+    if (!plan) {
+        return;
+    }
+    if (plan->UpToDate()) {
+        host_.LogMessage(ToQString(service::UpToDateText()));
+        RefreshControllers();
+        ApplyControls();
+        return;
+    }
+
+    catchingUp_ = true;
+    ReadingFlag = true;
+    AdvGlowButton_ExportExcel->hide();
+    ShowReading(true);
+    host_.PostProgress(device::progress::ReadArchiveStart, 0);
+    service::StoredArchiveRead stored(history);
+    stored.Begin(identity, session.Port().PortName, session.Model().Address, plan->Hours());
+    if (stored.Storing()) {
+        host_.LogMessage(ToQString(service::StoringText(stored.Location())));
+    }
+    const driver::CivilDateTime now = CivilOf(CurrentTime());
+    AdvProgressBarArx->setRange(0, int(plan->Hours().Count()));
+    AdvProgressBarArx->setValue(0);
+    AdvProgressBarArx->show();
+    int done = 0;
+    bool failed = false;
+    service::ArchiveEnd end = service::ArchiveEnd::Complete;
+    std::optional<driver::SerialPortError> portError;
+    for (const service::ArchiveWindow& window : plan->Windows()) {
+        service::ArchiveReader reader(host_.Model(), window.From, window.To, now);
+        end = reader.ReadAll([&](const service::ArchiveStep& step) {
+            stored.Store(step);
+            AdvProgressBarArx->setValue(++done);
+            QCoreApplication::processEvents();
+            if (!ReadingFlag) {
+                reader.Cancel();
+            }
+        });
+        failed = reader.Failed();
+        portError = reader.PortError();
+        if (end != service::ArchiveEnd::Complete) {
+            break;
+        }
+    }
+    AdvProgressBarArx->hide();
+    if (ReadingFlag) {
+        ReadingFlag = false;
+        ShowReading(false);
+    }
+    catchingUp_ = false;
+    EndStoring(stored, end);
+    if (portError) {
+        host_.ReportPortError(*portError);
+    }
+    host_.PostProgress(device::progress::ReadArchiveDone, device::OutcomeParam(!failed));
+    host_.PostProgress(device::progress::Idle, 0);
+    if (closing_) {
+        return;
+    }
+    // The hours read, as the history now holds them.
+    const QDate first = QDateOf(plan->Windows().front().From);
+    const QDate last = CurrentTime().date();
+    AdvDateTimePickerArx_End->setDate(last);
+    AdvDateTimePickerArx_Start->setDate(first);
+    RefreshControllers();
+    ApplyControls();
+    const int index = ComboBox_ArxController->findData(QVariant(uint(identity->SerialNumber)));
+    if (index >= 0) {
+        ComboBox_ArxController->setCurrentIndex(index);
+        ListHistory(identity->SerialNumber, service::HoursOfDays(DateOf(first), DateOf(last), now));
+    }
 }
 
 } // namespace kt41::pages

@@ -26,15 +26,29 @@ driver::CivilDateTime CivilOf(const QDate& date) {
     return {date.year(), date.month(), date.day(), 0, 0, 0};
 }
 
-// The save proposal and title of the chart of the read that lists now: the
-// serial number and the dates picked.
+// The save proposal and title of the chart of the records listed now: their
+// controller's serial number and the dates picked.
 void ProposeArchiveFile(TrendPlot& plot, ArchivePage& page, PageHost& host) {
-    const std::string serial = catalogue::GetSerialNumberText(host.Model());
+    const std::string serial = page.ListedSerialText();
     const catalogue::TChartPeriod period{CivilOf(page.AdvDateTimePickerArx_Start->date()),
                                          CivilOf(page.AdvDateTimePickerArx_End->date()), false};
     plot.SetSaveProposal(host.CurrentSettings().ArchiveFolder,
                          QString::fromStdString(catalogue::ChartFileName(serial, period)),
                          QString::fromStdString(catalogue::ChartTitle("Архив", serial, period)));
+}
+
+// The 4-20 mA inputs of the listed records: the model's settings when they are
+// the listed controller's, else only the types that scaled the records (the
+// curves are then drawn in their own units, not in percent of full scale).
+std::array<device::TInputAnalog, 4> ListedInputs(ArchivePage& page, PageHost& host) {
+    std::array<device::TInputAnalog, 4> inputs{};
+    if (page.ListedSerialText() == catalogue::GetSerialNumberText(host.Model())) {
+        inputs = host.Model().Input_P;
+    }
+    for (std::size_t k = 0; k < inputs.size(); ++k) {
+        inputs[k].InputType = page.RecordTypes()[k];
+    }
+    return inputs;
 }
 
 } // namespace
@@ -77,6 +91,11 @@ TrendPlot* AttachArchivePlot(ArchivePage& page, PageHost& host) {
         if (!page.ReadingFlag) {
             plot->SetDeferredRedraw(false);
         }
+    });
+    // A listing of the history replaces the plot's records in one redraw.
+    QObject::connect(&page, &ArchivePage::RecordsShown, plot, [plot, &page, &host] {
+        PlotArchiveRecords(*plot, page.Records(), ListedInputs(page, host));
+        ProposeArchiveFile(*plot, page, host);
     });
     return plot;
 }

@@ -31,6 +31,10 @@ public:
 
     // The connection has closed: drop what the page gathered from it.
     virtual void ConnectionClosed() {}
+
+    // The window shows a new state of its session (the line opened, closed,
+    // answers or not).
+    virtual void LineStateChanged() {}
 };
 
 } // namespace kt41::pages

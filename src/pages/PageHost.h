@@ -9,6 +9,7 @@
 #include "device/BlockCodec.h"
 #include "device/Records.h"
 
+#include <string>
 #include <vector>
 
 namespace kt41::device {
@@ -17,6 +18,10 @@ class TKT41;
 
 namespace kt41::driver {
 class SerialPortError;
+}
+
+namespace kt41::service {
+class Session;
 }
 
 namespace kt41::pages {
@@ -36,6 +41,9 @@ enum class ContourDialog {
 class PageHost {
 public:
     virtual device::TKT41& Model() = 0;
+    // The session the model belongs to: its line, and the reads into a model
+    // of its own (the controller's identity).
+    virtual service::Session& Session() = 0;
     virtual const gui::RunTimeSettings& CurrentSettings() const = 0;
 
     // A progress code handled at once, as the model's notifications are.
@@ -56,10 +64,11 @@ public:
     virtual void OpenContourDialog(ContourDialog dialog, int contour) = 0;
 
     // Exports the records the archive page listed (newest first, scaled by
-    // `types`) to a workbook: the user picks the template, the window adds the
-    // serial number.
+    // `types`) of the controller `serialNumber` (five digits) to a workbook:
+    // the user picks the template.
     virtual void ExportArchive(const std::vector<device::TArxRecord>& records,
-                               const device::AnalogTypes& types) = 0;
+                               const device::AnalogTypes& types,
+                               const std::string& serialNumber) = 0;
 
 protected:
     ~PageHost() = default;

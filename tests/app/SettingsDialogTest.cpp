@@ -379,5 +379,34 @@ TEST_F(SettingsDialogTest, LineSpeedAndBackupAreStoredAndTheSpeedGoesWithThePort
     EXPECT_FALSE(program->Main().Settings.BackupBeforeWrite);
 }
 
+// Storing archive reads is on by default, kept as the other values are, and
+// the dialog names the history file of the user (below XDG_DATA_HOME).
+TEST_F(SettingsDialogTest, StoringArchiveReadsIsOnByDefaultAndKept) {
+    {
+        auto program = StartProgram();
+        TForm_Main& main = program->Main();
+        auto* store = main.Form_Config->findChild<QCheckBox*>("CheckBox_StoreArchive");
+        auto* path = main.Form_Config->findChild<QLineEdit*>("Edit_StorePath");
+        ASSERT_NE(store, nullptr);
+        ASSERT_NE(path, nullptr);
+        EXPECT_EQ(store->text(), "Сохранять прочитанный архив в журнал");
+        EXPECT_TRUE(store->isChecked());
+        EXPECT_TRUE(main.Settings.StoreArchive);
+        EXPECT_EQ(path->text(), Native(Home() + "/.local/share/kt41-config/archive.sqlite"));
+        EXPECT_TRUE(path->isReadOnly());
+        EXPECT_FALSE(UserSettings()->contains("StoreArchive"));
+
+        store->setChecked(false);
+        EXPECT_TRUE(main.Form_Config->findChild<QPushButton*>("Button3")->isEnabled());
+        main.Form_Config->Button1Click();
+        EXPECT_FALSE(main.Settings.StoreArchive);
+        EXPECT_EQ(UserSettings()->value("StoreArchive").toInt(), 0);
+    }
+    auto program = StartProgram();
+    EXPECT_FALSE(program->Main().Settings.StoreArchive);
+    EXPECT_FALSE(
+        program->Main().Form_Config->findChild<QCheckBox*>("CheckBox_StoreArchive")->isChecked());
+}
+
 } // namespace
 } // namespace kt41::app

@@ -132,7 +132,7 @@ TEST_F(SelPatternTest, TheMainWindowExportsWithTheChosenTemplate) {
     RunModal(
         Dialog(), [&] { QTest::keyClick(Dialog().ListBox1, Qt::Key_Return); },
         [&] {
-            Main().ExportArchive({record}, {1, 1, 1, 1});
+            Main().ExportArchive({record}, {1, 1, 1, 1}, "12345");
             return 0;
         });
     const QString workbook = QDir::toNativeSeparators(Main().Settings.ArchiveFolder + "/Год_" +

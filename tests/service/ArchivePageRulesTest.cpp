@@ -1,0 +1,101 @@
+#include "service/ArchivePageRules.h"
+
+#include <gtest/gtest.h>
+
+namespace kt41::service {
+namespace {
+
+using history::HourOf;
+using history::HourSpan;
+
+TEST(ArchivePageRulesTest, ControlsFollowSourceLineAndRead) {
+    using S = ArchiveSource;
+    struct Row {
+        ArchivePageState State;
+        bool Dates, Limited, Read, Controller, Show, CatchUp;
+    };
+    // Shown controls are read off the source; enabled ones below.
+    const Row rows[] = {
+        // "Прибор": today's page, whatever the history holds or the line does.
+        {{S::Device, false, false, true}, true, true, true, false, false, false},
+        {{S::Device, true, true, true}, false, true, true, false, false, false},
+        // "Журнал": the picker and "Показать" need a history with data; the
+        // catch-up needs the line, and stays usable as its own cancel.
+        {{S::History, true, false, true}, true, false, false, true, true, true},
+        {{S::History, false, false, true}, true, false, false, true, true, false},
+        {{S::History, true, false, false}, true, false, false, false, false, true},
+        {{S::History, true, true, true}, false, false, false, false, false, true},
+        {{S::History, false, true, true}, false, false, false, false, false, true},
+    };
+    for (const Row& row : rows) {
+        const ArchivePageControls c = ControlsOf(row.State);
+        const bool history = row.State.Source == S::History;
+        SCOPED_TRACE(testing::Message()
+                     << "history " << history << " connected " << row.State.Connected << " reading "
+                     << row.State.Reading << " data " << row.State.HistoryHasData);
+        EXPECT_EQ(c.SourceEnabled, !row.State.Reading);
+        EXPECT_EQ(c.DatesEnabled, row.Dates);
+        EXPECT_EQ(c.DatesLimited, row.Limited);
+        EXPECT_EQ(c.ReadShown, !history);
+        EXPECT_EQ(c.ReadEnabled, row.Read);
+        EXPECT_EQ(c.ControllerShown, history);
+        EXPECT_EQ(c.ShowShown, history);
+        EXPECT_EQ(c.CatchUpShown, history);
+        EXPECT_EQ(c.StatusShown, history);
+        EXPECT_EQ(c.ControllerEnabled, row.Controller);
+        EXPECT_EQ(c.ShowEnabled, row.Show);
+        EXPECT_EQ(c.CatchUpEnabled, row.CatchUp);
+    }
+}
+
+TEST(ArchivePageRulesTest, StatusLineCountsRecordsAndNamesTheHoursNeverRead) {
+    const auto h = [](int day, int hour) { return HourOf({2026, 1, day, hour}); };
+    struct Row {
+        HistoryListingCounts Counts;
+        std::string Text;
+    };
+    const Row rows[] = {
+        {{192, 0, {}}, "Записей: 192."},
+        {{0, 0, {{h(5, 0), h(12, 23)}}},
+         "Записей: 0. Не прочитано из прибора часов: 192 (05.01.2026 00:00 - 12.01.2026 23:00)."},
+        {{170, 3, {{h(5, 0), h(5, 17)}, {h(7, 9), h(7, 9)}}},
+         "Записей: 170. Нет записи в приборе: 3 ч. Не прочитано из прибора часов: 19 (05.01.2026 "
+         "00:00 - 05.01.2026 17:00; 07.01.2026 09:00)."},
+        {{10,
+          0,
+          {{h(1, 1), h(1, 1)},
+           {h(2, 2), h(2, 3)},
+           {h(3, 3), h(3, 3)},
+           {h(4, 4), h(4, 4)},
+           {h(5, 5), h(5, 5)}}},
+         "Записей: 10. Не прочитано из прибора часов: 6 (01.01.2026 01:00; 02.01.2026 02:00 - "
+         "02.01.2026 03:00; 03.01.2026 03:00; и ещё 2)."},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(HistoryStatusText(row.Counts), row.Text);
+    }
+}
+
+TEST(ArchivePageRulesTest, PickerEntryAndCatchUpQuestion) {
+    EXPECT_EQ(ControllerEntryText(42, 7, {2026, 12, 3}), "№ 00042, адрес 7, 03.12.2026");
+
+    struct Row {
+        double Seconds;
+        const char* Text;
+    };
+    const Row durations[] = {{0.2, "1 с"},    {41.4, "41 с"}, {89, "1 мин"},
+                             {738, "12 мин"}, {3600, "1 ч"},  {4210, "1 ч 10 мин"}};
+    for (const Row& row : durations) {
+        EXPECT_EQ(DurationText(row.Seconds), row.Text) << row.Seconds;
+    }
+
+    const CatchUpQuestion question = CatchUpQuestionOf(23, HourOf({2026, 11, 10, 14}), 41.4 * 60);
+    EXPECT_EQ(question.Caption, "Дочитать с прибора");
+    EXPECT_EQ(question.Text, "В журнале нет записей прибора за 23 дн. (с 10.11.2026 14:00).\n"
+                             "Чтение займёт около 41 мин.\n\n"
+                             "Прочитать только последние 8 дней?\n"
+                             "«Да» — последние 8 дней, «Нет» — все, «Отмена» — не читать.");
+}
+
+} // namespace
+} // namespace kt41::service
