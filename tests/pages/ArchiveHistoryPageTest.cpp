@@ -1,0 +1,330 @@
+// The archive page with the archive history: the stored read, the "Журнал"
+// source and "Дочитать с прибора", over the in-process simulator. The history
+// file is the user's default one, below the test's own home.
+#include "ArchivePageFixture.h"
+#include "dialogs/TForm_SelPattern.h"
+#include "files/Utf8Path.h"
+#include "history/ArchiveHistory.h"
+#include "history/SqliteConnection.h"
+#include "history/StorePath.h"
+#include "pages/TrendPlot.h"
+#include "service/ArchiveHours.h"
+#include "service/ArchiveReader.h"
+#include "service/OpenArchiveHistory.h"
+#include "service/StoredArchiveRead.h"
+#include "support/OpenpyxlReader.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+
+namespace kt41::testing {
+namespace {
+
+constexpr history::SerialNumber kSerial = 12345; // the simulator's
+
+service::ArchiveDate DateOf(const QDate& date) {
+    return {date.year(), date.month(), date.day()};
+}
+
+QString HourText(const QDate& date, int hour) {
+    return date.toString("dd.MM.yyyy") + QString(" %1:00").arg(hour, 2, 10, QChar('0'));
+}
+
+class ArchiveHistoryPageTest : public ArchivePageTest {
+protected:
+    void SetUp() override {
+        ArchivePageTest::SetUp();
+        Sim().SetCallObserver([this](const sim::CallRecord& call) {
+            std::lock_guard lock(callsMutex_);
+            if (sim::ArchiveExchange().Matches(call)) {
+                const auto w = Sim().Words(sim::Block::ArchiveRequest);
+                calls_.push_back(QDateTime(QDate(w[0], w[1], w[2]), QTime(w[3], 0)));
+            } else if (sim::ReadOf(sim::Block::Identity).Matches(call)) {
+                calls_.push_back(QDateTime()); // the identity read
+            }
+        });
+    }
+
+    // The archive hours asked for since the last call, and identity reads as
+    // invalid times.
+    std::vector<QDateTime> TakeCalls() {
+        std::lock_guard lock(callsMutex_);
+        return std::exchange(calls_, {});
+    }
+    std::vector<QDateTime> TakeArchiveCalls() {
+        std::vector<QDateTime> asked;
+        for (const QDateTime& call : TakeCalls()) {
+            if (call.isValid()) {
+                asked.push_back(call);
+            }
+        }
+        return asked;
+    }
+
+    void PutDays(const QDate& first, const QDate& last) {
+        for (QDate date = first; date <= last; date = date.addDays(1)) {
+            for (int hour = 0; hour < 24; ++hour) {
+                Put(date, hour);
+            }
+        }
+    }
+    // The user switches to "Журнал", picks the range and presses "Показать".
+    void ShowHistory(const QDate& start, const QDate& end) {
+        Page().RadioButton_ArxHistory->click();
+        Page().AdvDateTimePickerArx_End->setDate(end);
+        Page().AdvDateTimePickerArx_Start->setDate(start);
+        Page().Button_ShowHistory->click();
+    }
+    // The hours the history holds for the simulator's controller.
+    std::vector<history::StoredHour> Stored(const QDate& first, const QDate& last) {
+        auto history = service::OpenArchiveHistory();
+        return history->Records(kSerial, {service::FirstHourOf(DateOf(first)),
+                                          service::FirstHourOf(DateOf(last)) + 23});
+    }
+    static std::filesystem::path StoreFile() { return history::DefaultStorePath(); }
+    static std::string IntegrityCheck() {
+        history::SqliteConnection connection(StoreFile(),
+                                             history::SqliteConnection::Mode::ReadOnly);
+        return connection.QueryText("PRAGMA integrity_check");
+    }
+    QString Status() { return Page().Label_ArxStatus->text(); }
+
+private:
+    std::mutex callsMutex_;
+    std::vector<QDateTime> calls_;
+};
+
+// Two reads with a day between them, then "Журнал" over all eleven days:
+// the grid, the status line, the plot and the workbook show the union, the
+// day never read as a gap.
+TEST_F(ArchiveHistoryPageTest, TheHistoryShowsARangeLongerThanEightDaysWithItsHole) {
+    const QDate first = today.addDays(-12);
+    const QDate last = first.addDays(10);
+    const QDate hole = first.addDays(4);
+    PutDays(first, last);
+    Read(first, hole.addDays(-1));
+    Read(hole.addDays(1), last);
+    TakeCalls();
+
+    EXPECT_FALSE(Page().ComboBox_ArxController->isVisible());
+    EXPECT_FALSE(Page().Button_CatchUp->isVisible());
+    ShowHistory(first, last);
+    EXPECT_EQ(Page().AdvDateTimePickerArx_Start->date(), first) << "any range, not eight days";
+    EXPECT_TRUE(TakeCalls().empty()) << "the history is listed without the line";
+    EXPECT_FALSE(Page().AdvGlowButton_ReadArx->isVisible());
+    EXPECT_TRUE(Page().Button_ShowHistory->isVisible());
+    EXPECT_TRUE(Page().Button_CatchUp->isEnabled());
+    ASSERT_EQ(Page().ComboBox_ArxController->count(), 1);
+    EXPECT_EQ(Page().ComboBox_ArxController->currentText(),
+              "№ 12345, адрес 1, " + today.toString("dd.MM.yyyy"));
+
+    ASSERT_EQ(Page().Records().size(), 240u);
+    EXPECT_EQ(Grid().rowCount(), 241) << "no trailing empty row";
+    EXPECT_EQ(Column(0).first(), "1");
+    EXPECT_EQ(Column(1).first(), last.toString("dd.MM.yy"));
+    EXPECT_EQ(Column(2).first(), "23");
+    EXPECT_EQ(Column(1).last(), first.toString("dd.MM.yy"));
+    EXPECT_EQ(Column(2).last(), "00");
+    EXPECT_EQ(Status(), "Записей: 240. Не прочитано из прибора часов: 24 (" + HourText(hole, 0) +
+                            " - " + HourText(hole, 23) + ").");
+    EXPECT_TRUE(Page().Label_ArxStatus->isVisible());
+    // T1 is drawn in two runs, around the day never read.
+    EXPECT_EQ(Page().TrendPlot_Arx->SegmentsOf(0).size(), 2u);
+
+    // The workbook holds the whole range under the listed controller's number.
+    ASSERT_TRUE(Page().AdvGlowButton_ExportExcel->isVisible());
+    dialogs::TForm_SelPattern& choice = *Main().Form_SelPattern;
+    QTimer::singleShot(0, &choice, [&choice] { QTest::keyClick(choice.ListBox1, Qt::Key_Return); });
+    Page().AdvGlowButton_ExportExcel->click();
+    ASSERT_EQ(Desktop.Opened.size(), 1) << LastLog().toStdString();
+    const QString workbook = Desktop.Opened[0].toLocalFile();
+    EXPECT_TRUE(workbook.endsWith(" № 12345.xlsx")) << workbook.toStdString();
+    const ReadWorkbook sheet = ReadWithOpenpyxl(files::PathFromUtf8(workbook.toStdString()));
+    ASSERT_EQ(sheet.ExitCode, 0);
+    EXPECT_EQ(sheet.At("B12").Value, "1");
+    EXPECT_EQ(sheet.At("B251").Value, "240"); // rows 12 .. 251
+    EXPECT_TRUE(sheet.At("B252").Value.empty());
+
+    // Back to "Прибор": the page of before, eight days at most.
+    Page().RadioButton_ArxDevice->click();
+    EXPECT_TRUE(Page().AdvGlowButton_ReadArx->isVisible());
+    EXPECT_FALSE(Page().Button_CatchUp->isVisible());
+    EXPECT_FALSE(Page().Label_ArxStatus->isVisible());
+    EXPECT_EQ(Page().AdvDateTimePickerArx_Start->date(), last.addDays(-7));
+}
+
+TEST_F(ArchiveHistoryPageTest, AnEmptyHistorySaysSo) {
+    ShowHistory(day, day);
+    EXPECT_EQ(Page().ComboBox_ArxController->count(), 0);
+    EXPECT_FALSE(Page().Button_ShowHistory->isEnabled());
+    EXPECT_TRUE(Page().Button_CatchUp->isEnabled()) << "connected";
+    EXPECT_TRUE(Status().startsWith("Журнал пуст")) << Status().toStdString();
+    EXPECT_EQ(Grid().rowCount(), 2);
+    EXPECT_FALSE(Page().AdvGlowButton_ExportExcel->isVisible());
+    EXPECT_TRUE(Prompt.Messages().empty());
+}
+
+// Storing on, the identity read comes first and every listed record is kept;
+// off, the page reads as it always did and the history is not even made.
+TEST_F(ArchiveHistoryPageTest, StoringOnReadsTheIdentityFirstAndOffChangesNothing) {
+    for (const bool storing : {false, true}) {
+        SCOPED_TRACE(storing ? "storing" : "not storing");
+        Main().Settings.StoreArchive = storing;
+        Put(day, 7);
+        Put(day, 3);
+        const int logLines = LogTexts(Main()).size();
+        Read(day, day);
+
+        std::vector<QDateTime> calls = TakeCalls();
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(!calls.front().isValid(), storing) << "the identity read first";
+        EXPECT_EQ(calls.size(), storing ? 25u : 24u);
+        EXPECT_EQ(Column(2), QStringList({"07", "03"}));
+        EXPECT_EQ(std::filesystem::exists(StoreFile()), storing);
+        const QStringList log = LogTexts(Main()).mid(logLines);
+        const QString location = QString::fromStdString(files::Utf8FromPath(StoreFile()));
+        const QStringList expected =
+            storing ? QStringList{"Архив сохраняется в журнал «" + location + "»",
+                                  "В журнал «" + location + "» добавлено новых часов: 2",
+                                  "Чтение архива ... Ok."}
+                    : QStringList{"Чтение архива ... Ok."};
+        EXPECT_EQ(log, expected);
+        EXPECT_TRUE(Prompt.Messages().empty());
+    }
+    const auto stored = Stored(day, day);
+    ASSERT_EQ(stored.size(), 24u) << "records and \"no record\" hours";
+    EXPECT_EQ(
+        std::count_if(stored.begin(), stored.end(),
+                      [](const history::StoredHour& h) { return h.Entry.Record.has_value(); }),
+        2);
+    EXPECT_EQ(IntegrityCheck(), "ok");
+}
+
+// A file at the history's place that is not a history: the read lists all it
+// reads, the failure is shown once, and the file is left as it was.
+TEST_F(ArchiveHistoryPageTest, AHistoryThatCannotBeUsedNeverCostsTheRead) {
+    std::filesystem::create_directories(StoreFile().parent_path());
+    { std::ofstream(StoreFile()) << "not a history"; }
+    Put(day, 7);
+    Put(day, 3);
+    Read(day, day);
+    EXPECT_EQ(Column(2), QStringList({"07", "03"}));
+    ASSERT_EQ(Prompt.Messages().size(), 1u);
+    EXPECT_EQ(Prompt.Messages()[0].Caption, "Журнал архивов");
+    EXPECT_FALSE(Prompt.Messages()[0].Text.isEmpty());
+    EXPECT_TRUE(LogTexts(Main()).contains(Prompt.Messages()[0].Text));
+    EXPECT_EQ(LastLog(), "Чтение архива ... Ok.");
+    std::ifstream in(StoreFile());
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a history");
+    ExpectIdle();
+}
+
+// The page's read and a read by the service as kt41ctl runs it overlap by a
+// day: one history, each hour once, listed by the page as their union.
+TEST_F(ArchiveHistoryPageTest, OverlappingReadsOfThePageAndTheServiceGiveOneHistory) {
+    const QDate first = day.addDays(-2);
+    PutDays(first, day);
+    Read(first, first.addDays(1));
+    {
+        auto history = service::OpenArchiveHistory();
+        service::StoredArchiveRead stored(*history);
+        service::ArchiveReader reader(Main().Model(), DateOf(first.addDays(1)), DateOf(day),
+                                      {today.year(), today.month(), today.day(), 12, 0, 0});
+        ASSERT_EQ(stored.Begin(Main().Session(), service::RequestedHours(reader)),
+                  service::StoredArchiveRead::Start::Storing);
+        stored.End(reader.ReadAll([&](const service::ArchiveStep& step) { stored.Store(step); }));
+        EXPECT_EQ(stored.NewHours(), 24);
+
+        EXPECT_EQ(history->Reads(kSerial).size(), 2u);
+        EXPECT_TRUE(history->Conflicts(std::nullopt).empty());
+    }
+    const auto stored = Stored(first, day);
+    ASSERT_EQ(stored.size(), 72u);
+    for (std::size_t i = 1; i < stored.size(); ++i) {
+        EXPECT_EQ(stored[i].Entry.Hour, stored[i - 1].Entry.Hour + 1);
+    }
+    EXPECT_EQ(IntegrityCheck(), "ok");
+
+    ShowHistory(first, day);
+    EXPECT_EQ(Page().Records().size(), 72u);
+    EXPECT_EQ(Status(), "Записей: 72.");
+}
+
+// "Дочитать с прибора" reads from the day after the newest stored record up
+// to now; after more than eight days it asks first and may read only the last
+// eight, or nothing.
+TEST_F(ArchiveHistoryPageTest, CatchUpReadsOnlyWhatIsMissing) {
+    struct Row {
+        int StoredDaysBack; // the day read before
+        std::optional<gui::PromptButton> Answer;
+        int FirstDayBack; // the oldest day the catch-up asks for; -1: none
+    };
+    const Row rows[] = {
+        {3, std::nullopt, 2},
+        {20, gui::PromptButton::Yes, 7},
+        {20, gui::PromptButton::Cancel, -1},
+    };
+    bool fresh = true;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.StoredDaysBack);
+        if (!fresh) { // a program and a history of its own for each row
+            TearDown();
+            SetUp();
+        }
+        fresh = false;
+        Page().CurrentTime = [this] { return QDateTime(today, QTime(14, 20, 0)); };
+        const QDate stored = today.addDays(-row.StoredDaysBack);
+        PutDays(today.addDays(-21), today);
+        Read(stored, stored);
+        Page().RadioButton_ArxHistory->click();
+        TakeCalls();
+        Prompt.Clear();
+        if (row.Answer) {
+            Prompt.MessageAnswers.push_back(*row.Answer);
+        }
+
+        Page().Button_CatchUp->click();
+
+        ASSERT_EQ(Prompt.Messages().size(), row.Answer ? 1u : 0u);
+        if (row.Answer) {
+            const QString text = Prompt.Messages()[0].Text;
+            EXPECT_TRUE(text.contains("за 20 дн. (с " + HourText(stored.addDays(1), 0) + ")"))
+                << text.toStdString();
+            EXPECT_TRUE(text.contains("Чтение займёт около")) << text.toStdString();
+        }
+        const std::vector<QDateTime> asked = TakeArchiveCalls();
+        if (row.FirstDayBack < 0) {
+            EXPECT_TRUE(asked.empty());
+            continue;
+        }
+        const QDate firstDay = today.addDays(-row.FirstDayBack);
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked.back(), QDateTime(firstDay, QTime(0, 0)));
+        EXPECT_EQ(asked.size(), std::size_t(firstDay.daysTo(today) * 24 + 15));
+        EXPECT_EQ(std::count(asked.begin(), asked.end(), QDateTime(today, QTime(14, 0))), 1);
+        // The page then lists the hours read, as the history holds them.
+        EXPECT_EQ(Page().AdvDateTimePickerArx_Start->date(), firstDay);
+        EXPECT_EQ(Page().AdvDateTimePickerArx_End->date(), today);
+        EXPECT_EQ(Page().Records().size(), asked.size());
+        EXPECT_EQ(Page().Button_CatchUp->text(), "Дочитать с прибора");
+        EXPECT_EQ(LastLog(), "Чтение архива ... Ok.");
+        EXPECT_TRUE(LogTexts(Main()).contains(
+            QString("В журнал «%1» добавлено новых часов: %2")
+                .arg(QString::fromStdString(files::Utf8FromPath(StoreFile())))
+                .arg(asked.size())));
+    }
+    // Without a line there is nothing to read from.
+    Main().Connect_Device->trigger();
+    ASSERT_FALSE(Main().Session().Connected());
+    EXPECT_FALSE(Page().Button_CatchUp->isEnabled());
+}
+
+} // namespace
+} // namespace kt41::testing
