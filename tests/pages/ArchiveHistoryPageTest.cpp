@@ -207,6 +207,33 @@ TEST_F(ArchiveHistoryPageTest, StoringOnReadsTheIdentityFirstAndOffChangesNothin
     EXPECT_EQ(IntegrityCheck(), "ok");
 }
 
+// A read that stops after its first record (the user's cancel, a line
+// lost) has stored every record it listed, and the history says it stopped.
+TEST_F(ArchiveHistoryPageTest, AStoppedReadKeepsEveryListedRecord) {
+    const std::vector<std::function<void()>> stops{
+        [this] { Page().AdvGlowButton_ReadArx->click(); },
+        [this] { program_->Unplug(); },
+    };
+    for (std::size_t k = 0; k < stops.size(); ++k) {
+        SCOPED_TRACE(k);
+        if (k > 0) {
+            TearDown();
+            SetUp();
+        }
+        PutDays(day, day);
+        AtFirstRecord(stops[k]);
+        Read(day, day);
+        ASSERT_EQ(Page().Records().size(), 1u);
+        const auto stored = Stored(day, day);
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0].Entry.Hour, service::FirstHourOf(DateOf(day)) + 23);
+        auto history = service::OpenArchiveHistory();
+        ASSERT_EQ(history->Reads(kSerial).size(), 1u);
+        EXPECT_EQ(history->Reads(kSerial)[0].State, history::ReadState::Stopped);
+        EXPECT_EQ(IntegrityCheck(), "ok");
+    }
+}
+
 // A file at the history's place that is not a history: the read lists all it
 // reads, the failure is shown once, and the file is left as it was.
 TEST_F(ArchiveHistoryPageTest, AHistoryThatCannotBeUsedNeverCostsTheRead) {

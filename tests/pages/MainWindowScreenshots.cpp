@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QChart>
+#include <QDateEdit>
 #include <QDir>
 #include <QFileDialog>
 #include <QMenu>
@@ -24,6 +25,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -210,6 +212,30 @@ TEST_F(MainWindowScreenshots, SavedAndZoomedPlot) {
                                 area.top() + area.height() * 0.21, area.width() * 0.29,
                                 area.height() * 0.43));
     Save(main, "plot-zoomed");
+}
+
+// The archive page in its two sources: a week read from the controller, then
+// the history of three weeks with the days between two reads never read.
+TEST_F(MainWindowScreenshots, ArchiveSources) {
+    SimulatedProgram program;
+    ConnectAndRead(program);
+    app::TForm_Main& main = program.Main();
+    main.resize(1280, 800);
+    main.PageControl1->setCurrentIndex(app::TForm_Main::kPageArchive);
+    auto* page = dynamic_cast<pages::ArchivePage*>(main.PageAt(app::TForm_Main::kPageArchive));
+    const QDate today = QDate::currentDate();
+    page->AdvDateTimePickerArx_End->setDate(today.addDays(-13));
+    page->AdvGlowButton_ReadArx->click();
+    page->AdvDateTimePickerArx_End->setDate(today);
+    page->AdvGlowButton_ReadArx->click();
+    Save(main, "archive-device");
+
+    page->RadioButton_ArxHistory->click();
+    page->AdvDateTimePickerArx_Start->setDate(today.addDays(-20));
+    page->Button_ShowHistory->click();
+    Save(main, "archive-history");
+    page->findChild<QTabWidget*>("TabControl_ArxView")->setCurrentIndex(1);
+    Save(main, "archive-history-plot");
 }
 
 } // namespace
