@@ -287,6 +287,7 @@ TEST(ArchiveHours, TheHoursOfARead) {
         device::TKT41 reading(line);
         const ArchiveReader reader(reading, c.From, c.To, c.Now);
         EXPECT_EQ(RequestedHours(reader), c.Requested);
+        EXPECT_EQ(RequestedHours(c.From, c.To, c.Now), c.Requested) << "known before the read";
         EXPECT_EQ(HoursOfDays(c.From, c.To, c.Now), c.Requested) << "listed up to now";
     }
 }
