@@ -165,6 +165,17 @@ TEST_F(StoredArchiveReadTest, AStoppedReadKeepsEveryHourListed) {
     }
 }
 
+TEST_F(StoredArchiveReadTest, AReadLeftByAnExceptionEndsStopped) {
+    {
+        StoredArchiveRead stored(*history);
+        ASSERT_EQ(stored.Begin(session, {December11(0), December11(23)}),
+                  StoredArchiveRead::Start::Storing);
+    }
+    const auto reads = history->Reads(4321);
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_EQ(reads[0].State, history::ReadState::Stopped);
+}
+
 TEST_F(StoredArchiveReadTest, WithoutTheIdentityNothingIsStored) {
     driver.FailAtCall = 1;
     StoredArchiveRead stored(*history);
