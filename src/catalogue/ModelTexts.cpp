@@ -78,8 +78,12 @@ std::string GetAnalogInputText(const device::TKT41& model, int input, int column
 }
 
 std::string GetSerialNumberText(const device::TKT41& model) {
+    return SerialNumberText(model.ParamDevice.SerialNumber);
+}
+
+std::string SerialNumberText(std::uint32_t serial) {
     char text[16];
-    std::snprintf(text, sizeof text, "%05u", unsigned(model.ParamDevice.SerialNumber));
+    std::snprintf(text, sizeof text, "%05u", unsigned(serial));
     return text;
 }
 

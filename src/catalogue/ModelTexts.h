@@ -39,6 +39,8 @@ std::string GetAnalogInputText(const device::TKT41& model, int input, int column
 
 // SerialNumber with five digits: 42 gives "00042".
 std::string GetSerialNumberText(const device::TKT41& model);
+// The same for a serial number given (at least five digits).
+std::string SerialNumberText(std::uint32_t serial);
 
 // The files named after a controller (configurations, their backups, saved
 // charts) begin with this and its serial number: "R50_№ 00042.c50".

@@ -6,6 +6,8 @@
 #include "files/ReplaceFile.h"
 #include "files/Utf8Path.h"
 #include "service/ArchiveReader.h"
+#include "service/StoredArchiveRead.h"
+#include "service/StoredListing.h"
 #include "spreadsheet/WorkbookError.h"
 
 #include <algorithm>
@@ -92,47 +94,98 @@ std::string PartialFileName(const std::string& path) {
     return path.substr(0, dot) + std::string(kPartialMark) + path.substr(dot);
 }
 
-ArchiveRead ReadArchiveRecords(device::TKT41& model, const Arguments& a, const ArchiveOutput& io) {
+ArchiveRead ReadArchiveRecords(device::TKT41& model,
+                               const std::vector<service::ArchiveWindow>& windows,
+                               const Arguments& a, const ArchiveOutput& io,
+                               service::StoredArchiveRead* stored) {
     const catalogue::AnalogTypes types = model.GetAnalogInputTypes();
     const bool toFile = !a.File.empty();
     // Tab-separated lines keep a record on one line; the files keep the breaks.
     const std::string lineBreak = toFile ? "\r\n" : " ";
 
-    service::ArchiveReader reader(model, a.From, a.To, io.Now);
+    std::vector<service::ArchiveReader> readers;
+    int hours = 0;
+    for (const service::ArchiveWindow& window : windows) {
+        readers.emplace_back(model, window.From, window.To, io.Now);
+        hours += readers.back().HourCount() + 1;
+    }
     ArchiveRead read;
-    const service::ArchiveEnd end = reader.ReadAll([&](const service::ArchiveStep& step) {
-        if (step.Found) {
-            read.Records.push_back(step.Record);
-            read.Rows.push_back(catalogue::ArchiveRecordTexts(step.Record, types, ".", lineBreak));
-            if (!toFile) {
-                io.Out << Joined(read.Rows.back(), '\t', false) << '\n' << std::flush;
+    read.Types = types;
+    // Each window's records, newest first; the windows in the order read.
+    std::vector<ArchiveRead> byWindow;
+    int asked = 0;
+    for (service::ArchiveReader& reader : readers) {
+        ArchiveRead& part = byWindow.emplace_back();
+        read.End = reader.ReadAll([&](const service::ArchiveStep& step) {
+            // Stored before it is listed: every hour listed is in the history.
+            if (stored != nullptr) {
+                stored->Store(step);
+                if (const auto fault = stored->TakeFault()) {
+                    io.Err << (io.ProgressLine ? "\n" : "") << "kt41ctl: " << *fault << '\n';
+                }
             }
+            ++asked;
+            if (step.Found) {
+                part.Records.push_back(step.Record);
+                part.Rows.push_back(
+                    catalogue::ArchiveRecordTexts(step.Record, types, ".", lineBreak));
+                if (!toFile) {
+                    io.Out << ArchiveRowLine(part.Rows.back()) << '\n' << std::flush;
+                }
+            }
+            if (io.ProgressLine) {
+                io.Err << "\rЧтение архива: " << asked << " из " << hours
+                       << ", записей: " << read.Rows.size() + part.Rows.size() << std::flush;
+            }
+            // Ctrl+C stops the read between two hours.
+            if (io.Interrupt && io.Interrupt()) {
+                reader.Cancel();
+            }
+        });
+        read.PortError = reader.PortError();
+        // Counted for the progress line; gathered newest first below.
+        read.Rows.insert(read.Rows.end(), part.Rows.begin(), part.Rows.end());
+        if (read.End != service::ArchiveEnd::Complete) {
+            break;
         }
-        if (io.ProgressLine) {
-            io.Err << "\rЧтение архива: " << step.Index + 1 << " из " << reader.HourCount() + 1
-                   << ", записей: " << read.Rows.size() << std::flush;
-        }
-        // Ctrl+C stops the read between two hours.
-        if (io.Interrupt && io.Interrupt()) {
-            reader.Cancel();
-        }
-    });
-    read.End = end;
-    read.PortError = reader.PortError();
+    }
     if (io.ProgressLine) {
         io.Err << '\n';
+    }
+    read.Rows.clear();
+    for (auto part = byWindow.rbegin(); part != byWindow.rend(); ++part) {
+        read.Records.insert(read.Records.end(), part->Records.begin(), part->Records.end());
+        read.Rows.insert(read.Rows.end(), part->Rows.begin(), part->Rows.end());
     }
     return read;
 }
 
+ArchiveRead ArchiveReadOf(const service::StoredListing& listing, std::string serialNumber,
+                          bool toFile) {
+    ArchiveRead read;
+    read.Records = listing.Records;
+    read.Types = listing.HeadingTypes();
+    read.SerialNumber = std::move(serialNumber);
+    const std::string lineBreak = toFile ? "\r\n" : " ";
+    for (std::size_t k = 0; k < listing.Records.size(); ++k) {
+        read.Rows.push_back(
+            catalogue::ArchiveRecordTexts(listing.Records[k], listing.Types[k], ".", lineBreak));
+    }
+    return read;
+}
+
+std::string ArchiveRowLine(const ArchiveRow& row) {
+    return Joined(row, '\t', false);
+}
+
 bool SaveArchiveRecords(const std::string& path, const std::string& templateFile,
-                        const device::TKT41& model, const ArchiveRead& read, std::string& why) {
+                        const ArchiveRead& read, std::string& why) {
     try {
         if (!IsWorkbookName(path)) {
-            return SaveCsv(path, model.GetAnalogInputTypes(), read.Rows, why);
+            return SaveCsv(path, read.Types, read.Rows, why);
         }
         WriteArchiveWorkbookFile(files::PathFromUtf8(path), files::PathFromUtf8(templateFile),
-                                 read.Records, model);
+                                 read.Records, read.Types, read.SerialNumber);
         return true;
     } catch (const spreadsheet::WorkbookError& error) {
         why = error.what();

@@ -5,6 +5,7 @@
 #include "driver/OleDateTime.h"
 #include "driver/SerialPortError.h"
 #include "service/ArchiveReader.h"
+#include "service/CatchUpPlan.h"
 
 #include <array>
 #include <functional>
@@ -16,6 +17,11 @@
 namespace kt41::device {
 class TKT41;
 }
+
+namespace kt41::service {
+class StoredArchiveRead;
+struct StoredListing;
+} // namespace kt41::service
 
 namespace kt41::cli {
 
@@ -35,20 +41,38 @@ struct ArchiveRead {
     // The records read, newest first, and their texts.
     std::vector<device::TArxRecord> Records;
     std::vector<ArchiveRow> Rows;
+    // What a file of them is headed with: the input types of the 4-20 mA
+    // columns and the controller's serial number (five digits; a workbook's).
+    device::AnalogTypes Types{};
+    std::string SerialNumber;
     // How the read of the hours ended; Cancelled is Ctrl+C.
     service::ArchiveEnd End = service::ArchiveEnd::Complete;
     std::optional<driver::SerialPortError> PortError; // when the line failed
 };
 
-// Reads the hourly archive of a.From .. a.To over the connected model, whose
-// input settings are read (they choose the unit of the 4-20 mA columns), newest
-// hour first, one call per hour, until the range is done, a call fails, the
-// line fails or io.Interrupt says stop. Without a.File each record is printed
-// on Out as it comes: the texts of the page's grid from the date on,
-// tab-separated, with a point as the decimal separator and the notes on one
-// line ("Авария: ...; Событие: ...;"). With a.File the notes keep their line
-// breaks (CR LF) for the file.
-ArchiveRead ReadArchiveRecords(device::TKT41& model, const Arguments& a, const ArchiveOutput& io);
+// Reads the hourly archive of the windows (each an eight-day range at most, in
+// the order given) over the connected model, whose input settings are read
+// (they choose the unit of the 4-20 mA columns), each window newest hour first,
+// one call per hour, until every window is done, a call fails, the line fails
+// or io.Interrupt says stop. With `stored`, each hour answered is stored in the
+// history before it is listed, and a failure of the history is said once on
+// Err ("kt41ctl: ..."). Without a.File each record is printed on Out as it
+// comes: the texts of the page's grid from the date on, tab-separated, with a
+// point as the decimal separator and the notes on one line ("Авария: ...;
+// Событие: ...;"). With a.File the notes keep their line breaks (CR LF) for
+// the file. The records come back newest first over all the windows.
+ArchiveRead ReadArchiveRecords(device::TKT41& model,
+                               const std::vector<service::ArchiveWindow>& windows,
+                               const Arguments& a, const ArchiveOutput& io,
+                               service::StoredArchiveRead* stored = nullptr);
+
+// The records of the history's listing as a read gives them, each row in the
+// input types that scaled its record; toFile as a.File above.
+ArchiveRead ArchiveReadOf(const service::StoredListing& listing, std::string serialNumber,
+                          bool toFile);
+
+// A row as the listing prints it: its fields tab-separated.
+std::string ArchiveRowLine(const ArchiveRow& row);
 
 // The file that keeps the records of a read that stopped part-way, so that it
 // never replaces a complete file of the requested name: "archive.csv" ->
@@ -59,11 +83,11 @@ std::string PartialFileName(const std::string& path);
 // line ends, fields with commas, quotes or line breaks quoted; the 4-20 mA
 // headings carry the input, "P1 P, МПа"), or, for a name ending in ".xlsx", a
 // workbook filled into templateFile as the program's archive export fills it
-// (the model's device parameters give the serial number). Either way through
-// the one safe replace: an existing file stays whole until the new one is
-// complete. False with the reason in `why`.
+// (read.SerialNumber in its head). Either way through the one safe replace:
+// an existing file stays whole until the new one is complete. False with the
+// reason in `why`.
 bool SaveArchiveRecords(const std::string& path, const std::string& templateFile,
-                        const device::TKT41& model, const ArchiveRead& read, std::string& why);
+                        const ArchiveRead& read, std::string& why);
 
 // True for a file name ending in ".xlsx" (any case): -o writes a workbook.
 bool IsWorkbookName(const std::string& path);

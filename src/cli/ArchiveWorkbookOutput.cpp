@@ -85,11 +85,9 @@ std::filesystem::path DefaultArchiveTemplate(const std::filesystem::path& progra
 void WriteArchiveWorkbookFile(const std::filesystem::path& workbook,
                               const std::filesystem::path& templateFile,
                               const std::vector<device::TArxRecord>& records,
-                              const device::TKT41& model) {
-    spreadsheet::WriteArchiveWorkbook(templateFile, workbook,
-                                      service::ArchiveSheetOf(records, model.GetAnalogInputTypes(),
-                                                              catalogue::GetSerialNumberText(model),
-                                                              TodayText()));
+                              const device::AnalogTypes& types, const std::string& serialNumber) {
+    spreadsheet::WriteArchiveWorkbook(
+        templateFile, workbook, service::ArchiveSheetOf(records, types, serialNumber, TodayText()));
 }
 
 } // namespace kt41::cli

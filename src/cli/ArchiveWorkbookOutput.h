@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/BlockCodec.h"
 #include "device/Records.h"
 
 #include <filesystem>
@@ -34,12 +35,12 @@ std::filesystem::path DefaultArchiveTemplate(const std::filesystem::path& progra
 
 // kt41ctl archive -o FILE.xlsx: the workbook of the records read (newest
 // first), filled into templateFile as the program's export fills it
-// (service::ArchiveSheetOf); the serial number and the input types that
-// scaled the records come from the model, the date is today's (dd.mm.yyyy).
-// Throws spreadsheet::WorkbookError with the reason.
+// (service::ArchiveSheetOf), headed by the controller's serial number (five
+// digits), the 4-20 mA columns by `types`, dated today (dd.mm.yyyy). Throws
+// spreadsheet::WorkbookError with the reason.
 void WriteArchiveWorkbookFile(const std::filesystem::path& workbook,
                               const std::filesystem::path& templateFile,
                               const std::vector<device::TArxRecord>& records,
-                              const device::TKT41& model);
+                              const device::AnalogTypes& types, const std::string& serialNumber);
 
 } // namespace kt41::cli

@@ -19,7 +19,14 @@ const std::string_view kHelpText =
                                                        [ПАРАМЕТРЫ ЛИНИИ]
   kt41ctl archive --port ПОРТ --address АДРЕС --from ДАТА --to ДАТА
                   [-o ФАЙЛ.csv | -o ФАЙЛ.xlsx [--template ШАБЛОН.xltx]]
-                                                       [ПАРАМЕТРЫ ЛИНИИ]
+                  [--store ЖУРНАЛ | --no-store]        [ПАРАМЕТРЫ ЛИНИИ]
+  kt41ctl archive --port ПОРТ --address АДРЕС --since-last [--max-days N]
+                  [-o ФАЙЛ] [--store ЖУРНАЛ]           [ПАРАМЕТРЫ ЛИНИИ]
+  kt41ctl history --serial N --from ДАТА --to ДАТА
+                  [-o ФАЙЛ.csv | -o ФАЙЛ.xlsx [--template ШАБЛОН.xltx]]
+                  [--store ЖУРНАЛ]
+  kt41ctl history --list [--store ЖУРНАЛ]
+  kt41ctl history --conflicts [--serial N] [--store ЖУРНАЛ]
   kt41ctl clock   --port ПОРТ --address АДРЕС          [ПАРАМЕТРЫ ЛИНИИ]
   kt41ctl diff    A B  [--port ПОРТ --address АДРЕС]   [ПАРАМЕТРЫ ЛИНИИ]
   kt41ctl scan    --port ПОРТ [--first N] [--last N]   [--baud СКОРОСТЬ,...]
@@ -48,7 +55,21 @@ const std::string_view kHelpText =
            книга по шаблону архива, как её делает программа. Ctrl+C
            прерывает чтение; прерванное чтение не заменяет файл -o:
            прочитанные записи сохраняются рядом, в ФАЙЛ.partial.csv
-           (ФАЙЛ.partial.xlsx)
+           (ФАЙЛ.partial.xlsx). Каждый прочитанный час сохраняется в журнал
+           архива (сначала читается паспорт прибора: серийный номер);
+           журнал и число новых часов называются в стандартном потоке
+           ошибок. Если журнал недоступен или паспорт не прочитан, архив
+           всё равно читается, но не сохраняется. С --since-last читается
+           то, чего нет в журнале: от часа после последней записи прибора
+           в журнале до текущего часа, окнами по восемь дней, от старых к
+           новым
+  history  показать архив прибора из журнала за любой период, в том же
+           виде, что и archive (и -o так же), затем часы, не прочитанные из
+           прибора ("Пропуск<TAB>с - по<TAB>часов"); --list - приборы
+           журнала: строка "серийный номер<TAB>модель<TAB>версия<TAB>адрес
+           <TAB>порт<TAB>последнее чтение", под ней "<TAB>прочитано" и
+           "<TAB>пропуск" с периодами; --conflicts - часы, прочитанные с
+           разным содержимым, с каждым вариантом (первый показывается)
   clock    дата и время часов контроллера
   diff     сравнить две настройки; A и B - файл *.c50 или device (контроллер
            на --port/--address); по строке на различие:
@@ -66,9 +87,9 @@ const std::string_view kHelpText =
   -o, --output ФАЙЛ read: файл настройки (*.c50); archive: таблица CSV
                     (ФАЙЛ.csv) или книга (ФАЙЛ.xlsx). Существующий файл
                     заменяется только полностью записанным новым
-  --from ДАТА       archive: первый день, ГГГГ-ММ-ДД
+  --from ДАТА       archive, history: первый день, ГГГГ-ММ-ДД
   --to ДАТА         archive: последний день, ГГГГ-ММ-ДД, не позже чем через 7 дней
-                    после первого
+                    после первого; history: любой день не раньше --from
   --template ФАЙЛ   archive -o ФАЙЛ.xlsx: шаблон книги. Без него - копия
                     шаблона, которую программа при первом запуске кладёт в
                     "Документы/Orvald/Конфигурация KT-41/Шаблоны_Архива/
@@ -83,6 +104,20 @@ const std::string_view kHelpText =
   --verbose         журнал обмена в стандартный поток ошибок
   --watch СЕКУНДЫ   current: повторять опрос через столько секунд (1..86400);
                     перед каждым опросом строка "Опрос<TAB>дата и время"
+  --store ФАЙЛ      archive, history: другой файл журнала архива (по умолчанию
+                    $XDG_DATA_HOME/kt41-config/archive.sqlite, то есть
+                    ~/.local/share/kt41-config/archive.sqlite); файл, который
+                    нельзя использовать, не изменяется, и команда не
+                    выполняется
+  --no-store        archive: не сохранять прочитанное в журнал (и не читать
+                    паспорт прибора)
+  --since-last      archive: вместо --from и --to - дочитать то, чего нет в
+                    журнале, до текущего часа
+  --max-days N      archive --since-last: не больше последних N дней (включая
+                    сегодняшний); нужен, если в журнале нет записей прибора
+  --serial N        history: серийный номер прибора
+  --list            history: приборы журнала, прочитанные периоды и пропуски
+  --conflicts       history: часы, прочитанные с разным содержимым
   --backup ФАЙЛ     write: перед записью прочитать настройку контроллера и
                     сохранить её в ФАЙЛ; без копии запись не выполняется
   --force           write: записать, несмотря на проверки, которые отклоняют
@@ -99,9 +134,9 @@ const std::string_view kHelpText =
 
 Ошибки и предупреждения выводятся в стандартный поток ошибок, по строке
 "kt41ctl: ..." на каждую; ход чтения архива и поиска - только на терминал.
-Код завершения: 0 - успех; 1 - ошибка связи или файла; 2 - ошибка в командной
-строке или запись, отклонённая проверкой (write без --force); 130 - чтение или
-запись прервана Ctrl+C (read, write, archive).
+Код завершения: 0 - успех; 1 - ошибка связи, файла или журнала; 2 - ошибка в
+командной строке или запись, отклонённая проверкой (write без --force); 130 -
+чтение или запись прервана Ctrl+C (read, write, archive).
 )";
 
 namespace {
@@ -162,6 +197,7 @@ constexpr CommandRule kRules[] = {
     {"show", TCommand::Show, false, false, true, false, false},
     {"current", TCommand::Current, true, false, false, false, false},
     {"archive", TCommand::Archive, true, true, false, false, true},
+    {"history", TCommand::History, false, true, false, false, true},
     {"clock", TCommand::Clock, true, false, false, false, false},
     {"diff", TCommand::Diff, true, false, true, false, false},
     {"scan", TCommand::Scan, true, false, false, false, false},
@@ -226,6 +262,8 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
     bool haveOther = false;
     const bool diff = rule->Command == TCommand::Diff;
     const bool scan = rule->Command == TCommand::Scan;
+    const bool archive = rule->Command == TCommand::Archive;
+    const bool history = rule->Command == TCommand::History;
     for (std::size_t n = 1; n < args.size(); ++n) {
         std::string option = args[n];
         std::optional<std::string> value;
@@ -311,6 +349,35 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
             }
             a.File = *file;
             haveOutput = true;
+        } else if ((archive || history) && option == "--store") {
+            const auto file = takeValue();
+            if (!file || file->empty()) {
+                return fail("после --store нужно имя файла журнала");
+            }
+            a.StoreFile = *file;
+        } else if (archive && option == "--no-store" && !value) {
+            a.Store = false;
+        } else if (archive && option == "--since-last" && !value) {
+            a.SinceLast = true;
+        } else if (archive && option == "--max-days") {
+            long long number = 0;
+            if (!ParseNumber(takeValue(), number) || number < 1 || number > kMaxCatchUpDays) {
+                return fail("--max-days: число дней от 1 до " + std::to_string(kMaxCatchUpDays));
+            }
+            a.MaxDays = int(number);
+        } else if (history && option == "--serial") {
+            long long number = 0;
+            if (!ParseNumber(takeValue(), number) || number < 0 || number > 0xFFFFFFFFLL) {
+                return fail("--serial: серийный номер прибора, целое число");
+            }
+            a.Serial = std::uint32_t(number);
+        } else if (history && (option == "--list" || option == "--conflicts") && !value) {
+            const HistoryListing listing =
+                option == "--list" ? HistoryListing::Controllers : HistoryListing::Conflicts;
+            if (a.Listing != HistoryListing::Records && a.Listing != listing) {
+                return fail("--list и --conflicts не сочетаются");
+            }
+            a.Listing = listing;
         } else if (rule->TakesRange && option == "--template") {
             const auto file = takeValue();
             if (!file || file->empty()) {
@@ -370,6 +437,34 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
     if (rule->TakesFile && !haveFile) {
         return fail("не задан файл конфигурации");
     }
+    if (archive && !a.Store && (a.SinceLast || !a.StoreFile.empty())) {
+        return fail(std::string(a.SinceLast ? "--since-last" : "--store") +
+                    " работает с журналом и не сочетается с --no-store");
+    }
+    if (a.MaxDays && !a.SinceLast) {
+        return fail("--max-days задаётся только вместе с --since-last");
+    }
+    if (archive && a.SinceLast) {
+        if (haveFrom || haveTo) {
+            return fail("--since-last читает с последнего часа в журнале: --from и --to не нужны");
+        }
+        return {a, {}};
+    }
+    if (history && a.Listing != HistoryListing::Records) {
+        if (haveFrom || haveTo || haveOutput || !a.Template.empty()) {
+            return fail(
+                std::string(a.Listing == HistoryListing::Controllers ? "--list" : "--conflicts") +
+                " не сочетается с --from, --to, -o и --template");
+        }
+        if (a.Listing == HistoryListing::Controllers && a.Serial) {
+            return fail("--list перечисляет все приборы: --serial не нужен");
+        }
+        return {a, {}};
+    }
+    if (history && !a.Serial) {
+        return fail("не задан серийный номер прибора (--serial); --list перечисляет приборы "
+                    "журнала");
+    }
     if (rule->TakesRange) {
         if (!haveFrom || !haveTo) {
             return fail(haveFrom ? "не задан последний день (--to)"
@@ -379,8 +474,12 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
         case service::ArchiveRangeError::EndBeforeStart:
             return fail("последний день (--to) раньше первого (--from)");
         case service::ArchiveRangeError::MoreThanEightDays:
-            return fail("период длиннее восьми календарных дней: --to может быть не позже "
-                        "чем через 7 дней после --from");
+            // The history holds any range; the controller is read eight days at most.
+            if (archive) {
+                return fail("период длиннее восьми календарных дней: --to может быть не позже "
+                            "чем через 7 дней после --from");
+            }
+            break;
         case service::ArchiveRangeError::None:
             break;
         }

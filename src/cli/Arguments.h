@@ -10,7 +10,10 @@
 
 namespace kt41::cli {
 
-enum class TCommand { Help, Read, Write, Show, Current, Archive, Clock, Diff, Scan };
+enum class TCommand { Help, Read, Write, Show, Current, Archive, History, Clock, Diff, Scan };
+
+// What `kt41ctl history` lists.
+enum class HistoryListing { Records, Controllers, Conflicts };
 
 // One kt41ctl invocation.
 struct Arguments {
@@ -31,11 +34,20 @@ struct Arguments {
     int First = 1;             // scan --first
     int Last = 239;            // scan --last
     std::vector<std::uint32_t> Bauds{9600, 19200}; // scan --baud: the speeds tried in turn
+    bool Store = true;          // archive: store what is read in the history (--no-store: not)
+    std::string StoreFile;      // archive, history --store: the history file; empty = the user's
+    bool SinceLast = false;     // archive --since-last: from the newest stored hour up to now
+    std::optional<int> MaxDays; // archive --max-days: --since-last reads at most the last N days
+    HistoryListing Listing = HistoryListing::Records; // history: --list, --conflicts, or records
+    std::optional<std::uint32_t> Serial; // history --serial: the controller's serial number
 };
 
 // The bounds of --timeout, in milliseconds.
 inline constexpr int kMinTimeoutMs = 100;
 inline constexpr int kMaxTimeoutMs = 30000;
+
+// The bounds of archive --max-days (ten years).
+inline constexpr int kMaxCatchUpDays = 3650;
 
 // The diff operand that stands for the controller on --port/--address.
 inline constexpr std::string_view kDeviceOperand = "device";

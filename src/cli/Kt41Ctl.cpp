@@ -12,12 +12,18 @@
 #include "catalogue/ConnectionTexts.h"
 #include "catalogue/CurrentReadingTexts.h"
 #include "catalogue/LineFaultTexts.h"
+#include "catalogue/ModelTexts.h"
 #include "catalogue/ProgressTexts.h"
 #include "config_file/ConfigFile.h"
 #include "device/TKT41.h"
 #include "driver/ComPort.h"
 #include "driver/SerialPortError.h"
 #include "files/Utf8Path.h"
+#include "history/HistoryError.h"
+#include "service/ArchiveHours.h"
+#include "service/HistoryTexts.h"
+#include "service/OpenArchiveHistory.h"
+#include "service/StoredArchiveRead.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -94,6 +100,8 @@ int Kt41Ctl::Execute(const Arguments& a) {
         return PollCurrent(a);
     case TCommand::Archive:
         return ReadArchive(a);
+    case TCommand::History:
+        return ShowHistory(a);
     case TCommand::Clock:
         return ShowClock(a);
     case TCommand::Diff:
@@ -326,23 +334,87 @@ std::string Kt41Ctl::ArchiveTemplate(const Arguments& a) const {
 }
 
 int Kt41Ctl::ReadArchive(const Arguments& a) {
+    // The history first: a file named with --store that cannot be used ends
+    // the command before the line is touched; the user's own file failing
+    // only leaves the read unstored.
+    std::unique_ptr<history::ArchiveHistory> history;
+    if (a.Store) {
+        const bool required = a.SinceLast || !a.StoreFile.empty();
+        history = OpenStore(a, !required);
+        if (!history && required) {
+            return kExitFailure;
+        }
+    }
     CommandSession session(driver_, a, err_);
     if (!session.Connect(a.Address)) {
         return FailNoAnswer(a);
     }
+    const driver::CivilDateTime now = Now ? Now() : LocalTimeNow();
+    // A stored read begins with the controller's identity: its records are
+    // filed under its serial number.
+    std::optional<service::StoredArchiveRead> stored;
+    std::vector<service::ArchiveWindow> windows{{a.From, a.To}};
+    if (history) {
+        const std::optional<device::TParamDevice> identity = session.ReadControllerIdentity();
+        if (a.SinceLast) {
+            if (!identity) {
+                return FailExchange("не удалось прочитать серийный номер прибора");
+            }
+            const service::CatchUpPlan plan(history->NewestRecordHour(identity->SerialNumber), now,
+                                            a.MaxDays);
+            const std::string serial = catalogue::SerialNumberText(identity->SerialNumber);
+            if (plan.NeedsLimit()) {
+                Fail("в журнале " + Quoted(history->Location()) + " нет записей прибора № " +
+                     serial + ": задайте, сколько последних дней прочитать (--max-days)");
+                return kExitUsage;
+            }
+            if (plan.UpToDate()) {
+                err_ << "kt41ctl: в журнале " << Quoted(history->Location())
+                     << " есть всё до текущего часа, прибор № " << serial << '\n';
+                return kExitOk;
+            }
+            windows = plan.Windows();
+        }
+        stored.emplace(*history);
+        const history::HourSpan requested{
+            service::FirstHourOf(windows.front().From),
+            service::RequestedHours(windows.back().From, windows.back().To, now).Last};
+        switch (stored->Begin(identity, a.Port, a.Address, requested)) {
+        case service::StoredArchiveRead::Start::Storing:
+            err_ << "kt41ctl: " << service::StoringText(stored->Location()) << '\n';
+            break;
+        case service::StoredArchiveRead::Start::IdentityNotRead: {
+            const std::string why = ExchangeFailure();
+            err_ << "kt41ctl: "
+                 << service::StoringSkippedText(service::IdentityNotReadText() +
+                                                (why.empty() ? "" : ": " + why))
+                 << '\n';
+            stored.reset();
+            break;
+        }
+        case service::StoredArchiveRead::Start::StoreFailed:
+            err_ << "kt41ctl: " << stored->TakeFault().value_or("") << '\n';
+            stored.reset();
+            break;
+        }
+    }
     // The input settings decide the unit of each 4-20 mA column.
     if (!session.Model().ReadInputs()) {
-        return FailExchange("не удалось прочитать настройку входов");
+        return EndStoredRead(stored, service::ArchiveEnd::Failed,
+                             FailExchange("не удалось прочитать настройку входов"));
     }
     // A workbook carries the controller's serial number.
     const bool workbook = IsWorkbookName(a.File);
     if (workbook && !session.Model().ReadDeviceParams()) {
-        return FailExchange("не удалось прочитать параметры прибора");
+        return EndStoredRead(stored, service::ArchiveEnd::Failed,
+                             FailExchange("не удалось прочитать параметры прибора"));
     }
     const InterruptFlag interrupt;
-    const ArchiveOutput io{out_, err_, Now ? Now() : LocalTimeNow(), ErrIsTerminal,
+    const ArchiveOutput io{out_, err_, now, ErrIsTerminal,
                            [&interrupt] { return interrupt.Raised(); }};
-    const ArchiveRead read = ReadArchiveRecords(session.Model(), a, io);
+    ArchiveRead read =
+        ReadArchiveRecords(session.Model(), windows, a, io, stored ? &*stored : nullptr);
+    read.SerialNumber = catalogue::GetSerialNumberText(session.Model());
     const std::string count = std::to_string(read.Rows.size());
 
     // Why the read stopped early, first.
@@ -364,6 +436,7 @@ int Kt41Ctl::ReadArchive(const Arguments& a) {
         status = PortFailure(*read.PortError);
         break;
     }
+    status = EndStoredRead(stored, read.End, status);
 
     if (!a.File.empty() && (read.End == service::ArchiveEnd::Complete || !read.Rows.empty())) {
         // A read that stopped part-way never replaces a complete file: its
@@ -372,7 +445,7 @@ int Kt41Ctl::ReadArchive(const Arguments& a) {
         const std::string path = complete ? a.File : PartialFileName(a.File);
         const std::string templateFile = workbook ? ArchiveTemplate(a) : std::string();
         std::string why;
-        if (!SaveArchiveRecords(path, templateFile, session.Model(), read, why)) {
+        if (!SaveArchiveRecords(path, templateFile, read, why)) {
             Fail("не удалось сохранить файл " + Quoted(path) +
                  (workbook ? " по шаблону " + Quoted(templateFile) : "") + " (" + why + ")");
             return status == kExitOk ? kExitFailure : status;
@@ -388,6 +461,36 @@ int Kt41Ctl::ReadArchive(const Arguments& a) {
         err_ << catalogue::kNoArchiveRecordsText << '\n';
     }
     return status;
+}
+
+int Kt41Ctl::EndStoredRead(std::optional<service::StoredArchiveRead>& stored,
+                           service::ArchiveEnd end, int status) {
+    if (!stored) {
+        return status;
+    }
+    stored->End(end);
+    if (const auto fault = stored->TakeFault()) {
+        err_ << "kt41ctl: " << *fault << '\n';
+    }
+    err_ << "kt41ctl: " << service::StoredText(stored->Location(), stored->NewHours()) << '\n';
+    stored.reset();
+    return status;
+}
+
+std::unique_ptr<history::ArchiveHistory> Kt41Ctl::OpenStore(const Arguments& a, bool readGoesOn) {
+    try {
+        if (a.StoreFile.empty()) {
+            return service::OpenArchiveHistory();
+        }
+        return service::OpenArchiveHistory(files::PathFromUtf8(a.StoreFile));
+    } catch (const history::HistoryError& error) {
+        if (readGoesOn) {
+            err_ << "kt41ctl: " << service::StoringSkippedText(error.what()) << '\n';
+        } else {
+            Fail(error.what());
+        }
+        return nullptr;
+    }
 }
 
 } // namespace kt41::cli

@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,6 +22,12 @@ enum class TSpeedFollow;
 
 namespace kt41::service {
 struct BackupOutcome;
+class StoredArchiveRead;
+enum class ArchiveEnd;
+} // namespace kt41::service
+
+namespace kt41::history {
+class ArchiveHistory;
 }
 
 namespace kt41::config_file {
@@ -69,6 +77,7 @@ private:
     int ShowFile(const Arguments& a);
     int PollCurrent(const Arguments& a);
     int ReadArchive(const Arguments& a); // Ctrl+C stops it between two records
+    int ShowHistory(const Arguments& a); // HistoryCommand.cpp
     int ShowClock(const Arguments& a);
     int CompareConfigurations(const Arguments& a); // DiffCommand.cpp
     int ScanLine(const Arguments& a);              // ScanCommand.cpp
@@ -87,6 +96,13 @@ private:
     int FailExchange(const std::string& message);
     // The template of archive -o FILE.xlsx: --template, else the default.
     std::string ArchiveTemplate(const Arguments& a) const;
+    // The archive history of a.StoreFile, or the user's. Null when it cannot
+    // be used, said on err: as "not stored" when the read goes on without it,
+    // else as the command's error.
+    std::unique_ptr<history::ArchiveHistory> OpenStore(const Arguments& a, bool readGoesOn);
+    // Ends a stored read (if any) and says on err what it stored; returns status.
+    int EndStoredRead(std::optional<service::StoredArchiveRead>& stored, service::ArchiveEnd end,
+                      int status);
     // The controller on a.Address did not answer the connect.
     int FailNoAnswer(const Arguments& a);
     // The line could not be used: the cause, as the GUI logs it.

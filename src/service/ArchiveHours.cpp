@@ -26,6 +26,13 @@ history::HourSpan RequestedHours(const ArchiveReader& reader) {
     return {HourNumberOf(*first), HourNumberOf(*last)};
 }
 
+history::HourSpan RequestedHours(const ArchiveDate& first, const ArchiveDate& last,
+                                 const driver::CivilDateTime& now) {
+    // An end date of today ends now, as the read's does.
+    const bool today = ArchiveDate{now.Year, now.Month, now.Day} == last;
+    return {FirstHourOf(first), today ? HourNumberOf(now) : FirstHourOf(last) + 23};
+}
+
 history::HourSpan HoursOfDays(const ArchiveDate& first, const ArchiveDate& last,
                               const driver::CivilDateTime& now) {
     return {FirstHourOf(first), std::min(FirstHourOf(last) + 23, HourNumberOf(now))};

@@ -20,6 +20,9 @@ history::HourNumber FirstHourOf(const ArchiveDate& date);
 // The hours an archive read asks the controller for: from the hour of its
 // start to the hour of its end (the last day's 23:00, or now's hour).
 history::HourSpan RequestedHours(const ArchiveReader& reader);
+// The same for a read of the dates `first` .. `last` at `now`, before it runs.
+history::HourSpan RequestedHours(const ArchiveDate& first, const ArchiveDate& last,
+                                 const driver::CivilDateTime& now);
 
 // The hours of the days `first` .. `last` up to now's hour: the hours after
 // now cannot have been read yet, so they are never "missing". Empty when the

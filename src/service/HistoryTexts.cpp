@@ -1,6 +1,7 @@
 #include "HistoryTexts.h"
 
 #include <cstdio>
+#include <ctime>
 
 namespace kt41::service {
 
@@ -29,9 +30,19 @@ std::string StoredText(const std::string& location, int newHours) {
            " добавлено новых часов: " + std::to_string(newHours);
 }
 
+std::string LocalTimeText(history::UnixTime time) {
+    const std::time_t t = std::time_t(time);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[64];
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d", local.tm_mday, local.tm_mon + 1,
+                  local.tm_year + 1900, local.tm_hour, local.tm_min);
+    return text;
+}
+
 std::string HourText(history::HourNumber hour) {
     const history::CivilHour civil = history::CivilHourOf(hour);
-    char text[32];
+    char text[64];
     std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:00", civil.Day, civil.Month, civil.Year,
                   civil.Hour);
     return text;

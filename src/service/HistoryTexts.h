@@ -1,6 +1,6 @@
 #pragma once
 
-#include "history/Hours.h"
+#include "history/HistoryRecords.h"
 
 #include <string>
 #include <vector>
@@ -24,6 +24,8 @@ std::string StoringStoppedText(const std::string& why);
 // After the read: "В журнал «...» добавлено новых часов: N".
 std::string StoredText(const std::string& location, int newHours);
 
+// A time of the computer's clock, local: "13.12.2026 10:25".
+std::string LocalTimeText(history::UnixTime time);
 // An hour as "05.01.2026 07:00".
 std::string HourText(history::HourNumber hour);
 // A run of hours as "05.01.2026 07:00 - 05.01.2026 09:00" (one hour: its text).

@@ -17,6 +17,14 @@ static_assert(std::is_same_v<history::InputTypes, device::AnalogTypes>);
 StoredArchiveRead::StoredArchiveRead(history::ArchiveHistory& history, Clock clock)
     : history_(history), clock_(std::move(clock)) {}
 
+StoredArchiveRead::~StoredArchiveRead() {
+    try {
+        End(ArchiveEnd::Cancelled);
+    } catch (...) {
+        // Nothing may leave a destructor; what was stored stays stored.
+    }
+}
+
 history::UnixTime StoredArchiveRead::Now() const {
     return clock_ ? clock_() : history::UnixTime(std::time(nullptr));
 }

@@ -32,6 +32,10 @@ public:
     using Clock = std::function<history::UnixTime()>;
 
     explicit StoredArchiveRead(history::ArchiveHistory& history, Clock clock = {});
+    // A read not ended (an exception on the way) ends as stopped.
+    ~StoredArchiveRead();
+    StoredArchiveRead(const StoredArchiveRead&) = delete;
+    StoredArchiveRead& operator=(const StoredArchiveRead&) = delete;
 
     enum class Start {
         Storing,         // the read is stored

@@ -8,6 +8,12 @@ device::AnalogTypes StoredListing::HeadingTypes(const device::AnalogTypes& fallb
     return Types.empty() ? fallback : Types.front();
 }
 
+device::TArxRecord DecodeStoredRecord(const history::RecordContent& content) {
+    device::TArxRecord record;
+    device::DecodeArchiveRecord(content.Words, content.Types, record);
+    return record;
+}
+
 StoredListing ListStoredRecords(const history::ArchiveHistory& history,
                                 history::SerialNumber serial, history::HourSpan range) {
     const std::vector<history::StoredHour> stored = history.Records(serial, range);
@@ -19,9 +25,7 @@ StoredListing ListStoredRecords(const history::ArchiveHistory& history,
             ++listing.NoRecordHours;
             continue;
         }
-        device::TArxRecord record;
-        device::DecodeArchiveRecord(hour.Record->Words, hour.Record->Types, record);
-        listing.Records.push_back(record);
+        listing.Records.push_back(DecodeStoredRecord(*hour.Record));
         listing.Types.push_back(hour.Record->Types);
         listing.Hours.push_back(hour.Hour);
     }

@@ -25,6 +25,9 @@ struct StoredListing {
     device::AnalogTypes HeadingTypes(const device::AnalogTypes& fallback = {}) const;
 };
 
+// A stored record decoded with the input types it was read with.
+device::TArxRecord DecodeStoredRecord(const history::RecordContent& content);
+
 // Lists the history of `serial` over `range`. HistoryError passes on.
 StoredListing ListStoredRecords(const history::ArchiveHistory& history,
                                 history::SerialNumber serial, history::HourSpan range);

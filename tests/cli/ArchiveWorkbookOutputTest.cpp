@@ -1,4 +1,6 @@
 #include "cli/ArchiveWorkbookOutput.h"
+
+#include "catalogue/ModelTexts.h"
 #include "cli/ArchiveCommand.h"
 #include "device/TKT41.h"
 #include "support/FakeControllerDriver.h"
@@ -40,7 +42,8 @@ TEST(ArchiveWorkbookOutput, TheWorkbookTakesTheSerialNumberAndInputTypesFromTheM
     record.Temp = {21.5f, 20.0f, 19.5f, 55.0f, 45.0f, -3.5f, 60.0f, 50.0f};
     record.Analog = {0.45f, 57.0f, 0.0f, 100.0f};
     WriteArchiveWorkbookFile(workbook, DeliveredArchiveTemplate(fs::path(KT41CTL_PROGRAM)),
-                             {record}, model);
+                             {record}, model.GetAnalogInputTypes(),
+                             catalogue::GetSerialNumberText(model));
     const testing::ReadWorkbook book = testing::ReadWithOpenpyxl(workbook);
     fs::remove(workbook);
     ASSERT_EQ(book.ExitCode, 0);

@@ -47,6 +47,29 @@ TEST_F(Arguments_, UsageErrorsExitWithTwo) {
              Case{{"archive", "--port", "p", "--address", "1", "--from", "2026-03-01", "--to",
                    "2026-03-+1"},
                   "после --to нужна дата в виде ГГГГ-ММ-ДД"},
+             // The history's options: what they need and what they exclude.
+             Case{{"archive", "--port", "p", "--address", "1", "--since-last", "--no-store"},
+                  "--since-last работает с журналом и не сочетается с --no-store"},
+             Case{{"archive", "--port", "p", "--address", "1", "--from", "2026-03-01", "--to",
+                   "2026-03-01", "--no-store", "--store", "h.sqlite"},
+                  "--store работает с журналом"},
+             Case{{"archive", "--port", "p", "--address", "1", "--from", "2026-03-01", "--to",
+                   "2026-03-01", "--max-days", "3"},
+                  "только вместе с --since-last"},
+             Case{{"archive", "--port", "p", "--address", "1", "--since-last", "--from",
+                   "2026-03-01"},
+                  "--from и --to не нужны"},
+             Case{{"archive", "--port", "p", "--address", "1", "--since-last", "--max-days", "0"},
+                  "--max-days: число дней от 1 до 3650"},
+             Case{{"history", "--from", "2026-03-01", "--to", "2026-03-01"}, "--serial"},
+             Case{{"history", "--serial", "7", "--from", "2026-03-01"}, "--to"},
+             Case{{"history", "--serial", "x", "--list"}, "--serial: серийный номер"},
+             Case{{"history", "--list", "--serial", "7"}, "--serial не нужен"},
+             Case{{"history", "--list", "--conflicts"}, "не сочетаются"},
+             Case{{"history", "--conflicts", "-o", "x.csv"}, "не сочетается с --from"},
+             Case{{"history", "--list", "--port", "p"}, "«--port»"},
+             Case{{"history", "--serial", "7", "--from", "2026-03-02", "--to", "2026-03-01"},
+                  "раньше первого"},
          }) {
         EXPECT_EQ(Run(c.args), kExitUsage) << c.reason;
         EXPECT_NE(err.str().find(c.reason), std::string::npos) << err.str();
@@ -65,8 +88,11 @@ TEST_F(Arguments_, HelpGoesToStandardOutput) {
         EXPECT_TRUE(err.str().empty());
     }
     for (const std::string_view command :
-         {"read", "write", "show", "current", "--port", "--address", "tcp://", "--baud",
-          "--verbose", "--timeout", "--force", "ФАЙЛ.csv", "ФАЙЛ.xlsx", "Архив KT-41.xltx"}) {
+         {"read",      "write",       "show",          "current",          "--port",
+          "--address", "tcp://",      "--baud",        "--verbose",        "--timeout",
+          "--force",   "ФАЙЛ.csv",    "ФАЙЛ.xlsx",     "Архив KT-41.xltx", "history",
+          "--store",   "--no-store",  "--since-last",  "--max-days",       "--serial",
+          "--list",    "--conflicts", "archive.sqlite"}) {
         EXPECT_NE(kHelpText.find(command), std::string_view::npos) << command;
     }
 }
@@ -96,4 +122,25 @@ TEST_F(Arguments_, ParsedValues) {
     ASSERT_TRUE(forced.Parsed) << forced.Error;
     EXPECT_TRUE(forced.Parsed->Force);
     EXPECT_EQ(forced.Parsed->TimeoutMs, 2500);
+
+    const auto catchUp = ParseArguments({"archive", "--port", "p", "--address", "1", "--since-last",
+                                         "--max-days=8", "-o", "a.csv"});
+    ASSERT_TRUE(catchUp.Parsed) << catchUp.Error;
+    EXPECT_TRUE(catchUp.Parsed->SinceLast);
+    EXPECT_EQ(catchUp.Parsed->MaxDays, 8);
+    EXPECT_TRUE(catchUp.Parsed->Store) << "stored by default";
+    EXPECT_EQ(catchUp.Parsed->StoreFile, "");
+
+    // The history holds ranges longer than the controller is read at once.
+    const auto season = ParseArguments({"history", "--serial", "12345", "--from", "2025-10-01",
+                                        "--to", "2026-04-30", "--store", "h.sqlite"});
+    ASSERT_TRUE(season.Parsed) << season.Error;
+    EXPECT_EQ(season.Parsed->Command, TCommand::History);
+    EXPECT_EQ(season.Parsed->Listing, HistoryListing::Records);
+    EXPECT_EQ(season.Parsed->Serial, 12345u);
+    EXPECT_EQ(season.Parsed->StoreFile, "h.sqlite");
+    const auto conflicts = ParseArguments({"history", "--conflicts"});
+    ASSERT_TRUE(conflicts.Parsed) << conflicts.Error;
+    EXPECT_EQ(conflicts.Parsed->Listing, HistoryListing::Conflicts);
+    EXPECT_FALSE(conflicts.Parsed->Serial);
 }

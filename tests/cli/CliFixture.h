@@ -20,6 +20,9 @@ protected:
         std::string pattern = (std::filesystem::temp_directory_path() / "kt41_cli_XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
+        // An archive read stored without --store goes to the test's folder,
+        // never to the user's history.
+        setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 

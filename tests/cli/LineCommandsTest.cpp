@@ -246,8 +246,8 @@ TEST_F(LineCommands, CtrlCLeavesTheArchiveFileAndKeepsTheRecordsBesideIt) {
     });
     const std::string file = PathOf("archive.csv");
     std::ofstream(file) << "complete";
-    EXPECT_EQ(Run({"archive", "--port", pty->SlavePath(), "--address", "2", "--from", "2020-03-05",
-                   "--to", "2020-03-05", "-o", file}),
+    EXPECT_EQ(Run({"archive", "--port", pty->SlavePath(), "--address", "2", "--no-store", "--from",
+                   "2020-03-05", "--to", "2020-03-05", "-o", file}),
               cli::kExitInterrupted)
         << err.str();
     std::ifstream kept(file);

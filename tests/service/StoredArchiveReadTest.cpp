@@ -165,6 +165,17 @@ TEST_F(StoredArchiveReadTest, AStoppedReadKeepsEveryHourListed) {
     }
 }
 
+TEST_F(StoredArchiveReadTest, AReadLeftByAnExceptionEndsStopped) {
+    {
+        StoredArchiveRead stored(*history);
+        ASSERT_EQ(stored.Begin(session, {December11(0), December11(23)}),
+                  StoredArchiveRead::Start::Storing);
+    }
+    const auto reads = history->Reads(4321);
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_EQ(reads[0].State, history::ReadState::Stopped);
+}
+
 TEST_F(StoredArchiveReadTest, WithoutTheIdentityNothingIsStored) {
     driver.FailAtCall = 1;
     StoredArchiveRead stored(*history);
@@ -287,6 +298,7 @@ TEST(ArchiveHours, TheHoursOfARead) {
         device::TKT41 reading(line);
         const ArchiveReader reader(reading, c.From, c.To, c.Now);
         EXPECT_EQ(RequestedHours(reader), c.Requested);
+        EXPECT_EQ(RequestedHours(c.From, c.To, c.Now), c.Requested) << "known before the read";
         EXPECT_EQ(HoursOfDays(c.From, c.To, c.Now), c.Requested) << "listed up to now";
     }
 }

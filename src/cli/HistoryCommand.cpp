@@ -1,0 +1,128 @@
+// kt41ctl history: the archive history's records of a controller, its
+// controllers with what is covered, and the hours read with different content.
+#include "ArchiveCommand.h"
+#include "ArchiveWorkbookOutput.h"
+#include "Kt41Ctl.h"
+#include "catalogue/ArchiveTexts.h"
+#include "catalogue/CurrentReadingTexts.h"
+#include "catalogue/ModelTexts.h"
+#include "files/Utf8Path.h"
+#include "history/ArchiveHistory.h"
+#include "history/StorePath.h"
+#include "service/ArchiveHours.h"
+#include "service/HistoryTexts.h"
+#include "service/StoredListing.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace kt41::cli {
+
+namespace {
+
+// "<TAB>kind<TAB>from - to<TAB>hours" under a controller or after a listing.
+std::string SpanLine(const std::string& kind, const history::HourSpan& span) {
+    return kind + '\t' + service::HourSpanText(span) + '\t' + std::to_string(span.Count());
+}
+
+} // namespace
+
+int Kt41Ctl::ShowHistory(const Arguments& a) {
+    // Listing makes no file: a history not made yet has nothing to list.
+    const std::filesystem::path file =
+        a.StoreFile.empty() ? history::DefaultStorePath() : files::PathFromUtf8(a.StoreFile);
+    std::error_code ignored;
+    if (!std::filesystem::exists(file, ignored)) {
+        return Fail("журнала архива " + service::QuotedLocation(files::Utf8FromPath(file)) +
+                    " нет: архив в него ещё не читали");
+    }
+    const std::unique_ptr<history::ArchiveHistory> history = OpenStore(a, false);
+    if (!history) {
+        return kExitFailure;
+    }
+
+    if (a.Listing == HistoryListing::Controllers) {
+        for (const history::ControllerSummary& c : history->Controllers()) {
+            const history::ControllerIdentity& id = c.Identity;
+            out_ << catalogue::SerialNumberText(id.Serial) << '\t' << id.Model << '\t'
+                 << catalogue::FirmwareVersionText(id.Version) << '\t' << id.Address << '\t'
+                 << id.Port << '\t' << service::LocalTimeText(c.LastSeen) << '\n';
+            const history::Coverage coverage = history->CoverageOf(id.Serial);
+            std::vector<std::pair<history::HourSpan, bool>> spans; // true: covered
+            for (const history::HourSpan& span : coverage.Covered) {
+                spans.emplace_back(span, true);
+            }
+            for (const history::HourSpan& span : coverage.Holes) {
+                spans.emplace_back(span, false);
+            }
+            std::sort(spans.begin(), spans.end(),
+                      [](const auto& x, const auto& y) { return x.first.First < y.first.First; });
+            for (const auto& [span, covered] : spans) {
+                out_ << '\t' << SpanLine(covered ? "прочитано" : "пропуск", span) << '\n';
+            }
+        }
+        return kExitOk;
+    }
+
+    if (a.Listing == HistoryListing::Conflicts) {
+        for (const history::ConflictHour& conflict : history->Conflicts(a.Serial)) {
+            out_ << catalogue::SerialNumberText(conflict.Serial) << '\t'
+                 << service::HourText(conflict.Hour) << '\t'
+                 << "вариантов: " << conflict.Versions.size() << '\n';
+            // Each version as the listing shows a record, after when it was
+            // last read; the first is the one shown.
+            for (const history::StoredHour& version : conflict.Versions) {
+                if (!version.Entry.Record) {
+                    continue;
+                }
+                const ArchiveRow row = catalogue::ArchiveRecordTexts(
+                    service::DecodeStoredRecord(*version.Entry.Record), version.Entry.Record->Types,
+                    ".", " ");
+                out_ << '\t' << service::LocalTimeText(version.LastReadAt) << '\t'
+                     << ArchiveRowLine(row) << '\n';
+            }
+        }
+        return kExitOk;
+    }
+
+    const history::SerialNumber serial = *a.Serial;
+    const auto controllers = history->Controllers();
+    if (std::none_of(controllers.begin(), controllers.end(),
+                     [&](const auto& c) { return c.Identity.Serial == serial; })) {
+        return Fail("в журнале " + service::QuotedLocation(history->Location()) +
+                    " нет прибора № " + catalogue::SerialNumberText(serial));
+    }
+    const driver::CivilDateTime now = Now ? Now() : catalogue::LocalTimeNow();
+    const history::HourSpan range = service::HoursOfDays(a.From, a.To, now);
+    const service::StoredListing listing = service::ListStoredRecords(*history, serial, range);
+    const ArchiveRead read =
+        ArchiveReadOf(listing, catalogue::SerialNumberText(serial), !a.File.empty());
+    if (a.File.empty()) {
+        for (const ArchiveRow& row : read.Rows) {
+            out_ << ArchiveRowLine(row) << '\n';
+        }
+    } else if (!read.Rows.empty()) {
+        const std::string templateFile = IsWorkbookName(a.File) ? ArchiveTemplate(a) : "";
+        std::string why;
+        if (!SaveArchiveRecords(a.File, templateFile, read, why)) {
+            return Fail("не удалось сохранить файл " + service::QuotedLocation(a.File) +
+                        (templateFile.empty()
+                             ? ""
+                             : " по шаблону " + service::QuotedLocation(templateFile)) +
+                        " (" + why + ")");
+        }
+    }
+    // Then the hours never read, oldest first.
+    for (const history::HourSpan& span : listing.NeverRead) {
+        out_ << SpanLine("Пропуск", span) << '\n';
+    }
+    if (read.Rows.empty()) {
+        err_ << catalogue::kNoArchiveRecordsText << '\n';
+        if (!a.File.empty()) {
+            Fail("файл " + service::QuotedLocation(a.File) + " не изменён: записей нет");
+        }
+    }
+    return kExitOk;
+}
+
+} // namespace kt41::cli

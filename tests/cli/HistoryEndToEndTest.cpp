@@ -1,0 +1,210 @@
+// kt41ctl archive storing into the history and kt41ctl history listing it,
+// run as child processes against the simulator's archive of the past days.
+#include "EndToEndFixture.h"
+#include "history/SqliteConnection.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+// The simulator's archive of the past days, and two records long before it.
+class HistoryEndToEnd : public EndToEnd {
+protected:
+    void SetUp() override {
+        EndToEnd::SetUp();
+        controller.SetArchiveRecord({2020, 3, 5, 7, 0, 0},
+                                    ArchiveWordsAt(7, {1u << 10, 0, 0, 1u << 5}));
+        controller.SetArchiveRecord({2020, 3, 5, 3, 0, 0}, ArchiveWordsAt(3, {}));
+    }
+
+    std::string Store() const { return PathOf("archive.sqlite"); }
+
+    std::vector<std::string> Archive(std::vector<std::string> more) {
+        auto args = Line("archive");
+        args.insert(args.end(), {"--store", Store()});
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    }
+    std::vector<std::string> History(std::vector<std::string> more) {
+        std::vector<std::string> args{"history", "--store", Store()};
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    }
+    // The record lines of a listing (a record starts with its date), and the rest.
+    static std::vector<std::string> RecordLines(const std::string& listing) {
+        std::vector<std::string> lines;
+        for (const std::string& line : Split(listing, "\n")) {
+            if (!line.empty() && line[0] >= '0' && line[0] <= '9') {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    }
+    static std::string IntegrityCheck(const std::string& file) {
+        kt41::history::SqliteConnection connection(file,
+                                                   kt41::history::SqliteConnection::Mode::ReadOnly);
+        return connection.QueryText("PRAGMA integrity_check");
+    }
+    std::string NewHoursLine(int hours) const {
+        return "kt41ctl: В журнал «" + Store() +
+               "» добавлено новых часов: " + std::to_string(hours) + "\n";
+    }
+};
+
+TEST_F(HistoryEndToEnd, OverlappingReadsGiveOneHistoryThatListsTheirUnion) {
+    ASSERT_EQ(Kt41ctl(Archive({"--from", DaysAgo(3), "--to", DaysAgo(2)})), 0) << err;
+    const auto first = RecordLines(out);
+    ASSERT_GT(first.size(), 30u) << "the simulator's archive of the past days";
+    EXPECT_EQ(err, "kt41ctl: Архив сохраняется в журнал «" + Store() + "»\n" +
+                       NewHoursLine(int(first.size())));
+    ASSERT_EQ(Kt41ctl(Archive({"--from", DaysAgo(2), "--to", DaysAgo(1)})), 0) << err;
+    const auto second = RecordLines(out);
+    std::set<std::string> both(first.begin(), first.end());
+    both.insert(second.begin(), second.end());
+    EXPECT_NE(err.find(NewHoursLine(int(both.size() - first.size()))), std::string::npos) << err;
+
+    // The union, once each, newest first, in the form of the archive listing.
+    ASSERT_EQ(Kt41ctl(History({"--serial", "12345", "--from", DaysAgo(3), "--to", DaysAgo(1)})), 0)
+        << err;
+    const auto listed = RecordLines(out);
+    EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), both);
+    EXPECT_EQ(listed.size(), both.size()) << "no hour twice";
+    EXPECT_EQ(listed.front(), second.front());
+    EXPECT_EQ(listed.back(), first.back());
+    EXPECT_EQ(out.find("Пропуск"), std::string::npos) << "every hour was read";
+    // A wider range: the day before was never read.
+    ASSERT_EQ(Kt41ctl(History({"--serial", "12345", "--from", DaysAgo(4), "--to", DaysAgo(1)})), 0);
+    EXPECT_NE(out.find("Пропуск\t"), std::string::npos) << out;
+    EXPECT_NE(out.find(":00\t24\n"), std::string::npos) << out;
+
+    ASSERT_EQ(Kt41ctl(History({"--list"})), 0) << err;
+    const auto lines = Split(out, "\n");
+    ASSERT_EQ(lines.size(), 3u) << out; // the controller, one covered run, the end
+    EXPECT_EQ(lines[0].substr(0, lines[0].rfind('\t')), "12345\t41\t3.2\t1\t" + tcp.PortName());
+    EXPECT_EQ(lines[1].rfind("\tпрочитано\t", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[1].substr(lines[1].rfind('\t')), "\t72");
+
+    ASSERT_EQ(Kt41ctl(History({"--conflicts"})), 0) << err;
+    EXPECT_EQ(out, "");
+}
+
+TEST_F(HistoryEndToEnd, AnHourReadWithOtherContentIsAConflict) {
+    ASSERT_EQ(Kt41ctl(Archive({"--from", "2020-03-05", "--to", "2020-03-05"})), 0) << err;
+    controller.SetArchiveRecord({2020, 3, 5, 7, 0, 0}, ArchiveWordsAt(7, {}));
+    controller.SetArchiveRecord({2020, 3, 5, 8, 0, 0}, ArchiveWordsAt(8, {}));
+    ASSERT_EQ(Kt41ctl(Archive({"--from", "2020-03-05", "--to", "2020-03-05"})), 0) << err;
+    EXPECT_NE(err.find(NewHoursLine(1)), std::string::npos) << "08:00 is new: " << err;
+
+    ASSERT_EQ(Kt41ctl(History({"--conflicts", "--serial", "12345"})), 0) << err;
+    const auto lines = Split(out, "\n");
+    ASSERT_EQ(lines.size(), 4u) << out;
+    EXPECT_EQ(lines[0], "12345\t05.03.2020 07:00\tвариантов: 2");
+    // The newer first, without the events; then the one read before.
+    EXPECT_NE(lines[1].find("\t05.03.20\t07\t21.5\t"), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[1].back(), '\t');
+    EXPECT_NE(lines[2].back(), '\t') << lines[2];
+    ASSERT_EQ(Kt41ctl(History({"--conflicts", "--serial", "999"})), 0) << err;
+    EXPECT_EQ(out, "");
+}
+
+TEST_F(HistoryEndToEnd, TheUsersStoreTheIdentityReadAndNoStore) {
+    const std::string data = PathOf("data");
+    const std::string environment = "export XDG_DATA_HOME=" + Quoted(data);
+    const std::string store = data + "/kt41-config/archive.sqlite";
+    const auto identityReads = [&] {
+        return controller.CallCount(kt41::sim::ReadOf(kt41::sim::Block::Identity, 23));
+    };
+    auto plain = Line("archive");
+    plain.insert(plain.end(), {"--from", "2020-03-05", "--to", "2020-03-05", "--no-store"});
+    ASSERT_EQ(Kt41ctl(plain, environment), 0) << err;
+    EXPECT_FALSE(fs::exists(data)) << "nothing stored, nothing made";
+    EXPECT_EQ(identityReads(), 0);
+    EXPECT_EQ(err, "");
+
+    plain.pop_back();
+    ASSERT_EQ(Kt41ctl(plain, environment), 0) << err;
+    EXPECT_EQ(identityReads(), 1);
+    EXPECT_TRUE(fs::exists(store));
+    EXPECT_NE(err.find("«" + store + "»"), std::string::npos) << err;
+    ASSERT_EQ(
+        Kt41ctl({"history", "--serial", "12345", "--from", "2020-03-05", "--to", "2020-03-05"},
+                environment),
+        0)
+        << err;
+    EXPECT_EQ(RecordLines(out).size(), 2u) << out;
+}
+
+TEST_F(HistoryEndToEnd, SinceLastReadsWhatIsMissingUpToNow) {
+    // Nothing stored: it must be told how far back to go.
+    EXPECT_EQ(Kt41ctl(Archive({"--since-last"})), 2);
+    EXPECT_NE(err.find("--max-days"), std::string::npos) << err;
+    EXPECT_EQ(controller.CallCount(kt41::sim::ArchiveExchange()), 0);
+
+    ASSERT_EQ(Kt41ctl(Archive({"--since-last", "--max-days", "2"})), 0) << err;
+    const int twoDays = controller.CallCount(kt41::sim::ArchiveExchange());
+    EXPECT_GT(twoDays, 24);
+    EXPECT_LE(twoDays, 48);
+    const auto read = RecordLines(out);
+    // Again: only today, from its midnight.
+    ASSERT_EQ(Kt41ctl(Archive({"--since-last"})), 0) << err;
+    EXPECT_LE(controller.CallCount(kt41::sim::ArchiveExchange()) - twoDays, 24);
+    EXPECT_NE(err.find(NewHoursLine(0)), std::string::npos) << err;
+    const auto again = RecordLines(out);
+    ASSERT_FALSE(again.empty());
+    EXPECT_EQ(again.front(), read.front());
+}
+
+TEST_F(HistoryEndToEnd, AKilledReadLosesNoListedHourAndLeavesASoundFile) {
+    // A slow line: the read takes seconds; it is killed after a few records.
+    kt41::sim::ControllerOptions options;
+    options.WireTime = true;
+    kt41::sim::Controller slow(options);
+    kt41::sim::TcpServer line(slow);
+    const std::string outFile = PathOf("listed.txt");
+    // The listing file is made first, so that counting its lines never
+    // races the child's redirection.
+    const std::string command =
+        ": >" + Quoted(outFile) + "; " + Quoted(KT41CTL_PROGRAM) + " archive --port " +
+        Quoted(line.PortName()) + " --address 1 --store " + Quoted(Store()) + " --from " +
+        DaysAgo(2) + " --to " + DaysAgo(1) + " >" + Quoted(outFile) + " 2>/dev/null & pid=$!; " +
+        "while [ \"$(wc -l <" + Quoted(outFile) + ")\" -lt 3 ] && kill -0 $pid 2>/dev/null; " +
+        "do sleep 0.05; done; kill -KILL $pid; wait $pid";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGKILL) << "killed mid-read";
+    const auto listed = RecordLines(ReadText(outFile));
+    ASSERT_GE(listed.size(), 3u);
+
+    EXPECT_EQ(IntegrityCheck(Store()), "ok");
+    ASSERT_EQ(Kt41ctl(History({"--serial", "12345", "--from", DaysAgo(2), "--to", DaysAgo(1)})), 0)
+        << err;
+    const auto stored = RecordLines(out);
+    for (const std::string& record : listed) {
+        EXPECT_NE(std::find(stored.begin(), stored.end(), record), stored.end()) << record;
+    }
+    // The store takes the next read.
+    ASSERT_EQ(Kt41ctl(Archive({"--from", "2020-03-05", "--to", "2020-03-05"})), 0) << err;
+    EXPECT_EQ(IntegrityCheck(Store()), "ok");
+}
+
+TEST_F(HistoryEndToEnd, AForeignFileIsRefusedInRussianAndKept) {
+    const std::string foreign = "id;name\n1;not a history\n";
+    std::ofstream(Store(), std::ios::binary) << foreign;
+    EXPECT_EQ(Kt41ctl(Archive({"--from", "2020-03-05", "--to", "2020-03-05"})), 1);
+    EXPECT_EQ(err, "kt41ctl: Файл «" + Store() +
+                       "» не является журналом архива; программа его не изменяет.\n");
+    EXPECT_EQ(controller.CallCount(kt41::sim::ArchiveExchange()), 0) << "refused before the line";
+    EXPECT_EQ(Kt41ctl(History({"--list"})), 1);
+    EXPECT_NE(err.find("не является журналом архива"), std::string::npos) << err;
+    EXPECT_EQ(ReadText(Store()), foreign);
+    EXPECT_FALSE(fs::exists(Store() + "-wal"));
+
+    EXPECT_EQ(Kt41ctl(History({"--list", "--store", PathOf("none.sqlite")})), 1);
+    EXPECT_NE(err.find("нет: архив в него ещё не читали"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(PathOf("none.sqlite")));
+}
+
+} // namespace
