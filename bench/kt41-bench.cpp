@@ -214,11 +214,16 @@ std::optional<int> HandleArguments(int argc, char** argv) {
     return 2;
 }
 
-// What the archive page needs of the main window, and no more.
+// What the archive page needs of the main window, and no more. Archive reads
+// are not stored: the bench must not write into the user's history, and
+// kt41-history-bench measures storing on its own.
 class BenchHost : public pages::PageHost {
 public:
-    explicit BenchHost(device::TKT41& model) : model_(model) {}
-    device::TKT41& Model() override { return model_; }
+    explicit BenchHost(service::Session& session) : session_(session) {
+        settings_.StoreArchive = false;
+    }
+    device::TKT41& Model() override { return session_.Model(); }
+    service::Session& Session() override { return session_; }
     const gui::RunTimeSettings& CurrentSettings() const override { return settings_; }
     void PostProgress(int code, std::uint32_t lParam) override {
         if (code == device::progress::ReadArchiveDone) {
@@ -229,13 +234,13 @@ public:
     int MeasuredTextHeight() const override { return 0; }
     void ReportPortError(const driver::SerialPortError&) override { ok = false; }
     void OpenContourDialog(pages::ContourDialog, int) override {}
-    void ExportArchive(const std::vector<device::TArxRecord>&,
-                       const device::AnalogTypes&) override {}
+    void ExportArchive(const std::vector<device::TArxRecord>&, const device::AnalogTypes&,
+                       const std::string&) override {}
 
     bool ok = false;
 
 private:
-    device::TKT41& model_;
+    service::Session& session_;
     gui::RunTimeSettings settings_;
 };
 
@@ -243,14 +248,14 @@ private:
 bool BenchArchivePage(std::uint32_t baud) {
     sim::Controller controller(LateController(baud));
     sim::PtyServer pty(controller);
-    driver::ComPort port;
     driver::ModbusDriver driver;
-    device::TKT41 model(driver);
-    if (!ConnectModel(model, port, pty, baud) || !model.ReadInputs()) {
+    service::Session session(driver);
+    if (!ConnectModel(session.Model(), session.Port(), pty, baud) ||
+        !session.Model().ReadInputs()) {
         return false;
     }
 
-    BenchHost host(model);
+    BenchHost host(session);
     pages::ArchivePage page(host);
     page.resize(1000, 600);
     page.show();
@@ -307,13 +312,13 @@ bool BenchCurrentPoll(std::uint32_t baud) {
     options.ArchiveDays = 0;
     sim::Controller controller(options);
     sim::PtyServer pty(controller);
-    driver::ComPort port;
     PollTimingDriver driver;
-    device::TKT41 model(driver);
-    if (!ConnectModel(model, port, pty, baud) || !model.ReadInputs()) {
+    service::Session session(driver);
+    if (!ConnectModel(session.Model(), session.Port(), pty, baud) ||
+        !session.Model().ReadInputs()) {
         return false;
     }
-    BenchHost host(model);
+    BenchHost host(session);
     pages::CurrentPage page(host);
     page.resize(794, 500);
     QEventLoop loop;
