@@ -56,7 +56,6 @@ const QString kShowCaption = "Показать";
 const QString kShowHint = "Показать записи журнала за указанный период";
 const QString kCatchUpCaption = "Дочитать с прибора";
 const QString kCatchUpHint = "Прочитать с прибора часы после последней записи журнала";
-const QString kCatchUpCancelHint = "Остановить чтение архива";
 const QString kHistoryErrorCaption = "Журнал архивов";
 
 // A row with notes is painted in this colour.
@@ -317,7 +316,7 @@ void ArchivePage::ApplyControls() {
 void ArchivePage::ShowReading(bool reading) {
     if (catchingUp_) {
         Button_CatchUp->setText(reading ? kCancelCaption : kCatchUpCaption);
-        Button_CatchUp->setToolTip(reading ? kCatchUpCancelHint : kCatchUpHint);
+        Button_CatchUp->setToolTip(reading ? kCancelHint : kCatchUpHint);
     } else {
         AdvGlowButton_ReadArx->setText(reading ? kCancelCaption : kReadCaption);
         AdvGlowButton_ReadArx->setToolTip(reading ? kCancelHint : kReadHint);
@@ -360,6 +359,7 @@ void ArchivePage::ShowAnalogHeadings() {
 void ArchivePage::ReportHistoryError(const std::string& text) {
     const QString shown = ToQString(text);
     host_.LogMessage(shown);
+    Label_ArxStatus->setText(shown); // what "Журнал" cannot show, and why
     if (closing_) {
         return;
     }
@@ -547,7 +547,9 @@ void ArchivePage::ArchiveSourceChange() {
     AdvDateTimePickerArx_Start->setMaximumDate(AdvDateTimePickerArx_End->date());
     RefreshControllers();
     ApplyControls();
-    Button_ShowHistoryClick();
+    if (history_) { // else the status line says why not
+        Button_ShowHistoryClick();
+    }
 }
 
 std::optional<std::uint32_t> ArchivePage::PickedController() const {
@@ -611,13 +613,16 @@ void ArchivePage::RefreshControllers() {
 
 void ArchivePage::Button_ShowHistoryClick() {
     const std::optional<std::uint32_t> serial = PickedController();
-    if (!serial) {
+    if (!serial && History() != nullptr) {
         AdvColumnGrid_Arx->ResetRows();
         records_.clear();
         listedSerial_.reset();
         AdvGlowButton_ExportExcel->hide();
         Label_ArxStatus->setText(ToQString(service::EmptyHistoryText()));
         emit RecordsShown();
+        return;
+    }
+    if (!serial) {
         return;
     }
     ListHistory(*serial, service::HoursOfDays(DateOf(AdvDateTimePickerArx_Start->date()),
@@ -722,7 +727,7 @@ void ArchivePage::CatchUp(history::ArchiveHistory& history) {
         return;
     }
     if (!identity) {
-        host_.LogMessage(ToQString(service::IdentityNotReadText()));
+        host_.LogMessage(ToQString(service::CatchUpWithoutIdentityText()));
         return;
     }
     connectedSerial_ = identity->SerialNumber;

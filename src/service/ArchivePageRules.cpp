@@ -70,6 +70,10 @@ std::string UpToDateText() {
     return "Дочитать с прибора: журнал уже содержит архив прибора по текущий час.";
 }
 
+std::string CatchUpWithoutIdentityText() {
+    return "Дочитать с прибора: " + IdentityNotReadText();
+}
+
 std::string DurationText(double seconds) {
     const long whole = std::max(1L, std::lround(seconds));
     if (whole < 60) {

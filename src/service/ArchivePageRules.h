@@ -69,8 +69,10 @@ std::string HistoryStatusText(const HistoryListingCounts& counts);
 // The status line when the history holds nothing at all.
 std::string EmptyHistoryText();
 
-// "Дочитать с прибора" when the history holds the controller's current hour.
+// "Дочитать с прибора" when the history holds the controller's current hour,
+// and when the controller did not say who it is (nothing is read then).
 std::string UpToDateText();
+std::string CatchUpWithoutIdentityText();
 
 // About how long reading takes: "40 с", "12 мин", "1 ч 10 мин".
 std::string DurationText(double seconds);

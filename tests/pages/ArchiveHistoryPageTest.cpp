@@ -248,9 +248,15 @@ TEST_F(ArchiveHistoryPageTest, AHistoryThatCannotBeUsedNeverCostsTheRead) {
     EXPECT_FALSE(Prompt.Messages()[0].Text.isEmpty());
     EXPECT_TRUE(LogTexts(Main()).contains(Prompt.Messages()[0].Text));
     EXPECT_EQ(LastLog(), "Чтение архива ... Ok.");
+    ExpectIdle();
+    // "Журнал" says it once too, and keeps saying why in its status line.
+    Prompt.Clear();
+    Page().RadioButton_ArxHistory->click();
+    ASSERT_EQ(Prompt.Messages().size(), 1u);
+    EXPECT_EQ(Status(), Prompt.Messages()[0].Text);
+    EXPECT_EQ(Page().ComboBox_ArxController->count(), 0);
     std::ifstream in(StoreFile());
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a history");
-    ExpectIdle();
 }
 
 // The page's read and a read by the service as kt41ctl runs it overlap by a
