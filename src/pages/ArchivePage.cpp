@@ -401,6 +401,25 @@ std::optional<history::SerialNumber> ArchivePage::BeginStoring(service::StoredAr
     return stored.Serial();
 }
 
+std::optional<device::AnalogTypes> ArchivePage::ControllerInputTypes() {
+    std::unique_ptr<device::TKT41> controller = host_.Session().ModelOfItsOwn();
+    if (!controller->ReadInputs()) {
+        return std::nullopt;
+    }
+    return controller->GetAnalogInputTypes();
+}
+
+void ArchivePage::StoreStep(service::StoredArchiveRead& stored, const service::ArchiveStep& step,
+                            const std::optional<device::AnalogTypes>& controllerTypes) {
+    if (!controllerTypes) {
+        stored.Store(step);
+        return;
+    }
+    service::ArchiveStep kept = step;
+    kept.Types = *controllerTypes;
+    stored.Store(kept);
+}
+
 void ArchivePage::EndStoring(service::StoredArchiveRead& stored, service::ArchiveEnd end) {
     const bool storing = stored.Storing();
     stored.End(end);
@@ -416,26 +435,34 @@ void ArchivePage::ReadArchive() {
     AdvColumnGrid_Arx->ResetRows();
     records_.clear();
     listedSerial_.reset();
-    device::TKT41& model = host_.Model();
-    for (int n = 1; n <= 4; ++n) {
-        types_[std::size_t(n - 1)] = model.GetAnalogInputType(n);
-    }
-    ShowAnalogHeadings();
-
-    service::ArchiveReader reader(model, DateOf(AdvDateTimePickerArx_Start->date()),
-                                  DateOf(AdvDateTimePickerArx_End->date()), CivilOf(CurrentTime()));
+    const service::ArchiveDate first = DateOf(AdvDateTimePickerArx_Start->date());
+    const service::ArchiveDate last = DateOf(AdvDateTimePickerArx_End->date());
+    const driver::CivilDateTime now = CivilOf(CurrentTime());
     std::optional<service::StoredArchiveRead> stored;
+    std::optional<device::AnalogTypes> controllerTypes;
     std::optional<driver::SerialPortError> identityFault;
     if (host_.CurrentSettings().StoreArchive) {
         if (history::ArchiveHistory* history = History()) {
             stored.emplace(*history);
             try {
-                listedSerial_ = BeginStoring(*stored, service::RequestedHours(reader));
+                listedSerial_ =
+                    BeginStoring(*stored, service::RequestedHours(service::ArchiveReader(
+                                              host_.Model(), first, last, now)));
+                if (stored->Storing()) {
+                    controllerTypes = ControllerInputTypes();
+                }
             } catch (const driver::SerialPortError& error) {
                 identityFault = error;
-                reader.Cancel();
             }
         }
+    }
+    device::TKT41& model = host_.Model();
+    types_ = model.GetAnalogInputTypes();
+    ShowAnalogHeadings();
+
+    service::ArchiveReader reader(model, first, last, now);
+    if (identityFault) {
+        reader.Cancel();
     }
     AdvProgressBarArx->setRange(0, reader.HourCount());
     AdvProgressBarArx->setValue(0);
@@ -449,7 +476,7 @@ void ArchivePage::ReadArchive() {
         // Stored before it is listed: a listed record is in the history
         // whatever happens next.
         if (stored) {
-            stored->Store(step);
+            StoreStep(*stored, step, controllerTypes);
         }
         if (step.Found) {
             AddRecordRow(step.Record, types_);
@@ -743,6 +770,14 @@ void ArchivePage::CatchUp(history::ArchiveHistory& history) {
         return;
     }
 
+    std::optional<device::AnalogTypes> controllerTypes;
+    try {
+        controllerTypes = ControllerInputTypes();
+    } catch (const driver::SerialPortError& error) {
+        host_.ReportPortError(error);
+        return;
+    }
+
     catchingUp_ = true;
     ReadingFlag = true;
     AdvGlowButton_ExportExcel->hide();
@@ -764,7 +799,7 @@ void ArchivePage::CatchUp(history::ArchiveHistory& history) {
     for (const service::ArchiveWindow& window : plan->Windows()) {
         service::ArchiveReader reader(host_.Model(), window.From, window.To, now);
         end = reader.ReadAll([&](const service::ArchiveStep& step) {
-            stored.Store(step);
+            StoreStep(stored, step, controllerTypes);
             AdvProgressBarArx->setValue(++done);
             QCoreApplication::processEvents();
             if (!ReadingFlag) {

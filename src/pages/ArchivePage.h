@@ -34,6 +34,7 @@ class ArchiveHistory;
 namespace kt41::service {
 class CatchUpPlan;
 class StoredArchiveRead;
+struct ArchiveStep;
 enum class ArchiveEnd;
 } // namespace kt41::service
 
@@ -159,6 +160,16 @@ private:
     // of the identity read passes on.
     std::optional<std::uint32_t> BeginStoring(service::StoredArchiveRead& stored,
                                               history::HourSpan hours);
+    // The input types of the controller itself, read into a model of its own
+    // on the session's line; nothing when it did not answer. A
+    // SerialPortError passes on.
+    std::optional<device::AnalogTypes> ControllerInputTypes();
+    // Stores a step of the read with the controller's input types when they
+    // are known: the history keeps each record with the settings that really
+    // scaled it, whatever the model holds (a file, an edit not yet written);
+    // the grid shows the model's, as a read without the history does.
+    static void StoreStep(service::StoredArchiveRead& stored, const service::ArchiveStep& step,
+                          const std::optional<device::AnalogTypes>& controllerTypes);
     // Ends the stored read: the log's count of new hours, or the history's
     // failure, shown once.
     void EndStoring(service::StoredArchiveRead& stored, service::ArchiveEnd end);

@@ -75,7 +75,7 @@ TrendPlot* AttachArchivePlot(ArchivePage& page, PageHost& host) {
                      [plot, &page, &host](const device::TArxRecord& record, int row) {
                          if (row == 1) {
                              plot->Clear();
-                             plot->SetInputs(host.Model().Input_P);
+                             plot->SetInputs(ListedInputs(page, host));
                              ProposeArchiveFile(*plot, page, host);
                              plot->SetDeferredRedraw(true); // until the read ends
                          }

@@ -171,9 +171,14 @@ TEST_F(ArchiveHistoryPageTest, AnEmptyHistorySaysSo) {
     EXPECT_TRUE(Prompt.Messages().empty());
 }
 
-// Storing on, the identity read comes first and every listed record is kept;
-// off, the page reads as it always did and the history is not even made.
+// Storing on, the identity read comes first and every listed record is kept
+// with the controller's own input settings (the model's may have been edited,
+// or loaded from a file); off, the page reads as it always did and the
+// history is not even made.
 TEST_F(ArchiveHistoryPageTest, StoringOnReadsTheIdentityFirstAndOffChangesNothing) {
+    const device::AnalogTypes controllerTypes = Main().Model().GetAnalogInputTypes();
+    Main().Model().Input_P[0].InputType = std::uint8_t((controllerTypes[0] + 1) % 3);
+    const device::AnalogTypes modelTypes = Main().Model().GetAnalogInputTypes();
     for (const bool storing : {false, true}) {
         SCOPED_TRACE(storing ? "storing" : "not storing");
         Main().Settings.StoreArchive = storing;
@@ -186,6 +191,7 @@ TEST_F(ArchiveHistoryPageTest, StoringOnReadsTheIdentityFirstAndOffChangesNothin
         ASSERT_FALSE(calls.empty());
         EXPECT_EQ(!calls.front().isValid(), storing) << "the identity read first";
         EXPECT_EQ(calls.size(), storing ? 25u : 24u);
+        EXPECT_EQ(Page().RecordTypes(), modelTypes) << "the grid as without the history";
         EXPECT_EQ(Column(2), QStringList({"07", "03"}));
         EXPECT_EQ(std::filesystem::exists(StoreFile()), storing);
         const QStringList log = LogTexts(Main()).mid(logLines);
@@ -204,6 +210,7 @@ TEST_F(ArchiveHistoryPageTest, StoringOnReadsTheIdentityFirstAndOffChangesNothin
         std::count_if(stored.begin(), stored.end(),
                       [](const history::StoredHour& h) { return h.Entry.Record.has_value(); }),
         2);
+    EXPECT_EQ(stored[7].Entry.Record->Types, controllerTypes);
     EXPECT_EQ(IntegrityCheck(), "ok");
 }
 
