@@ -36,7 +36,6 @@
 #include <QThread>
 #include <QVBoxLayout>
 
-#include <cstdio>
 
 namespace kt41::pages {
 
@@ -327,12 +326,8 @@ void ArchivePage::AdvGlowButton_ExportExcelClick() {
 }
 
 std::string ArchivePage::ListedSerialText() const {
-    if (!listedSerial_) {
-        return catalogue::GetSerialNumberText(host_.Model());
-    }
-    char text[16];
-    std::snprintf(text, sizeof text, "%05u", unsigned(*listedSerial_));
-    return text;
+    return catalogue::SerialNumberText(
+        listedSerial_.value_or(host_.Model().ParamDevice.SerialNumber));
 }
 
 void ArchivePage::ShowAnalogHeadings() {

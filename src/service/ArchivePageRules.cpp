@@ -1,6 +1,7 @@
 #include "ArchivePageRules.h"
 
 #include "HistoryTexts.h"
+#include "catalogue/ModelTexts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,10 +35,10 @@ ArchivePageControls ControlsOf(const ArchivePageState& state) {
 
 std::string ControllerEntryText(std::uint32_t serial, int lastAddress,
                                 const ArchiveDate& lastSeen) {
-    char text[96];
-    std::snprintf(text, sizeof text, "№ %05u, адрес %d, %02d.%02d.%04d", unsigned(serial),
-                  lastAddress, lastSeen.Day, lastSeen.Month, lastSeen.Year);
-    return text;
+    char date[32];
+    std::snprintf(date, sizeof date, "%02d.%02d.%04d", lastSeen.Day, lastSeen.Month, lastSeen.Year);
+    return "№ " + catalogue::SerialNumberText(serial) + ", адрес " + std::to_string(lastAddress) +
+           ", " + date;
 }
 
 std::string HistoryStatusText(const HistoryListingCounts& counts) {
