@@ -101,7 +101,8 @@ int Kt41Ctl::ShowHistory(const Arguments& a) {
         for (const ArchiveRow& row : read.Rows) {
             out_ << ArchiveRowLine(row) << '\n';
         }
-    } else if (!read.Rows.empty()) {
+    } else {
+        // As for a read: no record still gives a file (a CSV file of the header line).
         const std::string templateFile = IsWorkbookName(a.File) ? ArchiveTemplate(a) : "";
         std::string why;
         if (!SaveArchiveRecords(a.File, templateFile, read, why)) {
@@ -118,9 +119,6 @@ int Kt41Ctl::ShowHistory(const Arguments& a) {
     }
     if (read.Rows.empty()) {
         err_ << catalogue::kNoArchiveRecordsText << '\n';
-        if (!a.File.empty()) {
-            Fail("файл " + service::QuotedLocation(a.File) + " не изменён: записей нет");
-        }
     }
     return kExitOk;
 }

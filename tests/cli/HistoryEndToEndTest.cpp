@@ -75,6 +75,20 @@ TEST_F(HistoryEndToEnd, OverlappingReadsGiveOneHistoryThatListsTheirUnion) {
     EXPECT_EQ(listed.front(), second.front());
     EXPECT_EQ(listed.back(), first.back());
     EXPECT_EQ(out.find("Пропуск"), std::string::npos) << "every hour was read";
+    // The same as a CSV file: the header, then a row per record (notes may
+    // break a quoted field, but never before a digit).
+    ASSERT_EQ(Kt41ctl(History({"--serial", "12345", "--from", DaysAgo(3), "--to", DaysAgo(1), "-o",
+                               PathOf("union.csv")})),
+              0)
+        << err;
+    const std::string csv = ReadText(PathOf("union.csv"));
+    EXPECT_EQ(csv.rfind("Дата", 0), 0u) << csv.substr(0, 80);
+    std::size_t rows = 0;
+    for (std::size_t at = csv.find("\r\n"); at != std::string::npos;
+         at = csv.find("\r\n", at + 2)) {
+        rows += at + 2 < csv.size() && csv[at + 2] >= '0' && csv[at + 2] <= '9';
+    }
+    EXPECT_EQ(rows, both.size());
     // A wider range: the day before was never read.
     ASSERT_EQ(Kt41ctl(History({"--serial", "12345", "--from", DaysAgo(4), "--to", DaysAgo(1)})), 0);
     EXPECT_NE(out.find("Пропуск\t"), std::string::npos) << out;
