@@ -36,6 +36,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <algorithm>
 
 namespace kt41::pages {
 
@@ -71,7 +72,8 @@ QPushButton* Button(const QString& caption, const QString& hint, const char* nam
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
     button->setToolTip(hint);
-    button->setMinimumWidth(110);
+    // As wide as the read button, and never narrower than its caption.
+    button->setMinimumWidth(std::max(110, button->sizeHint().width()));
     return button;
 }
 
