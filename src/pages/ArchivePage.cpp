@@ -173,6 +173,9 @@ ArchivePage::ArchivePage(PageHost& host, QWidget* parent) : QWidget(parent), hos
     connect(RadioButton_ArxHistory, &QRadioButton::toggled, this,
             [this] { ArchiveSourceChange(); });
     connect(Button_ShowHistory, &QPushButton::clicked, this, [this] { Button_ShowHistoryClick(); });
+    // Another controller picked: its records of the same range at once.
+    connect(ComboBox_ArxController, &QComboBox::activated, this,
+            [this] { Button_ShowHistoryClick(); });
     connect(Button_CatchUp, &QPushButton::clicked, this, [this] { Button_CatchUpClick(); });
 
     auto* controls = new QHBoxLayout;
