@@ -188,9 +188,9 @@ private:
     std::optional<std::uint32_t> PickedController() const;
     // Lists the history's records of `serial` over `hours`.
     void ListHistory(std::uint32_t serial, history::HourSpan hours);
-    // The serial number of the connected controller: the model's when it
-    // was read over this connection, else as the controller tells it (one
-    // identity read, remembered until the connection closes).
+    // The serial number of the connected controller, as it told it (the
+    // identity read of the last stored read, or one read now), remembered
+    // until the connection closes; nothing without a connection or answer.
     std::optional<std::uint32_t> ConnectedSerial();
     // The hours a catch-up reads for the controller `serial`: after more than
     // eight missing days the user is asked whether to read only the last

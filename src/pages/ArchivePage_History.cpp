@@ -64,12 +64,9 @@ std::optional<std::uint32_t> ArchivePage::ConnectedSerial() {
     if (!session.Connected()) {
         return std::nullopt;
     }
-    if (session.State().Model == service::ModelState::Read) {
-        return session.Model().ParamDevice.SerialNumber;
-    }
     if (!connectedSerial_) {
-        // The model may hold a configuration loaded from a file: the
-        // controller says who it is.
+        // Not the model's number: it may hold a configuration loaded from a
+        // file, even after a read. The controller says who it is.
         try {
             if (auto identity = session.ReadControllerIdentity()) {
                 connectedSerial_ = identity->SerialNumber;

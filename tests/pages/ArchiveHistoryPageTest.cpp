@@ -160,6 +160,33 @@ TEST_F(ArchiveHistoryPageTest, TheHistoryShowsARangeLongerThanEightDaysWithItsHo
     EXPECT_EQ(Page().AdvDateTimePickerArx_Start->date(), last.addDays(-7));
 }
 
+// Two controllers in the history: the connected one (as it tells its number,
+// not as the model holds it) is picked first; picking the other lists its
+// records, exported under its number.
+TEST_F(ArchiveHistoryPageTest, TheConnectedControllerIsPickedFirst) {
+    PutDays(day, day.addDays(1));
+    Read(day, day);
+    Sim().SetField("identity.SerialNumber", 54321); // another controller on the line
+    Read(day.addDays(1), day.addDays(1));
+    ASSERT_EQ(Main().Model().ParamDevice.SerialNumber, 12345u);
+
+    Page().RadioButton_ArxHistory->click();
+    QComboBox& picker = *Page().ComboBox_ArxController;
+    ASSERT_EQ(picker.count(), 2);
+    EXPECT_EQ(picker.currentData().toUInt(), 54321u);
+    EXPECT_EQ(Page().Records().size(), 24u);
+    EXPECT_EQ(Page().ListedSerialText(), "54321");
+
+    const int other = picker.findData(QVariant(uint(kSerial)));
+    picker.setCurrentIndex(other);
+    emit picker.activated(other);
+    EXPECT_EQ(Page().Records().size(), 0u) << "12345 was not read on that day";
+    Page().AdvDateTimePickerArx_Start->setDate(day);
+    Page().Button_ShowHistory->click();
+    EXPECT_EQ(Page().Records().size(), 24u);
+    EXPECT_EQ(Page().ListedSerialText(), "12345");
+}
+
 TEST_F(ArchiveHistoryPageTest, AnEmptyHistorySaysSo) {
     ShowHistory(day, day);
     EXPECT_EQ(Page().ComboBox_ArxController->count(), 0);
