@@ -247,16 +247,20 @@ void ArchivePage::CatchUp(history::ArchiveHistory& history) {
         return;
     }
 
+    service::StoredArchiveRead stored(history);
+    stored.Begin(identity, session.Port().PortName, session.Model().Address, plan->Hours());
+    if (!stored.Storing()) {
+        // Reading what the history cannot keep would be for nothing.
+        ReportHistoryError(stored.TakeFault().value_or(std::string()));
+        return;
+    }
+    host_.LogMessage(ToQString(service::StoringText(stored.Location())));
+
     catchingUp_ = true;
     ReadingFlag = true;
     AdvGlowButton_ExportExcel->hide();
     ShowReading(true);
     host_.PostProgress(device::progress::ReadArchiveStart, 0);
-    service::StoredArchiveRead stored(history);
-    stored.Begin(identity, session.Port().PortName, session.Model().Address, plan->Hours());
-    if (stored.Storing()) {
-        host_.LogMessage(ToQString(service::StoringText(stored.Location())));
-    }
     const driver::CivilDateTime now = CivilOf(CurrentTime());
     AdvProgressBarArx->setRange(0, int(plan->Hours().Count()));
     AdvProgressBarArx->setValue(0);
