@@ -292,6 +292,7 @@ void TForm_Config::Load() {
     CheckBox_StoreArchive->setChecked(settings_.StoreArchive);
     Edit_StorePath->setText(QDir::toNativeSeparators(
         QString::fromStdString(files::Utf8FromPath(history::DefaultStorePath()))));
+    Edit_StorePath->setToolTip(Edit_StorePath->text()); // all of a long path
     Edit_StorePath->setCursorPosition(0);
     const int speed = ComboBox_Speed->findText(settings->value(gui::key::BaudRate).toString());
     ComboBox_Speed->setCurrentIndex(speed >= 0 ? speed : 0);
