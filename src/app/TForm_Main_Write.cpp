@@ -10,7 +10,6 @@
 #include "gui/BlockingOperation.h"
 #include "gui/GridEditing.h"
 #include "gui/Prompt.h"
-#include "service/ConfigBackup.h"
 
 #include <QDir>
 
@@ -41,7 +40,7 @@ bool AskYesNo(QWidget* owner, const QString& caption, const QString& text) {
 } // namespace
 
 QString TForm_Main::BackupFolder() const {
-    return QDir(Settings.ConfigFolder).filePath(gui::ToQString(service::kBackupFolderName));
+    return QDir(Settings.ConfigFolder).filePath(gui::ToQString(catalogue::kBackupFolderName));
 }
 
 void TForm_Main::Write_ConfigExecute() {

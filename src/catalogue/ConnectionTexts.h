@@ -28,6 +28,10 @@ std::string SpeedChangedText(const device::TSpeedChange& change, device::TSpeedF
 // behind a gateway.
 std::string GatewaySpeedChangeText(const device::TSpeedChange& change);
 
+// The folder of the backups a configuration write keeps, inside the
+// configuration folder.
+inline constexpr std::string_view kBackupFolderName = "Резервные копии";
+
 // The log line written when the connection closes or the program ends while
 // contours are in manual mode on the controller (as far as the model knows):
 // "Контур 2 остается в ручном режиме." or "Контуры 1, 3 остаются в ручном

@@ -189,4 +189,10 @@ private:
 void ApplyThermometerAlarmRule(TInputTerm& input);
 void ApplyAnalogDerivationRule(TInputAnalog& input);
 
+// The firmware version ConnectDevice receives as one word: the major number in
+// the low byte, the minor in the high one.
+constexpr std::uint16_t VersionWord(const std::array<std::uint8_t, 2>& version) {
+    return std::uint16_t(version[0] | (version[1] << 8));
+}
+
 } // namespace kt41::device

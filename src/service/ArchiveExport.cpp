@@ -11,23 +11,12 @@ namespace kt41::service {
 namespace {
 
 using spreadsheet::Cell;
+using spreadsheet::NumberCell;
+using spreadsheet::TextCell;
 
 constexpr int kDateColumn = 1;
 constexpr int kHourColumn = 2;
 constexpr int kFirstTemperatureColumn = 3;
-
-Cell TextCell(std::string text) {
-    Cell cell;
-    cell.Text = std::move(text);
-    return cell;
-}
-
-Cell NumberCell(double number) {
-    Cell cell;
-    cell.What = Cell::Kind::Number;
-    cell.Number = number;
-    return cell;
-}
 
 // A value at the precision the grid shows it: `decimals` (0 to 2) after the
 // point, a whole value cut toward zero.
@@ -48,10 +37,7 @@ Cell DateCell(const device::TArxRecord& record, const std::string& gridText) {
     if (record.Year > 99 || record.Month > 99 || record.Day > 99 || !day.ok()) {
         return TextCell(gridText);
     }
-    Cell cell;
-    cell.What = Cell::Kind::Date;
-    cell.Day = day;
-    return cell;
+    return spreadsheet::DateCell(day);
 }
 
 } // namespace

@@ -66,7 +66,7 @@ void TBusScan::Probe(int address) {
     TScanFinding finding;
     finding.Address = std::uint8_t(address);
     finding.Baud = CurrentBaud();
-    finding.Version = std::uint16_t(version[0] | (version[1] << 8));
+    finding.Version = device::VersionWord(version);
     // A controller that answered is there: its identity is asked for with
     // the usual retry, so that one lost answer does not cost its serial
     // number.

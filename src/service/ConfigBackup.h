@@ -5,14 +5,10 @@
 #include <ctime>
 #include <memory>
 #include <string>
-#include <string_view>
 
 namespace kt41::service {
 
 class Session;
-
-// The folder of the backups, inside the configuration folder.
-inline constexpr std::string_view kBackupFolderName = "Резервные копии";
 
 // A copy of a connected controller's configuration, taken before a write
 // replaces it: a model of its own on the session's driver, port, notification

@@ -26,7 +26,7 @@ std::optional<std::uint16_t> Session::Connect(int address) {
     for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
         if (model_.ConnectDevice(std::uint8_t(address), version)) {
             line_.Opened();
-            return std::uint16_t(version[0] | (version[1] << 8));
+            return device::VersionWord(version);
         }
     }
     return std::nullopt;

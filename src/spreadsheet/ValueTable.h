@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kt41::spreadsheet {
@@ -15,6 +16,26 @@ struct Cell {
     double Number = 0;               // Kind::Number
     std::chrono::year_month_day Day; // Kind::Date
 };
+
+inline Cell TextCell(std::string text) {
+    Cell cell;
+    cell.Text = std::move(text);
+    return cell;
+}
+
+inline Cell NumberCell(double number) {
+    Cell cell;
+    cell.What = Cell::Kind::Number;
+    cell.Number = number;
+    return cell;
+}
+
+inline Cell DateCell(std::chrono::year_month_day day) {
+    Cell cell;
+    cell.What = Cell::Kind::Date;
+    cell.Day = day;
+    return cell;
+}
 
 // Rows of kTableColumns cells; row 0 holds the headers.
 using ValueTable = std::vector<std::vector<Cell>>;

@@ -27,19 +27,6 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-Cell Text(std::string text) {
-    Cell cell;
-    cell.Text = std::move(text);
-    return cell;
-}
-
-Cell Number(double number) {
-    Cell cell;
-    cell.What = Cell::Kind::Number;
-    cell.Number = number;
-    return cell;
-}
-
 // Three records as an archive export makes them, newest first; input 1
 // measures a position, input 2 a pressure.
 ArchiveSheet ThreeRecords() {
@@ -48,16 +35,14 @@ ArchiveSheet ThreeRecords() {
     for (const char* heading : {"№\nп/п", "Дата  (Дн.Мс.Год)", "Час", "Т1, °C", "Т2, °C", "Т3, °C",
                                 "Т4, °C", "Т5, °C", "Т6, °C", "Тздн 1, °C", "Тздн 2, °C",
                                 "Поз., \n%", "P, \nМПа", "Поз., \n%", "Поз., \n%"}) {
-        sheet.Table[0].push_back(Text(heading));
+        sheet.Table[0].push_back(TextCell(heading));
     }
     for (int r = 1; r <= 3; ++r) {
-        Cell date;
-        date.What = Cell::Kind::Date;
-        date.Day = std::chrono::year(2022) / 3 / 5;
-        std::vector<Cell> row{Number(r), date, Text("0" + std::to_string(8 - r) + ":00")};
+        std::vector<Cell> row{NumberCell(r), DateCell(std::chrono::year(2022) / 3 / 5),
+                              TextCell("0" + std::to_string(8 - r) + ":00")};
         for (const double value :
              {21.5, 20.0, 19.5, 55.0, 45.0, -3.5, 60.0, 50.0, 57.0, 0.45, 0.0, 100.0}) {
-            row.push_back(Number(value));
+            row.push_back(NumberCell(value));
         }
         sheet.Table.push_back(std::move(row));
     }
