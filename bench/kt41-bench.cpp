@@ -19,7 +19,9 @@
 //   scan-239 <baud> measured_s=<seconds> bound_s=<seconds> ratio=<measured/bound>
 // where the bound is what the timing rules make the least a scan may take:
 // each silent address costs the wait for the first byte of an answer that
-// could still be in time, each controller its probe and its identity read
+// could still be in time (the driver's own margin included, so the ratio
+// shows the scan's overhead, not that margin), each controller its probe and
+// its identity read
 // with 3.5 characters of quiet after each. The archive export is measured
 // on its own (it exchanges nothing):
 //   export-8d records=192 measured_s=<seconds>
@@ -58,6 +60,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -178,7 +181,7 @@ bool Bench(std::uint32_t baud) {
 }
 
 constexpr const char* kUsage =
-    "usage: kt41-bench [--help]\n"
+    "usage: kt41-bench [--help] [--baud 9600|19200]\n"
     "\n"
     "Runs a configuration read, a configuration write and an eight-day archive\n"
     "read (by the model and by the archive page) against the simulator on an\n"
@@ -196,12 +199,20 @@ constexpr const char* kUsage =
     "and the gaps between the readings page's polls, its timer left to run for\n"
     "six polls (about 25 s):\n"
     "  current-poll 9600 polls=6 gap_min_ms=<ms> gap_max_ms=<ms> gap_mean_ms=<ms>\n"
-    "Exit status 0 when every case\n"
-    "ran, 1 when one failed, 2 for an unknown argument.\n";
+    "With --baud only the exchange, archive page and scan cases at that speed\n"
+    "run. Exit status 0 when every case ran, 1 when one failed, 2 for an\n"
+    "unknown argument.\n";
 
-// --help (or -h) prints the usage and runs nothing; any other argument is an
-// error. Returns the exit status, or nullopt to run the cases.
-std::optional<int> HandleArguments(int argc, char** argv) {
+// What to run: every case, or those of one line speed.
+struct BenchRun {
+    std::vector<std::uint32_t> Bauds{9600, 19200};
+    bool Others = true; // the export and the readings page's polls
+};
+
+// --help (or -h) prints the usage and runs nothing; --baud 9600 or 19200
+// keeps to the line cases at that speed; any other argument is an error.
+// Returns the exit status, or nullopt to run the cases.
+std::optional<int> HandleArguments(int argc, char** argv, BenchRun* run) {
     if (argc <= 1) {
         return std::nullopt;
     }
@@ -209,6 +220,14 @@ std::optional<int> HandleArguments(int argc, char** argv) {
     if (argc == 2 && (arg == "--help" || arg == "-h")) {
         std::fputs(kUsage, stdout);
         return 0;
+    }
+    if (argc == 3 && arg == "--baud") {
+        const std::string baud = argv[2];
+        if (baud == "9600" || baud == "19200") {
+            run->Bauds = {std::uint32_t(std::stoul(baud))};
+            run->Others = false;
+            return std::nullopt;
+        }
     }
     std::fprintf(stderr, "kt41-bench: unknown argument '%s'\n%s", arg.c_str(), kUsage);
     return 2;
@@ -445,25 +464,28 @@ bool BenchExport() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (const auto status = HandleArguments(argc, argv)) {
+    BenchRun run;
+    if (const auto status = HandleArguments(argc, argv, &run)) {
         return *status;
     }
 
     bool ok = true;
-    for (std::uint32_t baud : {9600u, 19200u}) {
+    for (std::uint32_t baud : run.Bauds) {
         ok = Bench(baud) && ok;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication application(argc, argv);
-    for (std::uint32_t baud : {9600u, 19200u}) {
+    for (std::uint32_t baud : run.Bauds) {
         ok = BenchArchivePage(baud) && ok;
     }
-    for (std::uint32_t baud : {9600u, 19200u}) {
+    for (std::uint32_t baud : run.Bauds) {
         ok = BenchScan(baud) && ok;
     }
-    ok = BenchExport() && ok;
-    ok = BenchCurrentPoll(9600) && ok;
+    if (run.Others) {
+        ok = BenchExport() && ok;
+        ok = BenchCurrentPoll(9600) && ok;
+    }
     return ok ? 0 : 1;
 }

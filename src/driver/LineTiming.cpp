@@ -19,7 +19,7 @@ ExchangeTimeouts RtuExchangeTimeouts(const LineTimeouts& t, std::uint32_t baud,
     const microseconds response = WireTime(baud, wire) + t.Turnaround;
     ExchangeTimeouts e{};
     e.Byte = WireTime(baud, 10) + t.ByteGap;
-    e.Limit = response + e.Byte;
+    e.Limit = response + e.Byte + t.HostMargin;
     e.FirstByte = e.Limit - WireTime(baud, double(answerPdu + kRtuFrameOverhead - 1));
     e.Recovery = t.WaitAfterSilence ? response : microseconds(0);
     return e;

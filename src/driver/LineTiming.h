@@ -27,12 +27,23 @@ struct LineTimeouts {
     // line speed: how long the line is left quiet before it is opened at the
     // new speed. The controller changes once the line has been quiet for 2 s.
     std::chrono::milliseconds SpeedChangeQuiet{2500};
+    // Serial line: the tool's own margin on top of the longest reply delay a
+    // controller is allowed, added to every deadline. It covers what lies
+    // between the controller's last bit on the wire and the driver noticing
+    // it: a USB serial adapter's latency (up to 16 ms), the kernel handing
+    // the bytes on, and the host scheduling the driver's thread. Measured on a pseudo-terminal line
+    // at 19200 bit/s on a loaded 2-core machine, answers sent at the longest reply delay arrived
+    // 0.7 ms late as a rule, up to 15 ms late one time in a hundred and at worst 19 ms; 30 ms
+    // leaves room above that. It costs a silent address of a scan 30 ms and nothing to an answer
+    // that comes.
+    std::chrono::milliseconds HostMargin{30};
 };
 
 // The timeouts with another response deadline, the wait kt41ctl --timeout
 // sets for slow gateways and adapters: over TCP the whole transaction
 // (TcpResponse), on a serial line the controller's reply time on top of the
-// wire time of the frames (Turnaround). The waits inside an answer stay.
+// wire time of the frames (Turnaround). The waits inside an answer and the
+// host's margin stay.
 LineTimeouts WithResponseTimeout(LineTimeouts t, std::chrono::milliseconds response);
 
 // The waits of one attempt at a transaction.
@@ -66,7 +77,7 @@ std::chrono::microseconds WireTime(std::uint32_t baud, double characters);
 // Waits of an RTU exchange whose request PDU has requestPdu bytes and whose
 // correct answer has answerPdu bytes: the response timeout is the wire time of
 // both frames and the frame gap between them plus Turnaround; the limit adds
-// one byte timeout to it as a margin.
+// one byte timeout (the controller's allowance) and the host's margin to it.
 ExchangeTimeouts RtuExchangeTimeouts(const LineTimeouts& t, std::uint32_t baud,
                                      std::size_t requestPdu, std::size_t answerPdu);
 ExchangeTimeouts TcpExchangeTimeouts(const LineTimeouts& t);
