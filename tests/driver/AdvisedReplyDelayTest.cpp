@@ -2,8 +2,8 @@
 // advises, with the driver's own waits: every operation of the tool works
 // without a retry (the number of requests the controller saw tells), and the
 // scan finds it at either speed. (The longest reply
-// the page allows is left to kt41-bench: a shared test machine is too noisy
-// for a margin of a few characters.)
+// the page allows is left to kt41-bench, which measures a run long enough to
+// show the rare answer that a busy machine delivers late.)
 #include "SimulatedLine.h"
 
 #include "device/TKT41.h"
