@@ -10,7 +10,7 @@
 #include "history/ArchiveHistory.h"
 #include "history/StorePath.h"
 #include "service/ArchiveHours.h"
-#include "service/HistoryTexts.h"
+#include "catalogue/HistoryTexts.h"
 #include "service/StoredListing.h"
 
 #include <algorithm>
@@ -22,7 +22,7 @@ namespace {
 
 // "<TAB>kind<TAB>from - to<TAB>hours" under a controller or after a listing.
 std::string SpanLine(const std::string& kind, const history::HourSpan& span) {
-    return kind + '\t' + service::HourSpanText(span) + '\t' + std::to_string(span.Count());
+    return kind + '\t' + catalogue::HourSpanText(span) + '\t' + std::to_string(span.Count());
 }
 
 } // namespace
@@ -33,7 +33,7 @@ int Kt41Ctl::ShowHistory(const Arguments& a) {
         a.StoreFile.empty() ? history::DefaultStorePath() : files::PathFromUtf8(a.StoreFile);
     std::error_code ignored;
     if (!std::filesystem::exists(file, ignored)) {
-        return Fail("журнала архива " + service::QuotedLocation(files::Utf8FromPath(file)) +
+        return Fail("журнала архива " + catalogue::QuotedLocation(files::Utf8FromPath(file)) +
                     " нет: архив в него ещё не читали");
     }
     const std::unique_ptr<history::ArchiveHistory> history = OpenStore(a, false);
@@ -46,7 +46,7 @@ int Kt41Ctl::ShowHistory(const Arguments& a) {
             const history::ControllerIdentity& id = c.Identity;
             out_ << catalogue::SerialNumberText(id.Serial) << '\t' << id.Model << '\t'
                  << catalogue::FirmwareVersionText(id.Version) << '\t' << id.Address << '\t'
-                 << id.Port << '\t' << service::LocalTimeText(c.LastSeen) << '\n';
+                 << id.Port << '\t' << catalogue::LocalTimeText(c.LastSeen) << '\n';
             const history::Coverage coverage = history->CoverageOf(id.Serial);
             std::vector<std::pair<history::HourSpan, bool>> spans; // true: covered
             for (const history::HourSpan& span : coverage.Covered) {
@@ -67,7 +67,7 @@ int Kt41Ctl::ShowHistory(const Arguments& a) {
     if (a.Listing == HistoryListing::Conflicts) {
         for (const history::ConflictHour& conflict : history->Conflicts(a.Serial)) {
             out_ << catalogue::SerialNumberText(conflict.Serial) << '\t'
-                 << service::HourText(conflict.Hour) << '\t'
+                 << catalogue::HourText(conflict.Hour) << '\t'
                  << "вариантов: " << conflict.Versions.size() << '\n';
             // Each version as the listing shows a record, after when it was
             // last read; the first is the one shown.
@@ -78,7 +78,7 @@ int Kt41Ctl::ShowHistory(const Arguments& a) {
                 const ArchiveRow row = catalogue::ArchiveRecordTexts(
                     service::DecodeStoredRecord(*version.Entry.Record), version.Entry.Record->Types,
                     ".", " ");
-                out_ << '\t' << service::LocalTimeText(version.LastReadAt) << '\t'
+                out_ << '\t' << catalogue::LocalTimeText(version.LastReadAt) << '\t'
                      << ArchiveRowLine(row) << '\n';
             }
         }
@@ -89,7 +89,7 @@ int Kt41Ctl::ShowHistory(const Arguments& a) {
     const auto controllers = history->Controllers();
     if (std::none_of(controllers.begin(), controllers.end(),
                      [&](const auto& c) { return c.Identity.Serial == serial; })) {
-        return Fail("в журнале " + service::QuotedLocation(history->Location()) +
+        return Fail("в журнале " + catalogue::QuotedLocation(history->Location()) +
                     " нет прибора № " + catalogue::SerialNumberText(serial));
     }
     const driver::CivilDateTime now = Now ? Now() : catalogue::LocalTimeNow();
@@ -106,10 +106,10 @@ int Kt41Ctl::ShowHistory(const Arguments& a) {
         const std::string templateFile = IsWorkbookName(a.File) ? ArchiveTemplate(a) : "";
         std::string why;
         if (!SaveArchiveRecords(a.File, templateFile, read, why)) {
-            return Fail("не удалось сохранить файл " + service::QuotedLocation(a.File) +
+            return Fail("не удалось сохранить файл " + catalogue::QuotedLocation(a.File) +
                         (templateFile.empty()
                              ? ""
-                             : " по шаблону " + service::QuotedLocation(templateFile)) +
+                             : " по шаблону " + catalogue::QuotedLocation(templateFile)) +
                         " (" + why + ")");
         }
     }

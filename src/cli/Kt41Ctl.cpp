@@ -21,7 +21,7 @@
 #include "files/Utf8Path.h"
 #include "history/HistoryError.h"
 #include "service/ArchiveHours.h"
-#include "service/HistoryTexts.h"
+#include "catalogue/HistoryTexts.h"
 #include "service/OpenArchiveHistory.h"
 #include "service/StoredArchiveRead.h"
 
@@ -381,12 +381,12 @@ int Kt41Ctl::ReadArchive(const Arguments& a) {
             service::RequestedHours(windows.back().From, windows.back().To, now).Last};
         switch (stored->Begin(identity, a.Port, a.Address, requested)) {
         case service::StoredArchiveRead::Start::Storing:
-            err_ << "kt41ctl: " << service::StoringText(stored->Location()) << '\n';
+            err_ << "kt41ctl: " << catalogue::StoringText(stored->Location()) << '\n';
             break;
         case service::StoredArchiveRead::Start::IdentityNotRead: {
             const std::string why = ExchangeFailure();
             err_ << "kt41ctl: "
-                 << service::StoringSkippedText(service::IdentityNotReadText() +
+                 << catalogue::StoringSkippedText(catalogue::IdentityNotReadText() +
                                                 (why.empty() ? "" : ": " + why))
                  << '\n';
             stored.reset();
@@ -472,7 +472,7 @@ int Kt41Ctl::EndStoredRead(std::optional<service::StoredArchiveRead>& stored,
     if (const auto fault = stored->TakeFault()) {
         err_ << "kt41ctl: " << *fault << '\n';
     }
-    err_ << "kt41ctl: " << service::StoredText(stored->Location(), stored->NewHours()) << '\n';
+    err_ << "kt41ctl: " << catalogue::StoredText(stored->Location(), stored->NewHours()) << '\n';
     stored.reset();
     return status;
 }
@@ -485,7 +485,7 @@ std::unique_ptr<history::ArchiveHistory> Kt41Ctl::OpenStore(const Arguments& a, 
         return service::OpenArchiveHistory(files::PathFromUtf8(a.StoreFile));
     } catch (const history::HistoryError& error) {
         if (readGoesOn) {
-            err_ << "kt41ctl: " << service::StoringSkippedText(error.what()) << '\n';
+            err_ << "kt41ctl: " << catalogue::StoringSkippedText(error.what()) << '\n';
         } else {
             Fail(error.what());
         }

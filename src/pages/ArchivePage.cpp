@@ -15,7 +15,7 @@
 #include "history/HistoryError.h"
 #include "service/ArchiveHours.h"
 #include "service/ArchiveReader.h"
-#include "service/HistoryTexts.h"
+#include "catalogue/HistoryTexts.h"
 #include "service/OpenArchiveHistory.h"
 #include "service/Session.h"
 #include "service/StoredArchiveRead.h"
@@ -374,13 +374,13 @@ std::optional<history::SerialNumber> ArchivePage::BeginStoring(service::StoredAr
     // fails there fails the read, as its first archive request would.
     const service::StoredArchiveRead::Start start = stored.Begin(host_.Session(), hours);
     if (start == service::StoredArchiveRead::Start::IdentityNotRead) {
-        host_.LogMessage(ToQString(service::StoringSkippedText(service::IdentityNotReadText())));
+        host_.LogMessage(ToQString(catalogue::StoringSkippedText(catalogue::IdentityNotReadText())));
     } else if (start == service::StoredArchiveRead::Start::StoreFailed) {
         if (auto fault = stored.TakeFault()) {
             ReportHistoryError(*fault);
         }
     } else {
-        host_.LogMessage(ToQString(service::StoringText(stored.Location())));
+        host_.LogMessage(ToQString(catalogue::StoringText(stored.Location())));
         connectedSerial_ = stored.Serial();
     }
     return stored.Serial();
@@ -411,7 +411,7 @@ void ArchivePage::EndStoring(service::StoredArchiveRead& stored, service::Archiv
     if (auto fault = stored.TakeFault()) {
         ReportHistoryError(*fault);
     } else if (storing) {
-        host_.LogMessage(ToQString(service::StoredText(stored.Location(), stored.NewHours())));
+        host_.LogMessage(ToQString(catalogue::StoredText(stored.Location(), stored.NewHours())));
     }
 }
 

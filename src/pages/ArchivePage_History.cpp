@@ -2,6 +2,7 @@
 // shows and reads of the archive history.
 #include "ArchiveDates.h"
 #include "ArchivePage.h"
+#include "catalogue/HistoryTexts.h"
 #include "device/ProgressCodes.h"
 #include "device/TKT41.h"
 #include "gui/GridEditing.h"
@@ -11,7 +12,6 @@
 #include "history/HistoryError.h"
 #include "service/ArchiveHours.h"
 #include "service/CatchUpPlan.h"
-#include "service/HistoryTexts.h"
 #include "service/Session.h"
 #include "service/StoredArchiveRead.h"
 #include "service/StoredListing.h"
@@ -98,8 +98,10 @@ void ArchivePage::RefreshControllers() {
     }
     for (const history::ControllerSummary& controller : controllers) {
         const QDate seen = QDateTime::fromSecsSinceEpoch(controller.LastSeen).toLocalTime().date();
-        const std::string text = service::ControllerEntryText(
-            controller.Identity.Serial, controller.Identity.Address, DateOf(seen));
+        const service::ArchiveDate date = DateOf(seen);
+        const std::string text =
+            catalogue::ControllerEntryText(controller.Identity.Serial, controller.Identity.Address,
+                                           date.Year, date.Month, date.Day);
         ComboBox_ArxController->addItem(ToQString(text),
                                         QVariant(uint(controller.Identity.Serial)));
     }
@@ -114,7 +116,7 @@ void ArchivePage::Button_ShowHistoryClick() {
         records_.clear();
         listedSerial_.reset();
         AdvGlowButton_ExportExcel->hide();
-        Label_ArxStatus->setText(ToQString(service::EmptyHistoryText()));
+        Label_ArxStatus->setText(ToQString(catalogue::EmptyHistoryText()));
         emit RecordsShown();
         return;
     }
@@ -152,7 +154,7 @@ void ArchivePage::ListHistory(std::uint32_t serial, history::HourSpan hours) {
         AdvColumnGrid_Arx->RemoveTrailingEmptyRow();
     }
     AdvGlowButton_ExportExcel->setVisible(!records_.empty());
-    Label_ArxStatus->setText(ToQString(service::HistoryStatusText(
+    Label_ArxStatus->setText(ToQString(catalogue::HistoryStatusText(
         {int(listing.Records.size()), listing.NoRecordHours, listing.NeverRead})));
     emit RecordsShown();
 }
@@ -194,9 +196,9 @@ std::optional<service::CatchUpPlan> ArchivePage::AskCatchUpPlan(history::Archive
     if (plan.UpToDate() || plan.DaysToRead() <= kWindowDays) {
         return plan;
     }
-    const service::CatchUpQuestion question =
-        service::CatchUpQuestionOf(plan.MissingDays().value_or(plan.DaysToRead()), *newest + 1,
-                                   plan.EstimatedSeconds(host_.Session().Port().BaudRate));
+    const catalogue::CatchUpQuestion question =
+        catalogue::CatchUpQuestionOf(plan.MissingDays().value_or(plan.DaysToRead()), *newest + 1,
+                                     plan.EstimatedSeconds(host_.Session().Port().BaudRate));
     gui::MessageRequest box;
     box.Caption = ToQString(question.Caption);
     box.Text = ToQString(question.Text);
@@ -223,7 +225,7 @@ void ArchivePage::CatchUp(history::ArchiveHistory& history) {
         return;
     }
     if (!identity) {
-        host_.LogMessage(ToQString(service::CatchUpWithoutIdentityText()));
+        host_.LogMessage(ToQString(catalogue::CatchUpWithoutIdentityText()));
         return;
     }
     connectedSerial_ = identity->SerialNumber;
@@ -233,7 +235,7 @@ void ArchivePage::CatchUp(history::ArchiveHistory& history) {
         return;
     }
     if (plan->UpToDate()) {
-        host_.LogMessage(ToQString(service::UpToDateText()));
+        host_.LogMessage(ToQString(catalogue::UpToDateText()));
         RefreshControllers();
         ApplyControls();
         return;
@@ -254,7 +256,7 @@ void ArchivePage::CatchUp(history::ArchiveHistory& history) {
         ReportHistoryError(stored.TakeFault().value_or(std::string()));
         return;
     }
-    host_.LogMessage(ToQString(service::StoringText(stored.Location())));
+    host_.LogMessage(ToQString(catalogue::StoringText(stored.Location())));
 
     catchingUp_ = true;
     ReadingFlag = true;

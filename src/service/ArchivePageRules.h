@@ -49,42 +49,4 @@ struct ArchivePageControls {
 };
 ArchivePageControls ControlsOf(const ArchivePageState& state);
 
-// A picker entry: "№ 12345, адрес 1, 13.12.2026" (the serial number in five
-// digits, the last address, the date last seen).
-std::string ControllerEntryText(std::uint32_t serial, int lastAddress, const ArchiveDate& lastSeen);
-
-// What a listing of the history shows: how many hours hold a record, how many
-// the controller answered "no record" for, and the hours never read.
-struct HistoryListingCounts {
-    int Records = 0;
-    int NoRecord = 0;
-    std::vector<history::HourSpan> NeverRead;
-};
-
-// The listing's status line: "Записей: 312. Нет записи в приборе: 5 ч.
-// Не прочитано из прибора часов: 24 (05.01.2026 00:00 - 05.01.2026 23:00)."
-// At most kListedGaps runs are named, then "и ещё N".
-inline constexpr int kListedGaps = 3;
-std::string HistoryStatusText(const HistoryListingCounts& counts);
-// The status line when the history holds nothing at all.
-std::string EmptyHistoryText();
-
-// "Дочитать с прибора" when the history holds the controller's current hour,
-// and when the controller did not say who it is (nothing is read then).
-std::string UpToDateText();
-std::string CatchUpWithoutIdentityText();
-
-// About how long reading takes: "40 с", "12 мин", "1 ч 10 мин".
-std::string DurationText(double seconds);
-
-// The question before a catch-up read of more than eight days: how many days
-// are missing since when, how long reading them takes, and whether only the
-// last eight days are to be read (yes: those, no: all, cancel: none).
-struct CatchUpQuestion {
-    std::string Caption;
-    std::string Text;
-};
-CatchUpQuestion CatchUpQuestionOf(int missingDays, history::HourNumber firstMissing,
-                                  double estimatedSeconds);
-
 } // namespace kt41::service

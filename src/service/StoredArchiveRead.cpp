@@ -1,7 +1,7 @@
 #include "StoredArchiveRead.h"
 
 #include "ArchiveHours.h"
-#include "HistoryTexts.h"
+#include "catalogue/HistoryTexts.h"
 #include "Session.h"
 #include "history/HistoryError.h"
 
@@ -50,7 +50,7 @@ StoredArchiveRead::Begin(const std::optional<device::TParamDevice>& identity,
     try {
         read_ = history_.BeginRead(controller, requested, Now());
     } catch (const history::HistoryError& error) {
-        Failed(StoringSkippedText(error.what()));
+        Failed(catalogue::StoringSkippedText(error.what()));
         return Start::StoreFailed;
     }
     serial_ = controller.Serial;
@@ -74,7 +74,7 @@ void StoredArchiveRead::Store(const ArchiveStep& step) {
             ++newHours_;
         }
     } catch (const history::HistoryError& error) {
-        Failed(StoringStoppedText(error.what()));
+        Failed(catalogue::StoringStoppedText(error.what()));
         // What was stored stays; the read stays "running" in the history,
         // since the store cannot be trusted to end it now.
         read_.reset();
@@ -93,7 +93,7 @@ void StoredArchiveRead::End(ArchiveEnd end) {
                                                      : history::ReadEnd::Stopped,
                          Now());
     } catch (const history::HistoryError& error) {
-        Failed(StoringStoppedText(error.what()));
+        Failed(catalogue::StoringStoppedText(error.what()));
     }
 }
 

@@ -1,10 +1,18 @@
 #include "service/ArchivePageRules.h"
 
+#include "catalogue/HistoryTexts.h"
+
 #include <gtest/gtest.h>
 
 namespace kt41::service {
 namespace {
 
+using catalogue::CatchUpQuestion;
+using catalogue::CatchUpQuestionOf;
+using catalogue::ControllerEntryText;
+using catalogue::DurationText;
+using catalogue::HistoryListingCounts;
+using catalogue::HistoryStatusText;
 using history::HourOf;
 using history::HourSpan;
 
@@ -77,7 +85,7 @@ TEST(ArchivePageRulesTest, StatusLineCountsRecordsAndNamesTheHoursNeverRead) {
 }
 
 TEST(ArchivePageRulesTest, PickerEntryAndCatchUpQuestion) {
-    EXPECT_EQ(ControllerEntryText(42, 7, {2026, 12, 3}), "№ 00042, адрес 7, 03.12.2026");
+    EXPECT_EQ(ControllerEntryText(42, 7, 2026, 12, 3), "№ 00042, адрес 7, 03.12.2026");
 
     struct Row {
         double Seconds;

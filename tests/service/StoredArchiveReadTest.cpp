@@ -7,7 +7,7 @@
 #include "history/HistoryError.h"
 #include "history/SqliteHistory.h"
 #include "service/ArchiveHours.h"
-#include "service/HistoryTexts.h"
+#include "catalogue/HistoryTexts.h"
 #include "service/Session.h"
 #include "service/StoredListing.h"
 #include "support/HourlyArchiveDriver.h"
@@ -21,6 +21,8 @@
 namespace kt41::service {
 namespace {
 
+using catalogue::HourSpanText;
+using catalogue::NeverReadText;
 using testing::HourlyArchive;
 
 // The words of a record for an hour of 11 December 2026, told apart by T1.

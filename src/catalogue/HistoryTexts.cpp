@@ -1,0 +1,137 @@
+#include "HistoryTexts.h"
+
+#include "ModelTexts.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <cstdio>
+#include <ctime>
+
+namespace kt41::catalogue {
+
+std::string QuotedLocation(const std::string& location) {
+    return "«" + location + "»";
+}
+
+std::string StoringText(const std::string& location) {
+    return "Архив сохраняется в журнал " + QuotedLocation(location);
+}
+
+std::string StoringSkippedText(const std::string& why) {
+    return "Архив не сохраняется в журнал: " + why;
+}
+
+std::string IdentityNotReadText() {
+    return "не удалось прочитать серийный номер прибора";
+}
+
+std::string StoringStoppedText(const std::string& why) {
+    return "Сохранение архива в журнал прекращено, чтение продолжается: " + why;
+}
+
+std::string StoredText(const std::string& location, int newHours) {
+    return "В журнал " + QuotedLocation(location) +
+           " добавлено новых часов: " + std::to_string(newHours);
+}
+
+std::string LocalTimeText(history::UnixTime time) {
+    const std::time_t t = std::time_t(time);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[64];
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d", local.tm_mday, local.tm_mon + 1,
+                  local.tm_year + 1900, local.tm_hour, local.tm_min);
+    return text;
+}
+
+std::string HourText(history::HourNumber hour) {
+    const history::CivilHour civil = history::CivilHourOf(hour);
+    char text[64];
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:00", civil.Day, civil.Month, civil.Year,
+                  civil.Hour);
+    return text;
+}
+
+std::string HourSpanText(const history::HourSpan& span) {
+    if (span.First == span.Last) {
+        return HourText(span.First);
+    }
+    return HourText(span.First) + " - " + HourText(span.Last);
+}
+
+std::string NeverReadText(const std::vector<history::HourSpan>& neverRead) {
+    std::int64_t hours = 0;
+    for (const history::HourSpan& span : neverRead) {
+        hours += span.Count();
+    }
+    return hours == 0 ? std::string() : "Не прочитано из прибора часов: " + std::to_string(hours);
+}
+
+std::string ControllerEntryText(std::uint32_t serial, int lastAddress, int year, int month,
+                                int day) {
+    char date[32];
+    std::snprintf(date, sizeof date, "%02d.%02d.%04d", day, month, year);
+    return "№ " + SerialNumberText(serial) + ", адрес " + std::to_string(lastAddress) + ", " + date;
+}
+
+std::string HistoryStatusText(const HistoryListingCounts& counts) {
+    std::string text = "Записей: " + std::to_string(counts.Records) + ".";
+    if (counts.NoRecord > 0) {
+        text += " Нет записи в приборе: " + std::to_string(counts.NoRecord) + " ч.";
+    }
+    if (counts.NeverRead.empty()) {
+        return text;
+    }
+    text += " " + NeverReadText(counts.NeverRead) + " (";
+    const int named = std::min<int>(kListedGaps, int(counts.NeverRead.size()));
+    for (int i = 0; i < named; ++i) {
+        const history::HourSpan& gap = counts.NeverRead[std::size_t(i)];
+        text += i > 0 ? "; " : "";
+        text += HourSpanText(gap);
+    }
+    if (int(counts.NeverRead.size()) > named) {
+        text += "; и ещё " + std::to_string(int(counts.NeverRead.size()) - named);
+    }
+    return text + ").";
+}
+
+std::string EmptyHistoryText() {
+    return "Журнал пуст: ни один архив ещё не сохранён. Прочитайте архив с прибора "
+           "или нажмите «Дочитать с прибора».";
+}
+
+std::string UpToDateText() {
+    return "Дочитать с прибора: журнал уже содержит архив прибора по текущий час.";
+}
+
+std::string CatchUpWithoutIdentityText() {
+    return "Дочитать с прибора: " + IdentityNotReadText();
+}
+
+std::string DurationText(double seconds) {
+    const long whole = std::max(1L, std::lround(seconds));
+    if (whole < 60) {
+        return std::to_string(whole) + " с";
+    }
+    const long minutes = std::lround(double(whole) / 60.0);
+    if (minutes < 60) {
+        return std::to_string(minutes) + " мин";
+    }
+    const std::string hours = std::to_string(minutes / 60) + " ч";
+    return minutes % 60 == 0 ? hours : hours + " " + std::to_string(minutes % 60) + " мин";
+}
+
+CatchUpQuestion CatchUpQuestionOf(int missingDays, history::HourNumber firstMissing,
+                                  double estimatedSeconds) {
+    CatchUpQuestion question;
+    question.Caption = "Дочитать с прибора";
+    question.Text = "В журнале нет записей прибора за " + std::to_string(missingDays) + " дн. (с " +
+                    HourText(firstMissing) + ").\nЧтение займёт около " +
+                    DurationText(estimatedSeconds) +
+                    ".\n\nПрочитать только последние 8 дней?\n"
+                    "«Да» — последние 8 дней, «Нет» — все, «Отмена» — не читать.";
+    return question;
+}
+
+} // namespace kt41::catalogue
