@@ -28,6 +28,7 @@
 // The readings page polls as it does on screen, its timer left to run, and
 // the gaps between the polls' requests are reported (5000 ms each is right):
 //   current-poll <baud> polls=<n> gap_min_ms=<ms> gap_max_ms=<ms> gap_mean_ms=<ms>
+#include "BenchArguments.h"
 #include "device/Addresses.h"
 #include "device/ProgressCodes.h"
 #include "device/TKT41.h"
@@ -213,15 +214,7 @@ struct BenchRun {
 // keeps to the line cases at that speed; any other argument is an error.
 // Returns the exit status, or nullopt to run the cases.
 std::optional<int> HandleArguments(int argc, char** argv, BenchRun* run) {
-    if (argc <= 1) {
-        return std::nullopt;
-    }
-    const std::string arg = argv[1];
-    if (argc == 2 && (arg == "--help" || arg == "-h")) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    if (argc == 3 && arg == "--baud") {
+    if (argc == 3 && std::string(argv[1]) == "--baud") {
         const std::string baud = argv[2];
         if (baud == "9600" || baud == "19200") {
             run->Bauds = {std::uint32_t(std::stoul(baud))};
@@ -229,8 +222,7 @@ std::optional<int> HandleArguments(int argc, char** argv, BenchRun* run) {
             return std::nullopt;
         }
     }
-    std::fprintf(stderr, "kt41-bench: unknown argument '%s'\n%s", arg.c_str(), kUsage);
-    return 2;
+    return kt41::bench::HelpOrUnknownArgument(argc, argv, "kt41-bench", kUsage);
 }
 
 // What the archive page needs of the main window, and no more. Archive reads

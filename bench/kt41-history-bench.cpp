@@ -9,6 +9,7 @@
 //   history-open measured_s=<median> max_s=<slowest>
 //     opening that store (its quick check included).
 // Each case runs five times. No Qt: built beside kt41-bench, run by hand.
+#include "BenchArguments.h"
 #include "history/SqliteHistory.h"
 
 #include <stdlib.h>
@@ -95,19 +96,6 @@ constexpr const char* kUsage =
     "controller's year, opening the store). Each case runs five times. Exit\n"
     "status 0 when every case ran, 1 when one failed, 2 for an unknown argument.\n";
 
-std::optional<int> HandleArguments(int argc, char** argv) {
-    if (argc <= 1) {
-        return std::nullopt;
-    }
-    const std::string arg = argv[1];
-    if (argc == 2 && (arg == "--help" || arg == "-h")) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    std::fprintf(stderr, "kt41-history-bench: unknown argument '%s'\n%s", arg.c_str(), kUsage);
-    return 2;
-}
-
 int Bench(const std::filesystem::path& folder) {
     const std::filesystem::path file = folder / "archive.sqlite";
     const HourSpan year{kFirstHour, kFirstHour + kYear - 1};
@@ -148,7 +136,8 @@ int Bench(const std::filesystem::path& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (const auto status = HandleArguments(argc, argv)) {
+    if (const auto status =
+            kt41::bench::HelpOrUnknownArgument(argc, argv, "kt41-history-bench", kUsage)) {
         return *status;
     }
     std::string pattern =

@@ -18,6 +18,7 @@
 // daily swing of a heating curve, noise, a one-hour spike, events now and
 // then, and hours that were never read (a missed read of 30 hours and some
 // single hours). Each case runs five times.
+#include "BenchArguments.h"
 #include "app/Application.h"
 #include "app/StartUp.h"
 #include "app/TForm_Main.h"
@@ -175,19 +176,6 @@ constexpr const char* kUsage =
     "whole day). Each case runs five times. Exit status 0 when every case ran,\n"
     "1 when one failed, 2 for an unknown argument.\n";
 
-std::optional<int> HandleArguments(int argc, char** argv) {
-    if (argc <= 1) {
-        return std::nullopt;
-    }
-    const std::string arg = argv[1];
-    if (argc == 2 && (arg == "--help" || arg == "-h")) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    std::fprintf(stderr, "kt41-plot-bench: unknown argument '%s'\n%s", arg.c_str(), kUsage);
-    return 2;
-}
-
 // The program's settings and folders go to `root`, not the user's.
 void UseTemporaryHome(const QString& root) {
     const QString home = root + "/home";
@@ -329,7 +317,8 @@ int Bench() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (const auto status = HandleArguments(argc, argv)) {
+    if (const auto status =
+            kt41::bench::HelpOrUnknownArgument(argc, argv, "kt41-plot-bench", kUsage)) {
         return *status;
     }
     QTemporaryDir root;
