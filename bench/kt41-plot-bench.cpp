@@ -30,6 +30,7 @@
 #include "pages/TrendChartView.h"
 #include "pages/TrendPlot.h"
 #include "service/Trend.h"
+#include "support/TemporaryHome.h"
 
 #include <QApplication>
 #include <QChart>
@@ -176,23 +177,6 @@ constexpr const char* kUsage =
     "whole day). Each case runs five times. Exit status 0 when every case ran,\n"
     "1 when one failed, 2 for an unknown argument.\n";
 
-// The program's settings and folders go to `root`, not the user's.
-void UseTemporaryHome(const QString& root) {
-    const QString home = root + "/home";
-    QDir().mkpath(home);
-    QDir().mkpath(root + "/runtime");
-    QFile::setPermissions(root + "/runtime",
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("HOME", home.toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home + "/.config").toUtf8());
-    qputenv("XDG_DATA_HOME", (home + "/.local/share").toUtf8());
-    qputenv("XDG_CACHE_HOME", (home + "/.cache").toUtf8());
-    qputenv("XDG_RUNTIME_DIR", (root + "/runtime").toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-}
-
 // The season plotted and painted kRuns times; false when it was not.
 bool PlotSeason(pages::TrendPlot& plot, PaintCounter& painted,
                 const std::vector<device::TArxRecord>& season) {
@@ -326,7 +310,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kt41-plot-bench: no temporary folder\n");
         return 1;
     }
-    UseTemporaryHome(root.path());
+    kt41::testing::UseTemporaryHome(root.path());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root.path() + "/settings");
     QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope,
                        root.path() + "/settings-system");

@@ -4,6 +4,7 @@
 #include "app/StartUp.h"
 #include "gui/Settings.h"
 #include "support/FakeControllerDriver.h"
+#include "support/TemporaryHome.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,19 +49,7 @@ void GuiTest::SetUpTestSuite() {
         return;
     }
     const QString root = TempRoot();
-    const QString home = root + "/home";
-    QDir().mkpath(home);
-    QDir().mkpath(root + "/runtime");
-    QFile::setPermissions(root + "/runtime",
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("HOME", home.toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home + "/.config").toUtf8());
-    qputenv("XDG_DATA_HOME", (home + "/.local/share").toUtf8());
-    qputenv("XDG_CACHE_HOME", (home + "/.cache").toUtf8());
-    qputenv("XDG_RUNTIME_DIR", (root + "/runtime").toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    UseTemporaryHome(root);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root + "/settings/user");
     QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, root + "/settings/system");
     static int argc = 1;
