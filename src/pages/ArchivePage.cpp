@@ -3,6 +3,7 @@
 #include "ArchiveDates.h"
 #include "ArchivePlot.h"
 #include "GridLayouts.h"
+#include "catalogue/HistoryTexts.h"
 #include "catalogue/ModelTexts.h"
 #include "device/ProgressCodes.h"
 #include "device/TKT41.h"
@@ -15,7 +16,6 @@
 #include "history/HistoryError.h"
 #include "service/ArchiveHours.h"
 #include "service/ArchiveReader.h"
-#include "catalogue/HistoryTexts.h"
 #include "service/OpenArchiveHistory.h"
 #include "service/Session.h"
 #include "service/StoredArchiveRead.h"
@@ -374,7 +374,8 @@ std::optional<history::SerialNumber> ArchivePage::BeginStoring(service::StoredAr
     // fails there fails the read, as its first archive request would.
     const service::StoredArchiveRead::Start start = stored.Begin(host_.Session(), hours);
     if (start == service::StoredArchiveRead::Start::IdentityNotRead) {
-        host_.LogMessage(ToQString(catalogue::StoringSkippedText(catalogue::IdentityNotReadText())));
+        host_.LogMessage(
+            ToQString(catalogue::StoringSkippedText(catalogue::IdentityNotReadText())));
     } else if (start == service::StoredArchiveRead::Start::StoreFailed) {
         if (auto fault = stored.TakeFault()) {
             ReportHistoryError(*fault);
@@ -392,17 +393,6 @@ std::optional<device::AnalogTypes> ArchivePage::ControllerInputTypes() {
         return std::nullopt;
     }
     return controller->GetAnalogInputTypes();
-}
-
-void ArchivePage::StoreStep(service::StoredArchiveRead& stored, const service::ArchiveStep& step,
-                            const std::optional<device::AnalogTypes>& controllerTypes) {
-    if (!controllerTypes) {
-        stored.Store(step);
-        return;
-    }
-    service::ArchiveStep kept = step;
-    kept.Types = *controllerTypes;
-    stored.Store(kept);
 }
 
 void ArchivePage::EndStoring(service::StoredArchiveRead& stored, service::ArchiveEnd end) {
@@ -424,7 +414,6 @@ void ArchivePage::ReadArchive() {
     const service::ArchiveDate last = DateOf(AdvDateTimePickerArx_End->date());
     const driver::CivilDateTime now = CivilOf(CurrentTime());
     std::optional<service::StoredArchiveRead> stored;
-    std::optional<device::AnalogTypes> controllerTypes;
     std::optional<driver::SerialPortError> identityFault;
     if (host_.CurrentSettings().StoreArchive) {
         if (history::ArchiveHistory* history = History()) {
@@ -434,7 +423,9 @@ void ArchivePage::ReadArchive() {
                     BeginStoring(*stored, service::RequestedHours(service::ArchiveReader(
                                               host_.Model(), first, last, now)));
                 if (stored->Storing()) {
-                    controllerTypes = ControllerInputTypes();
+                    if (const auto types = ControllerInputTypes()) {
+                        stored->UseControllerTypes(*types);
+                    }
                 }
             } catch (const driver::SerialPortError& error) {
                 identityFault = error;
@@ -461,7 +452,7 @@ void ArchivePage::ReadArchive() {
         // Stored before it is listed: a listed record is in the history
         // whatever happens next.
         if (stored) {
-            StoreStep(*stored, step, controllerTypes);
+            stored->Store(step);
         }
         if (step.Found) {
             AddRecordRow(step.Record, types_);

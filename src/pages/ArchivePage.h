@@ -164,12 +164,6 @@ private:
     // on the session's line; nothing when it did not answer. A
     // SerialPortError passes on.
     std::optional<device::AnalogTypes> ControllerInputTypes();
-    // Stores a step of the read with the controller's input types when they
-    // are known: the history keeps each record with the settings that really
-    // scaled it, whatever the model holds (a file, an edit not yet written);
-    // the grid shows the model's, as a read without the history does.
-    static void StoreStep(service::StoredArchiveRead& stored, const service::ArchiveStep& step,
-                          const std::optional<device::AnalogTypes>& controllerTypes);
     // Ends the stored read: the log's count of new hours, or the history's
     // failure, shown once.
     void EndStoring(service::StoredArchiveRead& stored, service::ArchiveEnd end);

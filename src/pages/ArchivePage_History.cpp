@@ -256,6 +256,9 @@ void ArchivePage::CatchUp(history::ArchiveHistory& history) {
         ReportHistoryError(stored.TakeFault().value_or(std::string()));
         return;
     }
+    if (controllerTypes) {
+        stored.UseControllerTypes(*controllerTypes);
+    }
     host_.LogMessage(ToQString(catalogue::StoringText(stored.Location())));
 
     catchingUp_ = true;
@@ -274,7 +277,7 @@ void ArchivePage::CatchUp(history::ArchiveHistory& history) {
     for (const service::ArchiveWindow& window : plan->Windows()) {
         service::ArchiveReader reader(host_.Model(), window.From, window.To, now);
         end = reader.ReadAll([&](const service::ArchiveStep& step) {
-            StoreStep(stored, step, controllerTypes);
+            stored.Store(step);
             AdvProgressBarArx->setValue(++done);
             QCoreApplication::processEvents();
             if (!ReadingFlag) {

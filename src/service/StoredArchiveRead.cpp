@@ -1,8 +1,8 @@
 #include "StoredArchiveRead.h"
 
 #include "ArchiveHours.h"
-#include "catalogue/HistoryTexts.h"
 #include "Session.h"
+#include "catalogue/HistoryTexts.h"
 #include "history/HistoryError.h"
 
 #include <algorithm>
@@ -65,7 +65,7 @@ void StoredArchiveRead::Store(const ArchiveStep& step) {
     if (step.Found) {
         history::RecordContent content;
         std::copy(step.Words.begin(), step.Words.end(), content.Words.begin());
-        content.Types = step.Types;
+        content.Types = controllerTypes_.value_or(step.Types);
         hour.Record = content;
     }
     try {

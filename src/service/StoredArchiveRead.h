@@ -52,6 +52,11 @@ public:
 
     // True between a successful Begin and End, until the history fails.
     bool Storing() const { return read_.has_value(); }
+    // The input types the controller itself holds, when the model that runs
+    // the read may hold others (a configuration loaded from a file): its
+    // records are then stored with these, since they say how the controller
+    // scaled the words. Unset, each step's own types are stored.
+    void UseControllerTypes(const device::AnalogTypes& types) { controllerTypes_ = types; }
     // Stores the hour of a step the controller answered (step.Ok): its record,
     // under the hour asked for, or "no record". Steps that failed are skipped.
     void Store(const ArchiveStep& step);
@@ -75,6 +80,7 @@ private:
     Clock clock_;
     std::optional<history::ReadId> read_;
     std::optional<history::SerialNumber> serial_;
+    std::optional<device::AnalogTypes> controllerTypes_;
     int newHours_ = 0;
     std::optional<std::string> fault_;
     bool faultTaken_ = false;
