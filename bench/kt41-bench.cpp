@@ -41,6 +41,7 @@
 #include "pages/CurrentPage.h"
 #include "service/ArchiveExport.h"
 #include "service/BusScan.h"
+#include "service/HistoryStore.h"
 #include "service/Session.h"
 #include "simulator/Controller.h"
 #include "simulator/PtyServer.h"
@@ -235,6 +236,7 @@ public:
     }
     device::TKT41& Model() override { return session_.Model(); }
     service::Session& Session() override { return session_; }
+    service::HistoryStore& History() override { return history_; }
     const gui::RunTimeSettings& CurrentSettings() const override { return settings_; }
     void PostProgress(int code, std::uint32_t lParam) override {
         if (code == device::progress::ReadArchiveDone) {
@@ -253,6 +255,7 @@ public:
 private:
     service::Session& session_;
     gui::RunTimeSettings settings_;
+    service::HistoryStore history_;
 };
 
 // The archive page reads the eight days that end yesterday (192 reads).
@@ -290,8 +293,14 @@ bool BenchArchivePage(std::uint32_t baud) {
             lastPass = now;
         });
     const bool ok = RunCase("archive-page-8d", baud, controller, [&] {
+        // The page runs its read from the event loop, until the read ends.
+        QEventLoop loop;
+        QObject::connect(&page, &pages::ArchivePage::ReadEnded, &loop, &QEventLoop::quit);
         lastPass = Clock::now();
         page.AdvGlowButton_ReadArx->click();
+        if (page.Reading()) {
+            loop.exec();
+        }
         return host.ok && page.Records().size() > 0;
     });
     QObject::disconnect(pass);

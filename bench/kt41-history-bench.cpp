@@ -34,7 +34,7 @@ constexpr int kYear = 365 * 24;
 constexpr SerialNumber kSerial = 31337;
 constexpr SerialNumber kOtherSerial = 4242;
 constexpr UnixTime kNow = 1735000000;
-const HourNumber kFirstHour = HourOf({2024, 1, 1, 0});
+const HourNumber kFirstHour = kt41::hours::HourOf({2024, 1, 1, 0});
 
 // An hour's record that changes with the hour, as a plant's would.
 RecordContent Record(HourNumber hour) {

@@ -14,6 +14,7 @@ PACKAGES=(
     libmodbus-dev libpugixml-dev libzip-dev libsqlite3-dev
     libgtest-dev libgmock-dev googletest
     python3 python3-openpyxl mbpoll
+    libxcb1-dev xvfb xauth xdotool # input from a real X server in the tests
     fonts-dejavu-core desktop-file-utils
     qt6-charts-dev libqt6opengl6-dev # the charts package misses its OpenGL dependency
 )

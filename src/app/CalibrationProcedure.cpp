@@ -6,7 +6,6 @@
 #include "dialogs/TForm_Dialog.h"
 #include "dialogs/TForm_KodiCalibr.h"
 #include "dialogs/TForm_Sel.h"
-#include "driver/SerialPortError.h"
 #include "gui/BlockingOperation.h"
 #include "gui/Prompt.h"
 #include "gui/WindowPlacement.h"
@@ -42,6 +41,13 @@ private:
 };
 
 } // namespace
+
+CalibrationProcedure::CalibrationProcedure(TForm_Main& main) : main_(main) {
+    // The commands that start a procedure are off while a job holds the line.
+    if (!main_.Session().Busy()) {
+        hold_.emplace(main_.Session(), service::LineJob::Calibration);
+    }
+}
 
 void CalibrationProcedure::Temperature() {
     main_.PostProgress(progress::TermCalibrationStart, 0);
@@ -162,11 +168,7 @@ std::optional<double> CalibrationProcedure::Measure(int point, int channel,
 void CalibrationProcedure::Write() {
     const gui::BlockingOperation busy;
     bool ok = false;
-    try {
-        ok = main_.Model().WriteCalibration();
-    } catch (const driver::SerialPortError& error) {
-        main_.ReportPortError(error);
-    }
+    main_.Session().Exchange([&] { ok = main_.Model().WriteCalibration(); });
     main_.PostProgress(progress::WriteCalibrationDone, device::OutcomeParam(ok));
 }
 

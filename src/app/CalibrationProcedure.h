@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service/Session.h"
+
 #include <QString>
 
 #include <optional>
@@ -20,10 +22,11 @@ class TForm_Main;
 // then the monitor's samples, averaged. The two means, made integers, are
 // stored in the model and written to the controller. A cancel anywhere ends
 // the procedure without changing the model or the controller; a failed write
-// keeps the new values in the model.
+// keeps the new values in the model. The procedure holds the session's line
+// from its start to its end.
 class CalibrationProcedure {
 public:
-    explicit CalibrationProcedure(TForm_Main& main) : main_(main) {}
+    explicit CalibrationProcedure(TForm_Main& main);
 
     // Calibr_TermExecute: type, -20 °C, 120 °C.
     void Temperature();
@@ -45,6 +48,7 @@ private:
     void Write();
 
     TForm_Main& main_;
+    std::optional<service::LineHold> hold_;
 };
 
 } // namespace kt41::app

@@ -12,6 +12,7 @@
 #include "dialogs/TNew_DeviceForm.h"
 #include "driver/Kt41Driver.h"
 #include "gui/GeneralError.h"
+#include "service/HistoryStore.h"
 #include "service/Session.h"
 
 namespace kt41::app {
@@ -29,7 +30,10 @@ Window* Create(Args&&... args) {
 } // namespace
 
 ProgramWindows::ProgramWindows(Options options)
-    : driver_(std::move(options.Driver)), session_(std::make_unique<service::Session>(*driver_)) {
+    : driver_(std::move(options.Driver)),
+      history_(std::make_unique<service::HistoryStore>(std::move(options.HistoryLocation))),
+      session_(std::make_unique<service::Session>(*driver_)) {
+    session_->UseHistory(history_.get());
     // The start-up list. Each window takes its place here, in this order, when
     // it is built; the main window's FormCreate runs before the settings
     // dialog exists, and the settings dialog's FormCreate gives the port its name.
@@ -42,7 +46,7 @@ ProgramWindows::ProgramWindows(Options options)
     main.Form_Schedule_Tnorm = Create<dialogs::TForm_Schedule_Tnorm>(main.Model(), &main);
     main.Form_Calendar_Pump = Create<dialogs::TForm_Calendar_Pump>(main.Model(), &main);
     main.Form_Calendar_Tlow = Create<dialogs::TForm_Calendar_Tlow>(main.Model(), &main);
-    main.Form_Data_Time = Create<dialogs::TForm_Data_Time>(main.Model(), &main);
+    main.Form_Data_Time = Create<dialogs::TForm_Data_Time>(*session_, &main);
     main.New_DeviceForm = Create<dialogs::TNew_DeviceForm>(&main);
     main.Form_SelPattern = Create<dialogs::TForm_SelPattern>(&main);
     main.Form_Sel = Create<dialogs::TForm_Sel>(&main);

@@ -10,7 +10,7 @@
 #include "gui/Prompt.h"
 #include "gui/RegistryTree.h"
 #include "gui/Settings.h"
-#include "history/StorePath.h"
+#include "service/HistoryStore.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -291,7 +291,7 @@ void TForm_Config::Load() {
     settings_.StoreArchive = settings->value(gui::key::StoreArchive, 1).toInt() != 0;
     CheckBox_StoreArchive->setChecked(settings_.StoreArchive);
     Edit_StorePath->setText(QDir::toNativeSeparators(
-        QString::fromStdString(files::Utf8FromPath(history::DefaultStorePath()))));
+        QString::fromStdString(files::Utf8FromPath(service::DefaultHistoryFile()))));
     Edit_StorePath->setToolTip(Edit_StorePath->text()); // all of a long path
     Edit_StorePath->setCursorPosition(0);
     const int speed = ComboBox_Speed->findText(settings->value(gui::key::BaudRate).toString());

@@ -92,6 +92,9 @@ TForm_Main::TForm_Main(service::Session& session, QStringList commandLine, QWidg
 }
 
 TForm_Main::~TForm_Main() {
+    // A page that ends a job as it goes frees the line: the session must not
+    // tell a window that is going.
+    session_.AttachObserver(nullptr);
     // The dialogs and pages use the model and the port: they go before the
     // session that holds both.
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -195,9 +198,9 @@ QWidget* TForm_Main::PageAt(int index) const {
 }
 
 void TForm_Main::FormCreate() {
-    // The model, with its defaults, and the driver get this window as the
-    // receiver of their notifications, with the port object.
-    session_.AttachWindow(this);
+    // The session passes the model's notifications on to this window, once it
+    // has noted them.
+    session_.AttachObserver(this);
 
     // Column widths live in sections of the settings key; the user gets the
     // machine-wide defaults of a section when he has none yet, before any page

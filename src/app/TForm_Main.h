@@ -2,7 +2,6 @@
 
 #include "device/TKT41.h"
 #include "driver/ComPort.h"
-#include "driver/ProgressSink.h"
 #include "gui/RunTimeSettings.h"
 #include "pages/MainWindowPage.h"
 #include "pages/PageHost.h"
@@ -71,8 +70,9 @@ class TForm_Config;
 // composition root (ProgramWindows) and shows its state in one place
 // (ShowSessionState); its commands are session calls with the questions and
 // log lines of the window around them. It is the receiver of every progress
-// notification. Its pages reach it as their PageHost only.
-class TForm_Main : public QMainWindow, public driver::ProgressSink, public pages::PageHost {
+// notification, through the session, which notes each one first. Its pages
+// reach it as their PageHost only.
+class TForm_Main : public QMainWindow, public service::SessionObserver, public pages::PageHost {
     Q_OBJECT
 public:
     // Tab indexes of PageControl1.
@@ -97,6 +97,7 @@ public:
     // The session, its model and port, and the run-time settings every page
     // and dialog uses.
     service::Session& Session() override { return session_; }
+    service::HistoryStore& History() override { return *session_.History(); }
     device::TKT41& Model() override { return session_.Model(); }
     driver::ComPort& ComPort1;
     gui::RunTimeSettings Settings;
@@ -164,10 +165,14 @@ public:
     // controller's exchanges go unanswered.
     void ShowSessionState();
 
-    // driver::ProgressSink: the model's notifications and message boxes.
+    // service::SessionObserver: every progress code after the session noted
+    // it, the model's message boxes, the session's new state, and a line
+    // that failed under an exchange the session ran for a page.
     void Progress(int code, std::uint32_t lParam) override;
     void ShowMessage(const std::string& caption, const std::string& text,
                      driver::MessageIcon icon) override;
+    void SessionStateChanged() override { ShowSessionState(); }
+    void PortFailed(const driver::SerialPortError& error) override { ReportPortError(error); }
 
     // --- form handlers ----------------------------------------------------------
     void FormCreate();
@@ -233,7 +238,7 @@ public:
     void Calibr_TermExecute();
     void Calibr_PressExecute();
     // The calibration commands are available exactly while the "Калибровка"
-    // menu is shown and no page uses the line.
+    // menu is shown and nothing uses the line (service::LineUseOf).
     void Calibr_TermUpdate();
     void Calibr_PressUpdate();
     // Ends the connection: the pages stop what they run on the line (the

@@ -3,6 +3,7 @@
 #include "TForm_Main.h"
 #include "catalogue/CalibrationTexts.h"
 #include "service/Calibration.h"
+#include "service/LineUse.h"
 
 #include <QAction>
 #include <QMenu>
@@ -32,19 +33,25 @@ void ShowCalibrationCommand(QAction& action, bool menuShown, const QString& bloc
 } // namespace
 
 // Why the calibration commands are not available now: the page that uses the
-// line; empty when they are, or when the menu is hidden.
+// line, or whose job holds it; empty when they are, or when the menu is hidden.
 QString TForm_Main::CalibrationBlockedBy() const {
     if (!Menu_Calibr->menuAction()->isVisible()) {
         return {};
     }
-    for (int index = 0; index < kPageCount; ++index) {
-        if (pages_[std::size_t(index)] != nullptr && pages_[std::size_t(index)]->UsesLine()) {
-            return QString::fromStdString(catalogue::CalibrationBlockedText(
-                PageControl1->tabText(index).toStdString(),
-                PageControl1->tabText(kPageDevice).toStdString()));
-        }
+    const int current = PageControl1->isVisible() ? PageControl1->currentIndex() : -1;
+    const service::LinePage page = current == kPageCurrent   ? service::LinePage::Readings
+                                   : current == kPageManual  ? service::LinePage::Manual
+                                   : current == kPageArchive ? service::LinePage::Archive
+                                                             : service::LinePage::Other;
+    const service::LineUse use = service::LineUseOf(session_.State(), page);
+    if (use.Free()) {
+        return {};
     }
-    return {};
+    // A job names the page it runs on (the archive's read), or the page open.
+    const int busyPage = use.Job == service::LineJob::Archive ? int(kPageArchive) : current;
+    return QString::fromStdString(catalogue::CalibrationBlockedText(
+        PageControl1->tabText(std::max(busyPage, 0)).toStdString(),
+        PageControl1->tabText(kPageDevice).toStdString()));
 }
 
 void TForm_Main::Calibr_TermUpdate() {

@@ -115,13 +115,8 @@ bool TForm_Main::EstablishConnection() {
 
 void TForm_Main::CloseConnection() {
     if (session_.Connected()) {
-        // The archive read and the page timers end, and an exchange they have
-        // under way finishes, before the port closes under them.
-        ForEachPage([](pages::MainWindowPage& page) {
-            if (page.UsesLine()) {
-                page.StopUsingLine();
-            }
-        });
+        // The archive read and the page timers end before the port closes.
+        ForEachPage([](pages::MainWindowPage& page) { page.StopUsingLine(); });
         LogContoursLeftInManualMode();
         session_.Disconnect();
         LogMessage("Сеанс связи завершен.");

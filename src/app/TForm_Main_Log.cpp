@@ -118,6 +118,8 @@ void TForm_Main::ShowSessionState() {
     FileSaveAs1->setEnabled(commands.SaveFile);
     Compare_Device->setEnabled(commands.CompareWithController);
     Scan_Line->setEnabled(commands.Scan); // the scan needs the line to itself
+    Calibr_TermUpdate();
+    Calibr_PressUpdate();
     ShowConnectAction(commands.Disconnects);
     const service::LineStatus& line = session_.Line();
     StatusPanel2->setText(gui::ToQString(line.Text()));
@@ -128,7 +130,8 @@ void TForm_Main::ShowSessionState() {
 }
 
 void TForm_Main::PostProgress(int code, std::uint32_t lParam) {
-    Progress(code, lParam);
+    // A page's code reaches the window as the model's do: through the session.
+    session_.Progress(code, lParam);
 }
 
 void TForm_Main::Progress(int code, std::uint32_t lParam) {
@@ -137,9 +140,6 @@ void TForm_Main::Progress(int code, std::uint32_t lParam) {
 }
 
 void TForm_Main::HandleProgress(int code, std::uint32_t lParam) {
-    if (session_.NoteProgress(code, lParam)) {
-        ShowSessionState();
-    }
     const catalogue::ProgressReaction reaction = catalogue::DescribeProgress(code, lParam);
     const QString text = QString::fromStdString(reaction.Text);
     if (reaction.Logs) {

@@ -35,7 +35,7 @@ std::string StoredText(const std::string& location, int newHours) {
            " добавлено новых часов: " + std::to_string(newHours);
 }
 
-std::string LocalTimeText(history::UnixTime time) {
+std::string LocalTimeText(hours::UnixTime time) {
     const std::time_t t = std::time_t(time);
     std::tm local{};
     localtime_r(&t, &local);
@@ -45,24 +45,24 @@ std::string LocalTimeText(history::UnixTime time) {
     return text;
 }
 
-std::string HourText(history::HourNumber hour) {
-    const history::CivilHour civil = history::CivilHourOf(hour);
+std::string HourText(hours::HourNumber hour) {
+    const hours::CivilHour civil = hours::CivilHourOf(hour);
     char text[64];
     std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:00", civil.Day, civil.Month, civil.Year,
                   civil.Hour);
     return text;
 }
 
-std::string HourSpanText(const history::HourSpan& span) {
+std::string HourSpanText(const hours::HourSpan& span) {
     if (span.First == span.Last) {
         return HourText(span.First);
     }
     return HourText(span.First) + " - " + HourText(span.Last);
 }
 
-std::string NeverReadText(const std::vector<history::HourSpan>& neverRead) {
+std::string NeverReadText(const std::vector<hours::HourSpan>& neverRead) {
     std::int64_t hours = 0;
-    for (const history::HourSpan& span : neverRead) {
+    for (const hours::HourSpan& span : neverRead) {
         hours += span.Count();
     }
     return hours == 0 ? std::string() : "Не прочитано из прибора часов: " + std::to_string(hours);
@@ -86,7 +86,7 @@ std::string HistoryStatusText(const HistoryListingCounts& counts) {
     text += " " + NeverReadText(counts.NeverRead) + " (";
     const int named = std::min<int>(kListedGaps, int(counts.NeverRead.size()));
     for (int i = 0; i < named; ++i) {
-        const history::HourSpan& gap = counts.NeverRead[std::size_t(i)];
+        const hours::HourSpan& gap = counts.NeverRead[std::size_t(i)];
         text += i > 0 ? "; " : "";
         text += HourSpanText(gap);
     }
@@ -122,7 +122,7 @@ std::string DurationText(double seconds) {
     return minutes % 60 == 0 ? hours : hours + " " + std::to_string(minutes % 60) + " мин";
 }
 
-CatchUpQuestion CatchUpQuestionOf(int missingDays, history::HourNumber firstMissing,
+CatchUpQuestion CatchUpQuestionOf(int missingDays, hours::HourNumber firstMissing,
                                   double estimatedSeconds) {
     CatchUpQuestion question;
     question.Caption = "Дочитать с прибора";

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "history/HistoryRecords.h"
+#include "hours/Hours.h"
 
 #include <cstdint>
 #include <string>
@@ -27,14 +27,14 @@ std::string StoringStoppedText(const std::string& why);
 std::string StoredText(const std::string& location, int newHours);
 
 // A time of the computer's clock, local: "13.12.2026 10:25".
-std::string LocalTimeText(history::UnixTime time);
+std::string LocalTimeText(hours::UnixTime time);
 // An hour as "05.01.2026 07:00".
-std::string HourText(history::HourNumber hour);
+std::string HourText(hours::HourNumber hour);
 // A run of hours as "05.01.2026 07:00 - 05.01.2026 09:00" (one hour: its text).
-std::string HourSpanText(const history::HourSpan& span);
+std::string HourSpanText(const hours::HourSpan& span);
 // The hours never read, for a status line: "Не прочитано из прибора часов: N"
 // (empty when none).
-std::string NeverReadText(const std::vector<history::HourSpan>& neverRead);
+std::string NeverReadText(const std::vector<hours::HourSpan>& neverRead);
 
 // A picker entry: "№ 12345, адрес 1, 13.12.2026" (the serial number in five
 // digits, the last address, the date last seen).
@@ -46,7 +46,7 @@ std::string ControllerEntryText(std::uint32_t serial, int lastAddress, int year,
 struct HistoryListingCounts {
     int Records = 0;
     int NoRecord = 0;
-    std::vector<history::HourSpan> NeverRead;
+    std::vector<hours::HourSpan> NeverRead;
 };
 
 // The listing's status line: "Записей: 312. Нет записи в приборе: 5 ч.
@@ -72,7 +72,7 @@ struct CatchUpQuestion {
     std::string Caption;
     std::string Text;
 };
-CatchUpQuestion CatchUpQuestionOf(int missingDays, history::HourNumber firstMissing,
+CatchUpQuestion CatchUpQuestionOf(int missingDays, hours::HourNumber firstMissing,
                                   double estimatedSeconds);
 
 } // namespace kt41::catalogue

@@ -2,11 +2,8 @@
 
 #include "ArchiveWorkbookOutput.h"
 #include "catalogue/Catalogue.h"
-#include "device/TKT41.h"
 #include "files/ReplaceFile.h"
 #include "files/Utf8Path.h"
-#include "service/ArchiveReader.h"
-#include "service/StoredArchiveRead.h"
 #include "service/StoredListing.h"
 #include "spreadsheet/WorkbookError.h"
 
@@ -94,65 +91,50 @@ std::string PartialFileName(const std::string& path) {
     return path.substr(0, dot) + std::string(kPartialMark) + path.substr(dot);
 }
 
-ArchiveRead ReadArchiveRecords(device::TKT41& model,
-                               const std::vector<service::ArchiveWindow>& windows,
-                               const Arguments& a, const ArchiveOutput& io,
-                               service::StoredArchiveRead* stored) {
-    const catalogue::AnalogTypes types = model.GetAnalogInputTypes();
+ArchiveRead RunArchiveJob(service::ArchiveJob& job, const Arguments& a, const ArchiveOutput& io) {
     const bool toFile = !a.File.empty();
     // Tab-separated lines keep a record on one line; the files keep the breaks.
     const std::string lineBreak = toFile ? "\r\n" : " ";
 
-    std::vector<service::ArchiveReader> readers;
-    int hours = 0;
-    for (const service::ArchiveWindow& window : windows) {
-        readers.emplace_back(model, window.From, window.To, io.Now);
-        hours += readers.back().HourCount() + 1;
-    }
     ArchiveRead read;
-    read.Types = types;
     // Each window's records, newest first; the windows in the order read.
     std::vector<ArchiveRead> byWindow;
-    int asked = 0;
-    for (service::ArchiveReader& reader : readers) {
-        ArchiveRead& part = byWindow.emplace_back();
-        read.End = reader.ReadAll([&](const service::ArchiveStep& step) {
-            // Stored before it is listed: every hour listed is in the history.
-            if (stored != nullptr) {
-                stored->Store(step);
-                if (const auto fault = stored->TakeFault()) {
-                    io.Err << (io.ProgressLine ? "\n" : "") << "kt41ctl: " << *fault << '\n';
-                }
-            }
-            ++asked;
-            if (step.Found) {
-                part.Records.push_back(step.Record);
-                part.Rows.push_back(
-                    catalogue::ArchiveRecordTexts(step.Record, types, ".", lineBreak));
-                if (!toFile) {
-                    io.Out << ArchiveRowLine(part.Rows.back()) << '\n' << std::flush;
-                }
-            }
-            if (io.ProgressLine) {
-                io.Err << "\rЧтение архива: " << asked << " из " << hours
-                       << ", записей: " << read.Rows.size() + part.Rows.size() << std::flush;
-            }
-            // Ctrl+C stops the read between two hours.
-            if (io.Interrupt && io.Interrupt()) {
-                reader.Cancel();
-            }
-        });
-        read.PortError = reader.PortError();
-        // Counted for the progress line; gathered newest first below.
-        read.Rows.insert(read.Rows.end(), part.Rows.begin(), part.Rows.end());
-        if (read.End != service::ArchiveEnd::Complete) {
+    std::size_t rows = 0;
+    while (!job.Done()) {
+        if (io.Interrupt && io.Interrupt()) {
+            job.Cancel(); // Ctrl+C stops the job between two steps
             break;
         }
+        const std::optional<service::ArchiveStep> step = job.Step();
+        if (!step) {
+            continue;
+        }
+        if (byWindow.size() <= std::size_t(step->Window)) {
+            byWindow.resize(std::size_t(step->Window) + 1);
+        }
+        if (step->Found) {
+            ArchiveRead& part = byWindow[std::size_t(step->Window)];
+            part.Records.push_back(step->Record);
+            part.Rows.push_back(
+                catalogue::ArchiveRecordTexts(step->Record, step->Types, ".", lineBreak));
+            read.Types = step->Types;
+            ++rows;
+            if (!toFile) {
+                io.Out << ArchiveRowLine(part.Rows.back()) << '\n' << std::flush;
+            }
+        }
+        if (io.ProgressLine) {
+            io.Err << "\rЧтение архива: " << job.ReadsDone() << " из " << job.TotalReads()
+                   << ", записей: " << rows << std::flush;
+        }
     }
-    if (io.ProgressLine) {
+    if (io.ProgressLine && job.ReadsDone() > 0) {
         io.Err << '\n';
     }
-    read.Rows.clear();
+    read.Outcome = job.Finish();
+    if (read.Outcome.ControllerTypes) {
+        read.Types = *read.Outcome.ControllerTypes;
+    }
     for (auto part = byWindow.rbegin(); part != byWindow.rend(); ++part) {
         read.Records.insert(read.Records.end(), part->Records.begin(), part->Records.end());
         read.Rows.insert(read.Rows.end(), part->Rows.begin(), part->Rows.end());

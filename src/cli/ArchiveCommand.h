@@ -2,10 +2,7 @@
 
 #include "Arguments.h"
 #include "catalogue/ArchiveTexts.h"
-#include "driver/OleDateTime.h"
-#include "driver/SerialPortError.h"
-#include "service/ArchiveReader.h"
-#include "service/CatchUpPlan.h"
+#include "service/ArchiveJob.h"
 
 #include <array>
 #include <functional>
@@ -14,12 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace kt41::device {
-class TKT41;
-}
-
 namespace kt41::service {
-class StoredArchiveRead;
 struct StoredListing;
 } // namespace kt41::service
 
@@ -32,7 +24,6 @@ using ArchiveRow = std::array<std::string, catalogue::kArchiveColumnCount - 1>;
 struct ArchiveOutput {
     std::ostream& Out;
     std::ostream& Err;
-    driver::CivilDateTime Now;       // the local time; an end date of today ends now
     bool ProgressLine = false;       // a progress line on Err (Err is a terminal)
     std::function<bool()> Interrupt; // true once the user asked to stop (Ctrl+C)
 };
@@ -45,26 +36,19 @@ struct ArchiveRead {
     // columns and the controller's serial number (five digits; a workbook's).
     device::AnalogTypes Types{};
     std::string SerialNumber;
-    // How the read of the hours ended; Cancelled is Ctrl+C.
-    service::ArchiveEnd End = service::ArchiveEnd::Complete;
-    std::optional<driver::SerialPortError> PortError; // when the line failed
+    // How the job went; End Cancelled is Ctrl+C.
+    service::ArchiveJobOutcome Outcome;
 };
 
-// Reads the hourly archive of the windows (each an eight-day range at most, in
-// the order given) over the connected model, whose input settings are read
-// (they choose the unit of the 4-20 mA columns), each window newest hour first,
-// one call per hour, until every window is done, a call fails, the line fails
-// or io.Interrupt says stop. With `stored`, each hour answered is stored in the
-// history before it is listed, and a failure of the history is said once on
-// Err ("kt41ctl: ..."). Without a.File each record is printed on Out as it
-// comes: the texts of the page's grid from the date on, tab-separated, with a
-// point as the decimal separator and the notes on one line ("Авария: ...;
-// Событие: ...;"). With a.File the notes keep their line breaks (CR LF) for
-// the file. The records come back newest first over all the windows.
-ArchiveRead ReadArchiveRecords(device::TKT41& model,
-                               const std::vector<service::ArchiveWindow>& windows,
-                               const Arguments& a, const ArchiveOutput& io,
-                               service::StoredArchiveRead* stored = nullptr);
+// Runs the archive job to its end: one step after the other until every hour
+// is read, a call or the line fails, or io.Interrupt says stop (Ctrl+C, also
+// before the hours). Without a.File each record is printed on Out as it comes:
+// the texts of the page's grid from the date on, tab-separated, with a point
+// as the decimal separator and the notes on one line ("Авария: ...; Событие:
+// ...;"). With a.File the notes keep their line breaks (CR LF) for the file.
+// The records come back newest first over all the windows, each row in the
+// input types the job decoded it with.
+ArchiveRead RunArchiveJob(service::ArchiveJob& job, const Arguments& a, const ArchiveOutput& io);
 
 // The records of the history's listing as a read gives them, each row in the
 // input types that scaled its record; toFile as a.File above.

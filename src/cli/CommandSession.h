@@ -2,7 +2,6 @@
 
 #include "Arguments.h"
 #include "catalogue/ProgressTexts.h"
-#include "driver/Kt41Driver.h"
 #include "service/Session.h"
 
 #include <ostream>
@@ -13,7 +12,7 @@ namespace kt41::cli {
 
 // The model's message boxes become lines on standard error; with --verbose the
 // progress codes become the log lines the main window would write.
-class StderrSink : public driver::ProgressSink {
+class StderrSink : public service::SessionObserver {
 public:
     StderrSink(std::ostream& err, bool verbose) : err_(err), verbose_(verbose) {}
 
@@ -74,7 +73,7 @@ public:
         : service::Session(driver), sink_(err, a.Verbose) {
         Port().PortName = a.Port;
         Port().BaudRate = a.Baud;
-        AttachWindow(&sink_);
+        AttachObserver(&sink_);
     }
 
     StderrSink& Sink() { return sink_; }

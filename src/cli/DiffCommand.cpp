@@ -5,7 +5,6 @@
 #include "CommandSession.h"
 #include "config_file/ConfigComparison.h"
 #include "config_file/ConfigFile.h"
-#include "driver/SerialPortError.h"
 
 #include <memory>
 

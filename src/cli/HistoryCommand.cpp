@@ -5,12 +5,11 @@
 #include "Kt41Ctl.h"
 #include "catalogue/ArchiveTexts.h"
 #include "catalogue/CurrentReadingTexts.h"
+#include "catalogue/HistoryTexts.h"
 #include "catalogue/ModelTexts.h"
 #include "files/Utf8Path.h"
-#include "history/ArchiveHistory.h"
-#include "history/StorePath.h"
 #include "service/ArchiveHours.h"
-#include "catalogue/HistoryTexts.h"
+#include "service/HistoryStore.h"
 #include "service/StoredListing.h"
 
 #include <algorithm>
@@ -21,7 +20,7 @@ namespace kt41::cli {
 namespace {
 
 // "<TAB>kind<TAB>from - to<TAB>hours" under a controller or after a listing.
-std::string SpanLine(const std::string& kind, const history::HourSpan& span) {
+std::string SpanLine(const std::string& kind, const hours::HourSpan& span) {
     return kind + '\t' + catalogue::HourSpanText(span) + '\t' + std::to_string(span.Count());
 }
 
@@ -30,16 +29,17 @@ std::string SpanLine(const std::string& kind, const history::HourSpan& span) {
 int Kt41Ctl::ShowHistory(const Arguments& a) {
     // Listing makes no file: a history not made yet has nothing to list.
     const std::filesystem::path file =
-        a.StoreFile.empty() ? history::DefaultStorePath() : files::PathFromUtf8(a.StoreFile);
+        a.StoreFile.empty() ? service::DefaultHistoryFile() : files::PathFromUtf8(a.StoreFile);
     std::error_code ignored;
     if (!std::filesystem::exists(file, ignored)) {
         return Fail("журнала архива " + catalogue::QuotedLocation(files::Utf8FromPath(file)) +
                     " нет: архив в него ещё не читали");
     }
-    const std::unique_ptr<history::ArchiveHistory> history = OpenStore(a, false);
-    if (!history) {
+    const std::unique_ptr<service::HistoryStore> store = OpenStore(a, false);
+    if (!store) {
         return kExitFailure;
     }
+    history::ArchiveHistory* const history = store->Open();
 
     if (a.Listing == HistoryListing::Controllers) {
         for (const history::ControllerSummary& c : history->Controllers()) {
@@ -48,11 +48,11 @@ int Kt41Ctl::ShowHistory(const Arguments& a) {
                  << catalogue::FirmwareVersionText(id.Version) << '\t' << id.Address << '\t'
                  << id.Port << '\t' << catalogue::LocalTimeText(c.LastSeen) << '\n';
             const history::Coverage coverage = history->CoverageOf(id.Serial);
-            std::vector<std::pair<history::HourSpan, bool>> spans; // true: covered
-            for (const history::HourSpan& span : coverage.Covered) {
+            std::vector<std::pair<hours::HourSpan, bool>> spans; // true: covered
+            for (const hours::HourSpan& span : coverage.Covered) {
                 spans.emplace_back(span, true);
             }
-            for (const history::HourSpan& span : coverage.Holes) {
+            for (const hours::HourSpan& span : coverage.Holes) {
                 spans.emplace_back(span, false);
             }
             std::sort(spans.begin(), spans.end(),
@@ -93,7 +93,7 @@ int Kt41Ctl::ShowHistory(const Arguments& a) {
                     " нет прибора № " + catalogue::SerialNumberText(serial));
     }
     const driver::CivilDateTime now = Now ? Now() : catalogue::LocalTimeNow();
-    const history::HourSpan range = service::HoursOfDays(a.From, a.To, now);
+    const hours::HourSpan range = service::HoursOfDays(a.From, a.To, now);
     const service::StoredListing listing = service::ListStoredRecords(*history, serial, range);
     const ArchiveRead read =
         ArchiveReadOf(listing, catalogue::SerialNumberText(serial), !a.File.empty());
@@ -114,7 +114,7 @@ int Kt41Ctl::ShowHistory(const Arguments& a) {
         }
     }
     // Then the hours never read, oldest first.
-    for (const history::HourSpan& span : listing.NeverRead) {
+    for (const hours::HourSpan& span : listing.NeverRead) {
         out_ << SpanLine("Пропуск", span) << '\n';
     }
     if (read.Rows.empty()) {

@@ -11,19 +11,16 @@
 #include "catalogue/ArchiveTexts.h"
 #include "catalogue/ConnectionTexts.h"
 #include "catalogue/CurrentReadingTexts.h"
+#include "catalogue/HistoryTexts.h"
 #include "catalogue/LineFaultTexts.h"
 #include "catalogue/ModelTexts.h"
 #include "catalogue/ProgressTexts.h"
 #include "config_file/ConfigFile.h"
 #include "device/TKT41.h"
-#include "driver/ComPort.h"
-#include "driver/SerialPortError.h"
 #include "files/Utf8Path.h"
-#include "history/HistoryError.h"
 #include "service/ArchiveHours.h"
-#include "catalogue/HistoryTexts.h"
-#include "service/OpenArchiveHistory.h"
-#include "service/StoredArchiveRead.h"
+#include "service/ArchiveJob.h"
+#include "service/HistoryStore.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -173,7 +170,7 @@ int Kt41Ctl::ReadToFile(const Arguments& a) {
     }
     // Ctrl+C from here on ends the read without a file.
     const InterruptFlag interrupt;
-    const bool read = session.Model().ReadConfiguration();
+    const bool read = session.ReadConfiguration();
     if (interrupt.Raised()) {
         Fail("чтение прервано (Ctrl+C), файл " + Quoted(a.File) + " не записан");
         return kExitInterrupted;
@@ -333,93 +330,109 @@ std::string Kt41Ctl::ArchiveTemplate(const Arguments& a) const {
         DefaultArchiveTemplate(ProgramFile(), UserDocumentsFolder(home, config)));
 }
 
+namespace {
+
+// What a stored read says on the way, as kt41ctl's warning lines.
+class ArchiveJobLines : public service::ArchiveJobObserver {
+public:
+    ArchiveJobLines(std::ostream& err, std::function<std::string()> exchangeFailure)
+        : err_(err), exchangeFailure_(std::move(exchangeFailure)) {}
+
+    void StoringBegun(const std::string& location) override {
+        err_ << "kt41ctl: " << catalogue::StoringText(location) << '\n';
+    }
+    void NotStored(const std::string& why) override {
+        const std::string fault = exchangeFailure_();
+        err_ << "kt41ctl: "
+             << catalogue::StoringSkippedText(why + (fault.empty() ? "" : ": " + fault)) << '\n';
+    }
+    void HistoryFailed(const std::string& text) override { err_ << "kt41ctl: " << text << '\n'; }
+
+private:
+    std::ostream& err_;
+    std::function<std::string()> exchangeFailure_;
+};
+
+} // namespace
+
 int Kt41Ctl::ReadArchive(const Arguments& a) {
     // The history first: a file named with --store that cannot be used ends
     // the command before the line is touched; the user's own file failing
     // only leaves the read unstored.
-    std::unique_ptr<history::ArchiveHistory> history;
+    std::unique_ptr<service::HistoryStore> store;
     if (a.Store) {
         const bool required = a.SinceLast || !a.StoreFile.empty();
-        history = OpenStore(a, !required);
-        if (!history && required) {
+        store = OpenStore(a, !required);
+        if (!store && required) {
             return kExitFailure;
         }
     }
+    history::ArchiveHistory* const history = store ? store->Open() : nullptr;
     CommandSession session(driver_, a, err_);
     if (!session.Connect(a.Address)) {
         return FailNoAnswer(a);
     }
     const driver::CivilDateTime now = Now ? Now() : LocalTimeNow();
-    // A stored read begins with the controller's identity: its records are
-    // filed under its serial number.
-    std::optional<service::StoredArchiveRead> stored;
-    std::vector<service::ArchiveWindow> windows{{a.From, a.To}};
-    if (history) {
-        const std::optional<device::TParamDevice> identity = session.ReadControllerIdentity();
-        if (a.SinceLast) {
-            if (!identity) {
-                return FailExchange("не удалось прочитать серийный номер прибора");
-            }
-            const service::CatchUpPlan plan(history->NewestRecordHour(identity->SerialNumber), now,
-                                            a.MaxDays);
-            const std::string serial = catalogue::SerialNumberText(identity->SerialNumber);
+    const bool workbook = IsWorkbookName(a.File);
+
+    service::ArchiveJobRequest request;
+    request.Windows = {{a.From, a.To}};
+    request.Now = now;
+    request.History = history;
+    // A workbook carries the controller's serial number; the input settings
+    // decide the unit of each 4-20 mA column.
+    request.ReadIdentity = workbook;
+    request.ReadInputTypes = true;
+    std::optional<int> planned; // the status when --since-last reads nothing
+    if (a.SinceLast) {
+        request.Windows.clear();
+        request.Plan =
+            [&](history::SerialNumber serial,
+                std::optional<hours::HourNumber> newest) -> std::optional<service::CatchUpPlan> {
+            const service::CatchUpPlan plan(newest, now, a.MaxDays);
+            const std::string number = catalogue::SerialNumberText(serial);
             if (plan.NeedsLimit()) {
                 Fail("в журнале " + Quoted(history->Location()) + " нет записей прибора № " +
-                     serial + ": задайте, сколько последних дней прочитать (--max-days)");
-                return kExitUsage;
+                     number + ": задайте, сколько последних дней прочитать (--max-days)");
+                planned = kExitUsage;
+                return std::nullopt;
             }
             if (plan.UpToDate()) {
                 err_ << "kt41ctl: в журнале " << Quoted(history->Location())
-                     << " есть всё до текущего часа, прибор № " << serial << '\n';
-                return kExitOk;
+                     << " есть всё до текущего часа, прибор № " << number << '\n';
+                planned = kExitOk;
             }
-            windows = plan.Windows();
-        }
-        stored.emplace(*history);
-        const history::HourSpan requested{
-            service::FirstHourOf(windows.front().From),
-            service::RequestedHours(windows.back().From, windows.back().To, now).Last};
-        switch (stored->Begin(identity, a.Port, a.Address, requested)) {
-        case service::StoredArchiveRead::Start::Storing:
-            err_ << "kt41ctl: " << catalogue::StoringText(stored->Location()) << '\n';
-            break;
-        case service::StoredArchiveRead::Start::IdentityNotRead: {
-            const std::string why = ExchangeFailure();
-            err_ << "kt41ctl: "
-                 << catalogue::StoringSkippedText(catalogue::IdentityNotReadText() +
-                                                (why.empty() ? "" : ": " + why))
-                 << '\n';
-            stored.reset();
-            break;
-        }
-        case service::StoredArchiveRead::Start::StoreFailed:
-            err_ << "kt41ctl: " << stored->TakeFault().value_or("") << '\n';
-            stored.reset();
-            break;
-        }
-    }
-    // The input settings decide the unit of each 4-20 mA column.
-    if (!session.Model().ReadInputs()) {
-        return EndStoredRead(stored, service::ArchiveEnd::Failed,
-                             FailExchange("не удалось прочитать настройку входов"));
-    }
-    // A workbook carries the controller's serial number.
-    const bool workbook = IsWorkbookName(a.File);
-    if (workbook && !session.Model().ReadDeviceParams()) {
-        return EndStoredRead(stored, service::ArchiveEnd::Failed,
-                             FailExchange("не удалось прочитать параметры прибора"));
+            return plan;
+        };
     }
     const InterruptFlag interrupt;
-    const ArchiveOutput io{out_, err_, now, ErrIsTerminal,
-                           [&interrupt] { return interrupt.Raised(); }};
-    ArchiveRead read =
-        ReadArchiveRecords(session.Model(), windows, a, io, stored ? &*stored : nullptr);
-    read.SerialNumber = catalogue::GetSerialNumberText(session.Model());
+    ArchiveJobLines lines(err_, [this] { return ExchangeFailure(); });
+    service::ArchiveJob job(session, request, &lines);
+    const ArchiveOutput io{out_, err_, ErrIsTerminal, [&interrupt] { return interrupt.Raised(); }};
+    ArchiveRead read = RunArchiveJob(job, a, io);
+    const service::ArchiveJobOutcome& outcome = read.Outcome;
+    if (outcome.Identity) {
+        read.SerialNumber = catalogue::SerialNumberText(outcome.Identity->SerialNumber);
+    }
     const std::string count = std::to_string(read.Rows.size());
 
     // Why the read stopped early, first.
+    switch (outcome.Start) {
+    case service::ArchiveJobStart::Reading:
+        break;
+    case service::ArchiveJobStart::IdentityNotRead:
+        return FailExchange(a.SinceLast ? "не удалось прочитать серийный номер прибора"
+                                        : "не удалось прочитать параметры прибора");
+    case service::ArchiveJobStart::InputTypesNotRead:
+        return FailExchange("не удалось прочитать настройку входов");
+    case service::ArchiveJobStart::StoreRefused:
+        return kExitFailure; // the history said why
+    case service::ArchiveJobStart::Declined:
+    case service::ArchiveJobStart::UpToDate:
+        return planned.value_or(kExitFailure);
+    }
     int status = kExitOk;
-    switch (read.End) {
+    switch (outcome.End) {
     case service::ArchiveEnd::Complete:
         break;
     case service::ArchiveEnd::Cancelled:
@@ -433,15 +446,17 @@ int Kt41Ctl::ReadArchive(const Arguments& a) {
         break;
     }
     case service::ArchiveEnd::PortFailed:
-        status = PortFailure(*read.PortError);
+        status = PortFailure(*outcome.PortError);
         break;
     }
-    status = EndStoredRead(stored, read.End, status);
+    if (outcome.Stored) {
+        err_ << "kt41ctl: " << catalogue::StoredText(outcome.Location, outcome.NewHours) << '\n';
+    }
 
-    if (!a.File.empty() && (read.End == service::ArchiveEnd::Complete || !read.Rows.empty())) {
+    const bool complete = outcome.End == service::ArchiveEnd::Complete;
+    if (!a.File.empty() && (complete || !read.Rows.empty())) {
         // A read that stopped part-way never replaces a complete file: its
         // records go beside it, under a name that says they are partial.
-        const bool complete = read.End == service::ArchiveEnd::Complete;
         const std::string path = complete ? a.File : PartialFileName(a.File);
         const std::string templateFile = workbook ? ArchiveTemplate(a) : std::string();
         std::string why;
@@ -457,40 +472,24 @@ int Kt41Ctl::ReadArchive(const Arguments& a) {
     } else if (!a.File.empty()) {
         Fail("файл " + Quoted(a.File) + " не изменён: не прочитано ни одной записи");
     }
-    if (read.End == service::ArchiveEnd::Complete && read.Rows.empty()) {
+    if (complete && read.Rows.empty()) {
         err_ << catalogue::kNoArchiveRecordsText << '\n';
     }
     return status;
 }
 
-int Kt41Ctl::EndStoredRead(std::optional<service::StoredArchiveRead>& stored,
-                           service::ArchiveEnd end, int status) {
-    if (!stored) {
-        return status;
+std::unique_ptr<service::HistoryStore> Kt41Ctl::OpenStore(const Arguments& a, bool readGoesOn) {
+    auto store = std::make_unique<service::HistoryStore>(
+        a.StoreFile.empty() ? std::nullopt : std::optional(files::PathFromUtf8(a.StoreFile)));
+    if (store->Open() != nullptr) {
+        return store;
     }
-    stored->End(end);
-    if (const auto fault = stored->TakeFault()) {
-        err_ << "kt41ctl: " << *fault << '\n';
+    if (readGoesOn) {
+        err_ << "kt41ctl: " << catalogue::StoringSkippedText(store->Fault()) << '\n';
+    } else {
+        Fail(store->Fault());
     }
-    err_ << "kt41ctl: " << catalogue::StoredText(stored->Location(), stored->NewHours()) << '\n';
-    stored.reset();
-    return status;
-}
-
-std::unique_ptr<history::ArchiveHistory> Kt41Ctl::OpenStore(const Arguments& a, bool readGoesOn) {
-    try {
-        if (a.StoreFile.empty()) {
-            return service::OpenArchiveHistory();
-        }
-        return service::OpenArchiveHistory(files::PathFromUtf8(a.StoreFile));
-    } catch (const history::HistoryError& error) {
-        if (readGoesOn) {
-            err_ << "kt41ctl: " << catalogue::StoringSkippedText(error.what()) << '\n';
-        } else {
-            Fail(error.what());
-        }
-        return nullptr;
-    }
+    return nullptr;
 }
 
 } // namespace kt41::cli

@@ -1,10 +1,8 @@
 #pragma once
 
 #include "Arguments.h"
-#include "driver/ExchangeFault.h"
-#include "driver/Kt41Driver.h"
-#include "driver/OleDateTime.h"
-#include "driver/SerialPortError.h"
+#include "catalogue/LineFaultTexts.h"
+#include "service/Session.h"
 
 #include <chrono>
 #include <functional>
@@ -22,8 +20,7 @@ enum class TSpeedFollow;
 
 namespace kt41::service {
 struct BackupOutcome;
-class StoredArchiveRead;
-enum class ArchiveEnd;
+class HistoryStore;
 } // namespace kt41::service
 
 namespace kt41::history {
@@ -99,10 +96,7 @@ private:
     // The archive history of a.StoreFile, or the user's. Null when it cannot
     // be used, said on err: as "not stored" when the read goes on without it,
     // else as the command's error.
-    std::unique_ptr<history::ArchiveHistory> OpenStore(const Arguments& a, bool readGoesOn);
-    // Ends a stored read (if any) and says on err what it stored; returns status.
-    int EndStoredRead(std::optional<service::StoredArchiveRead>& stored, service::ArchiveEnd end,
-                      int status);
+    std::unique_ptr<service::HistoryStore> OpenStore(const Arguments& a, bool readGoesOn);
     // The controller on a.Address did not answer the connect.
     int FailNoAnswer(const Arguments& a);
     // The line could not be used: the cause, as the GUI logs it.

@@ -12,7 +12,7 @@
 namespace kt41::cli {
 
 int Kt41Ctl::ScanLine(const Arguments& a) {
-    const CommandSession session(driver_, a, err_);
+    CommandSession session(driver_, a, err_);
     service::TBusScan scan(session, a.First, a.Last, a.Bauds);
     // Ctrl+C stops the scan between two addresses, so that what was found is
     // still printed and the port closed.
@@ -36,7 +36,6 @@ int Kt41Ctl::ScanLine(const Arguments& a) {
         }
     };
     int lastPercent = -1;
-    // A SerialPortError (no such port, busy) leaves through Run's handler.
     for (;;) {
         const int address = scan.CurrentAddress();
         const std::uint32_t baud = scan.CurrentBaud();
@@ -55,6 +54,10 @@ int Kt41Ctl::ScanLine(const Arguments& a) {
         if (interrupt.Raised()) {
             scan.Cancel();
         }
+    }
+    if (scan.PortError()) {
+        err_ << (ErrIsTerminal ? "\n" : "");
+        return PortFailure(*scan.PortError()); // no such port, or it is busy
     }
     err_ << (ErrIsTerminal ? "\n" : "") << (scan.Cancelled() ? "Поиск прерван. " : "")
          << "Найдено приборов: " << scan.Found().size() << '\n';

@@ -2,7 +2,6 @@
 
 #include "catalogue/ClockTexts.h"
 #include "device/TKT41.h"
-#include "driver/SerialPortError.h"
 #include "gui/BlockingOperation.h"
 #include "gui/DialogFrame.h"
 #include "gui/GeneralError.h"
@@ -32,8 +31,8 @@ QLabel* Caption(const QString& text, QWidget* parent, double scale, bool bold) {
 
 } // namespace
 
-TForm_Data_Time::TForm_Data_Time(device::TKT41& model, QWidget* parent)
-    : QDialog(parent), model_(model) {
+TForm_Data_Time::TForm_Data_Time(service::Session& session, QWidget* parent)
+    : QDialog(parent), session_(session) {
     setObjectName("Form_Data_Time");
     setWindowTitle("Текущая дата и время");
     // A tool window's frame with the close button only.
@@ -100,6 +99,9 @@ void TForm_Data_Time::FormShow() {
     // The timer runs before the first read: events delivered at the end of a
     // read may close the window, and closing stops the timer.
     Countdown = kRefreshes;
+    if (!session_.Busy()) {
+        hold_.emplace(session_, service::LineJob::Clock);
+    }
     Timer1->start();
     ShowTime();
 }
@@ -121,11 +123,8 @@ void TForm_Data_Time::ShowTime() {
     const gui::BlockingOperation busy;
     double dateTime = 0.0;
     bool read = false;
-    try {
-        read = model_.ReadDateTime(dateTime);
-    } catch (const driver::SerialPortError&) {
-        read = false; // a line that fails is a clock that does not answer
-    }
+    // A line that fails is a clock that does not answer.
+    session_.QuietExchange([&] { read = session_.Model().ReadDateTime(dateTime); });
     const catalogue::TClockLines lines = catalogue::ClockLines(read, dateTime);
     Label_Time->setText(gui::ToQString(lines.Time));
     Label_Date->setText(gui::ToQString(lines.Date));
@@ -133,6 +132,7 @@ void TForm_Data_Time::ShowTime() {
 
 void TForm_Data_Time::done(int result) {
     Timer1->stop();
+    hold_.reset();
     QDialog::done(result);
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "service/Session.h"
+
 #include <QDialog>
+
+#include <optional>
 
 class QLabel;
 class QTimer;
-
-namespace kt41::device {
-class TKT41;
-}
 
 namespace kt41::dialogs {
 
@@ -17,14 +17,16 @@ namespace kt41::dialogs {
 // at start-up, shown centred on the main window.
 //
 // A read without an answer shows "--:--:--" and "Нет ответа от прибора"
-// instead of a date-time the controller never sent.
+// instead of a date-time the controller never sent. While it is shown it
+// holds the session's line, unless a job held it already (its reads then go
+// between the job's steps, as a poll's do).
 class TForm_Data_Time : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kRefreshes = 3;          // reads after the first one
     static constexpr int kRefreshInterval = 1000; // ms
 
-    TForm_Data_Time(device::TKT41& model, QWidget* parent);
+    TForm_Data_Time(service::Session& session, QWidget* parent);
 
     // Centres the window on its owner and shows it modally until it closes.
     int ShowModal();
@@ -50,7 +52,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    device::TKT41& model_;
+    service::Session& session_;
+    std::optional<service::LineHold> hold_;
 };
 
 } // namespace kt41::dialogs

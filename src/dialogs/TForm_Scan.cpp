@@ -4,8 +4,6 @@
 #include "catalogue/LineFaultTexts.h"
 #include "catalogue/ModelTexts.h"
 #include "device/Addresses.h"
-#include "driver/ComPort.h"
-#include "driver/SerialPortError.h"
 #include "gui/GridEditing.h"
 #include "gui/ParamGrid.h"
 #include "gui/Prompt.h"
@@ -139,7 +137,7 @@ void TForm_Scan::RunScan() {
     scanning_ = true;
     stopRequested_ = false;
     Button_Scan->setText(kStop);
-    try {
+    {
         service::TBusScan scan(session_, first, last, bauds);
         ProgressBar_Scan->setRange(0, std::max(1, scan.Total()));
         ProgressBar_Scan->setValue(0);
@@ -162,15 +160,17 @@ void TForm_Scan::RunScan() {
         }
         const auto unread = std::count_if(found_.begin(), found_.end(),
                                           [](const auto& f) { return !f.IdentityRead; });
-        Label_State->setText(
-            (scan.Cancelled() ? QString("Поиск остановлен. ") : QString()) +
-            QString("Найдено приборов: %1").arg(found_.size()) +
-            (unread > 0 ? QString(". Серийный номер не прочитан у приборов: %1").arg(unread)
-                        : QString()));
-    } catch (const driver::SerialPortError& error) {
-        gui::ShowErrorBox(this, gui::ToQString(catalogue::kPortBusyText));
-        Label_State->setText(
-            QString::fromStdString(catalogue::PortFaultText(error.Fault(), error.Port())));
+        if (const auto& error = scan.PortError()) {
+            gui::ShowErrorBox(this, gui::ToQString(catalogue::kPortBusyText));
+            Label_State->setText(
+                QString::fromStdString(catalogue::PortFaultText(error->Fault(), error->Port())));
+        } else {
+            Label_State->setText(
+                (scan.Cancelled() ? QString("Поиск остановлен. ") : QString()) +
+                QString("Найдено приборов: %1").arg(found_.size()) +
+                (unread > 0 ? QString(". Серийный номер не прочитан у приборов: %1").arg(unread)
+                            : QString()));
+        }
     }
     scanning_ = false;
     Button_Scan->setText(kStart);

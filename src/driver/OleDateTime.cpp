@@ -1,44 +1,44 @@
 #include "OleDateTime.h"
 
-#include <chrono>
+#include "hours/Calendar.h"
+
 #include <cmath>
 
 namespace kt41::driver {
 
 namespace {
 
-using namespace std::chrono;
+constexpr long long kSecondsPerDay = 86400;
 
-constexpr sys_days kEpoch = sys_days{year{1899} / December / 30};
+// Day 0 of the driver's dates, 30 December 1899, as a day of the calendar.
+std::int64_t EpochDay() {
+    static const std::int64_t epoch = hours::DayNumberOf({1899, 12, 30});
+    return epoch;
+}
 
 } // namespace
 
 double EncodeDateTime(const CivilDateTime& t) {
-    const sys_days day = sys_days{year{t.Year} / month{unsigned(t.Month)} / unsigned(t.Day)};
-    const double days = double((day - kEpoch).count());
+    const double days = double(hours::DayNumberOf({t.Year, t.Month, t.Day}) - EpochDay());
     const double seconds = t.Hour * 3600.0 + t.Minute * 60.0 + t.Second;
-    return days + seconds / 86400.0;
+    return days + seconds / double(kSecondsPerDay);
 }
 
 CivilDateTime DecodeDateTime(double value) {
     // Negative values count days backwards but keep a positive time of day.
-    long long totalSeconds = std::llround(value * 86400.0);
+    long long totalSeconds = std::llround(value * double(kSecondsPerDay));
     if (value < 0) {
         const double whole = std::trunc(value);
         const double frac = std::fabs(value - whole);
-        totalSeconds = (long long)whole * 86400 + std::llround(frac * 86400.0);
+        totalSeconds = (long long)whole * kSecondsPerDay + std::llround(frac * kSecondsPerDay);
     }
-    long long dayCount = totalSeconds / 86400;
-    long long secondOfDay = totalSeconds % 86400;
-    if (secondOfDay < 0) {
-        secondOfDay += 86400;
-        --dayCount;
-    }
-    const year_month_day ymd{kEpoch + days{dayCount}};
+    const long long dayCount = hours::FloorDiv(totalSeconds, kSecondsPerDay);
+    const long long secondOfDay = totalSeconds - dayCount * kSecondsPerDay;
+    const hours::CivilDate date = hours::CivilDateOf(EpochDay() + dayCount);
     CivilDateTime t;
-    t.Year = int(ymd.year());
-    t.Month = int(unsigned(ymd.month()));
-    t.Day = int(unsigned(ymd.day()));
+    t.Year = date.Year;
+    t.Month = date.Month;
+    t.Day = date.Day;
     t.Hour = int(secondOfDay / 3600);
     t.Minute = int(secondOfDay / 60 % 60);
     t.Second = int(secondOfDay % 60);
@@ -47,8 +47,9 @@ CivilDateTime DecodeDateTime(double value) {
 
 int DayOfWeekSundayFirst(double value) {
     const CivilDateTime t = DecodeDateTime(value);
-    const weekday wd{sys_days{year{t.Year} / month{unsigned(t.Month)} / unsigned(t.Day)}};
-    return int(wd.c_encoding()) + 1;
+    // 1 January 1970 was a Thursday (5 when Sunday is 1).
+    const std::int64_t day = hours::DayNumberOf({t.Year, t.Month, t.Day});
+    return int((day % 7 + 7 + 4) % 7) + 1;
 }
 
 std::optional<CivilDateTime> HourContaining(double when) {
@@ -58,10 +59,10 @@ std::optional<CivilDateTime> HourContaining(double when) {
     }
     double day = std::floor(when);
     // A tenth of a millisecond absorbs the rounding of whole hours in a double.
-    long long seconds = (long long)std::floor((when - day) * 86400.0 + 1e-4);
-    if (seconds >= 86400) {
+    long long seconds = (long long)std::floor((when - day) * double(kSecondsPerDay) + 1e-4);
+    if (seconds >= kSecondsPerDay) {
         day += 1.0;
-        seconds -= 86400;
+        seconds -= kSecondsPerDay;
     }
     CivilDateTime hour = DecodeDateTime(day);
     hour.Hour = int(seconds / 3600);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Hours.h"
+#include "hours/Hours.h"
 
 #include <array>
 #include <cstdint>
@@ -14,10 +14,15 @@
 
 namespace kt41::history {
 
+// The hours the history keeps by, and when the computer read them.
+using hours::CivilHour;
+using hours::GapsWithin;
+using hours::HourNumber;
+using hours::HourSpan;
+using hours::SpansOf;
+using hours::UnixTime;
+
 using SerialNumber = std::uint32_t;
-// Seconds since 1970-01-01 00:00 UTC, the computer's clock (when something
-// was read).
-using UnixTime = std::int64_t;
 // A read, numbered by the store; later reads have higher numbers.
 using ReadId = std::int64_t;
 

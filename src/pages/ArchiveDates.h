@@ -1,6 +1,5 @@
 #pragma once
 
-#include "driver/OleDateTime.h"
 #include "service/ArchiveReader.h"
 
 #include <QDate>

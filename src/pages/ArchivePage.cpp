@@ -10,18 +10,12 @@
 #include "gui/GridEditing.h"
 #include "gui/Labelled.h"
 #include "gui/ParamGrid.h"
-#include "gui/PendingWork.h"
 #include "gui/Prompt.h"
-#include "history/ArchiveHistory.h"
-#include "history/HistoryError.h"
 #include "service/ArchiveHours.h"
-#include "service/ArchiveReader.h"
-#include "service/OpenArchiveHistory.h"
+#include "service/HistoryStore.h"
 #include "service/Session.h"
-#include "service/StoredArchiveRead.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QGridLayout>
@@ -33,7 +27,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -197,11 +191,23 @@ ArchivePage::ArchivePage(PageHost& host, QWidget* parent) : QWidget(parent), hos
     page->addLayout(controls);
     page->addWidget(Label_ArxStatus);
     page->addLayout(GridLayout_Arx, 1);
+    Timer_ArchiveStep = new QTimer(this);
+    Timer_ArchiveStep->setObjectName("Timer_ArchiveStep");
+    Timer_ArchiveStep->setSingleShot(true);
+    Timer_ArchiveStep->setInterval(0);
+    connect(Timer_ArchiveStep, &QTimer::timeout, this, [this] { RunJobStep(); });
     TrendPlot_Arx = AttachArchivePlot(*this, host_);
     ApplyControls();
 }
 
-ArchivePage::~ArchivePage() = default;
+ArchivePage::~ArchivePage() {
+    // A read still running ends as stopped; nothing more is shown.
+    closing_ = true;
+    if (job_) {
+        job_->Cancel();
+        job_->Finish();
+    }
+}
 
 void ArchivePage::PrepareAtStart() {
     AdvColumnGrid_Arx->ResetRows();
@@ -216,40 +222,18 @@ void ArchivePage::PrepareAtStart() {
         AdvDateTimePickerArx_End->setDate(today);
     }
     AdvDateTimePickerArx_EndChange();
-    ReadingFlag = false;
     ApplyControls();
 }
 
 void ArchivePage::PrepareClose() {
     SavePageGridWidths(*AdvColumnGrid_Arx);
-    if (ReadingFlag) {
-        // The read ends after the record under way; nothing more is shown.
-        closing_ = true;
-        if (catchingUp_) {
-            Button_CatchUpClick();
-        } else {
-            AdvGlowButton_ReadArxClick();
-        }
-        QCoreApplication::processEvents();
-        QThread::msleep(50);
-        QCoreApplication::processEvents();
-    }
-}
-
-bool ArchivePage::UsesLine() const {
-    return ReadingFlag || isVisible();
+    // A read ends here, before the port closes; nothing more is shown.
+    closing_ = true;
+    StopJob();
 }
 
 void ArchivePage::StopUsingLine() {
-    if (!ReadingFlag) {
-        return;
-    }
-    if (catchingUp_) {
-        Button_CatchUpClick();
-    } else {
-        AdvGlowButton_ReadArxClick();
-    }
-    gui::LetPendingWorkRun();
+    StopJob();
 }
 
 void ArchivePage::ConnectionClosed() {
@@ -284,7 +268,7 @@ void ArchivePage::ApplyControls() {
     service::ArchivePageState state;
     state.Source = source_;
     state.Connected = host_.Session().Connected();
-    state.Reading = ReadingFlag;
+    state.Reading = Reading();
     state.HistoryHasData = ComboBox_ArxController->count() > 0;
     const service::ArchivePageControls c = service::ControlsOf(state);
     GroupBox_ArxSource->setEnabled(c.SourceEnabled);
@@ -314,16 +298,24 @@ void ArchivePage::ShowReading(bool reading) {
 }
 
 void ArchivePage::AdvGlowButton_ReadArxClick() {
-    if (!ReadingFlag) {
-        ReadingFlag = true;
-        AdvGlowButton_ExportExcel->hide();
-        ShowReading(true);
-        ReadArchive();
-    } else {
-        ReadingFlag = false;
-        ShowReading(false);
+    if (Reading()) {
+        StopJob();
+        return;
     }
-    host_.PostProgress(device::progress::Idle, 0);
+    host_.PostProgress(device::progress::ReadArchiveStart, 0);
+    AdvColumnGrid_Arx->ResetRows();
+    records_.clear();
+    listedSerial_.reset();
+    service::ArchiveJobRequest request;
+    request.Windows = {
+        {DateOf(AdvDateTimePickerArx_Start->date()), DateOf(AdvDateTimePickerArx_End->date())}};
+    request.Now = CivilOf(CurrentTime());
+    if (host_.CurrentSettings().StoreArchive) {
+        request.History = History();
+    }
+    types_ = host_.Model().GetAnalogInputTypes();
+    ShowAnalogHeadings();
+    StartJob(std::move(request), false);
 }
 
 void ArchivePage::AdvGlowButton_ExportExcelClick() {
@@ -358,127 +350,94 @@ void ArchivePage::ReportHistoryError(const std::string& text) {
 }
 
 history::ArchiveHistory* ArchivePage::History() {
-    if (!history_) {
-        try {
-            history_ = service::OpenArchiveHistory();
-        } catch (const history::HistoryError& error) {
-            ReportHistoryError(error.what());
-        }
+    service::HistoryStore& store = host_.History();
+    history::ArchiveHistory* history = store.Open();
+    if (history == nullptr) {
+        ReportHistoryError(store.Fault());
     }
-    return history_.get();
+    return history;
 }
 
-std::optional<history::SerialNumber> ArchivePage::BeginStoring(service::StoredArchiveRead& stored,
-                                                               history::HourSpan hours) {
-    // The identity read is the first exchange of a stored read; a line that
-    // fails there fails the read, as its first archive request would.
-    const service::StoredArchiveRead::Start start = stored.Begin(host_.Session(), hours);
-    if (start == service::StoredArchiveRead::Start::IdentityNotRead) {
-        host_.LogMessage(
-            ToQString(catalogue::StoringSkippedText(catalogue::IdentityNotReadText())));
-    } else if (start == service::StoredArchiveRead::Start::StoreFailed) {
-        if (auto fault = stored.TakeFault()) {
-            ReportHistoryError(*fault);
-        }
-    } else {
-        host_.LogMessage(ToQString(catalogue::StoringText(stored.Location())));
-        connectedSerial_ = stored.Serial();
-    }
-    return stored.Serial();
-}
+// --- the archive job -----------------------------------------------------------------
 
-std::optional<device::AnalogTypes> ArchivePage::ControllerInputTypes() {
-    std::unique_ptr<device::TKT41> controller = host_.Session().ModelOfItsOwn();
-    if (!controller->ReadInputs()) {
-        return std::nullopt;
-    }
-    return controller->GetAnalogInputTypes();
-}
-
-void ArchivePage::EndStoring(service::StoredArchiveRead& stored, service::ArchiveEnd end) {
-    const bool storing = stored.Storing();
-    stored.End(end);
-    if (auto fault = stored.TakeFault()) {
-        ReportHistoryError(*fault);
-    } else if (storing) {
-        host_.LogMessage(ToQString(catalogue::StoredText(stored.Location(), stored.NewHours())));
-    }
-}
-
-void ArchivePage::ReadArchive() {
-    host_.PostProgress(device::progress::ReadArchiveStart, 0);
-    AdvColumnGrid_Arx->ResetRows();
-    records_.clear();
-    listedSerial_.reset();
-    const service::ArchiveDate first = DateOf(AdvDateTimePickerArx_Start->date());
-    const service::ArchiveDate last = DateOf(AdvDateTimePickerArx_End->date());
-    const driver::CivilDateTime now = CivilOf(CurrentTime());
-    std::optional<service::StoredArchiveRead> stored;
-    std::optional<driver::SerialPortError> identityFault;
-    if (host_.CurrentSettings().StoreArchive) {
-        if (history::ArchiveHistory* history = History()) {
-            stored.emplace(*history);
-            try {
-                listedSerial_ =
-                    BeginStoring(*stored, service::RequestedHours(service::ArchiveReader(
-                                              host_.Model(), first, last, now)));
-                if (stored->Storing()) {
-                    if (const auto types = ControllerInputTypes()) {
-                        stored->UseControllerTypes(*types);
-                    }
-                }
-            } catch (const driver::SerialPortError& error) {
-                identityFault = error;
-            }
-        }
-    }
-    device::TKT41& model = host_.Model();
-    types_ = model.GetAnalogInputTypes();
-    ShowAnalogHeadings();
-
-    service::ArchiveReader reader(model, first, last, now);
-    if (identityFault) {
-        reader.Cancel();
-    }
-    AdvProgressBarArx->setRange(0, reader.HourCount());
-    AdvProgressBarArx->setValue(0);
-    AdvProgressBarArx->show();
-    // Events run after every record; the grid repaints at most every
-    // kRepaintInterval, since painting it costs more than listing a row.
-    QElapsedTimer sincePaint;
-    sincePaint.start();
+void ArchivePage::StartJob(service::ArchiveJobRequest request, bool catchUp) {
+    catchingUp_ = catchUp;
+    service::ArchiveJobObserver* observer = this;
+    job_ = std::make_unique<service::ArchiveJob>(host_.Session(), std::move(request), observer);
+    rangeShown_ = false;
+    AdvGlowButton_ExportExcel->hide();
+    AdvProgressBarArx->setRange(0, 0);
+    ShowReading(true);
+    // The grid repaints at most every kRepaintInterval while the job runs,
+    // since painting it costs more than listing a row.
     AdvColumnGrid_Arx->setUpdatesEnabled(false);
-    const service::ArchiveEnd end = reader.ReadAll([&](const service::ArchiveStep& step) {
-        // Stored before it is listed: a listed record is in the history
-        // whatever happens next.
-        if (stored) {
-            stored->Store(step);
+    lastPaint_ = QDateTime::currentMSecsSinceEpoch();
+    Timer_ArchiveStep->start();
+}
+
+void ArchivePage::RunJobStep() {
+    if (!job_) {
+        return;
+    }
+    const std::optional<service::ArchiveStep> step = job_->Step();
+    if (job_->ReadingHours() && !rangeShown_) {
+        rangeShown_ = true;
+        if (catchingUp_) {
+            host_.PostProgress(device::progress::ReadArchiveStart, 0);
         }
-        if (step.Found) {
-            AddRecordRow(step.Record, types_);
+        AdvProgressBarArx->setRange(0, std::max(0, job_->TotalReads() - 1));
+        AdvProgressBarArx->setValue(0);
+        AdvProgressBarArx->show();
+    }
+    if (step) {
+        if (step->Found && !catchingUp_) {
+            AddRecordRow(step->Record, types_);
         }
-        AdvProgressBarArx->setValue(step.Index);
-        // The window repaints and a cancel click arrives here, between two
-        // records, never inside a driver call.
-        const bool paint = sincePaint.elapsed() >= kRepaintInterval;
-        if (paint) {
-            AdvColumnGrid_Arx->setUpdatesEnabled(true);
-            sincePaint.restart();
-        }
-        QCoreApplication::processEvents();
-        if (paint) {
-            AdvColumnGrid_Arx->setUpdatesEnabled(false);
-        }
-        if (!ReadingFlag) {
-            reader.Cancel();
-        }
-    });
+        AdvProgressBarArx->setValue(job_->ReadsDone() - 1);
+    }
+    if (job_->Done()) {
+        FinishJob();
+        return;
+    }
+    // The window repaints and a cancel click arrives between two steps,
+    // never inside a driver call.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    AdvColumnGrid_Arx->setUpdatesEnabled(now - lastPaint_ >= kRepaintInterval);
+    if (AdvColumnGrid_Arx->updatesEnabled()) {
+        lastPaint_ = now;
+    }
+    Timer_ArchiveStep->start();
+}
+
+void ArchivePage::StopJob() {
+    if (job_) {
+        job_->Cancel();
+        FinishJob();
+    }
+}
+
+void ArchivePage::FinishJob() {
+    Timer_ArchiveStep->stop();
+    const service::ArchiveJobOutcome outcome = job_->Finish();
+    job_.reset();
     AdvColumnGrid_Arx->setUpdatesEnabled(true);
     AdvProgressBarArx->hide();
-    if (ReadingFlag) {
-        AdvGlowButton_ReadArxClick(); // the cancel branch: idle again
+    ShowReading(false);
+    const bool catchUp = std::exchange(catchingUp_, false);
+    if (catchUp) {
+        FinishCatchUp(outcome);
+    } else {
+        FinishRead(outcome);
     }
-    const bool failed = reader.Failed() || identityFault.has_value();
+    emit ReadEnded();
+}
+
+void ArchivePage::FinishRead(const service::ArchiveJobOutcome& outcome) {
+    if (outcome.Stored && outcome.Identity) {
+        listedSerial_ = outcome.Identity->SerialNumber;
+        connectedSerial_ = outcome.Identity->SerialNumber;
+    }
+    const bool failed = outcome.Failed();
     if (AdvColumnGrid_Arx->rowCount() >= 3) {
         AdvColumnGrid_Arx->RemoveTrailingEmptyRow();
         AdvGlowButton_ExportExcel->show();
@@ -491,15 +450,28 @@ void ArchivePage::ReadArchive() {
         box.Owner = window();
         gui::CurrentPrompt().Message(box);
     }
-    if (stored) {
-        EndStoring(*stored, identityFault ? service::ArchiveEnd::PortFailed : end);
-    }
-    if (identityFault) {
-        host_.ReportPortError(*identityFault);
-    } else if (reader.PortError()) {
-        host_.ReportPortError(*reader.PortError());
+    ReportStoring(outcome);
+    if (outcome.PortError) {
+        host_.ReportPortError(*outcome.PortError);
     }
     host_.PostProgress(device::progress::ReadArchiveDone, device::OutcomeParam(!failed));
+    host_.PostProgress(device::progress::Idle, 0);
+}
+
+void ArchivePage::ReportStoring(const service::ArchiveJobOutcome& outcome) {
+    if (outcome.HistoryFault) {
+        ReportHistoryError(*outcome.HistoryFault);
+    } else if (outcome.Stored) {
+        host_.LogMessage(ToQString(catalogue::StoredText(outcome.Location, outcome.NewHours)));
+    }
+}
+
+void ArchivePage::StoringBegun(const std::string& location) {
+    host_.LogMessage(ToQString(catalogue::StoringText(location)));
+}
+
+void ArchivePage::NotStored(const std::string& why) {
+    host_.LogMessage(ToQString(catalogue::StoringSkippedText(why)));
 }
 
 void ArchivePage::AddRecordRow(const device::TArxRecord& record, const device::AnalogTypes& types,

@@ -4,7 +4,8 @@
 #include "PageHost.h"
 #include "catalogue/ArchiveTexts.h"
 #include "device/Records.h"
-#include "history/Hours.h"
+#include "hours/Hours.h"
+#include "service/ArchiveJob.h"
 #include "service/ArchivePageRules.h"
 
 #include <QDateTime>
@@ -25,18 +26,8 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QTimer;
 class QVBoxLayout;
-
-namespace kt41::history {
-class ArchiveHistory;
-}
-
-namespace kt41::service {
-class CatchUpPlan;
-class StoredArchiveRead;
-struct ArchiveStep;
-enum class ArchiveEnd;
-} // namespace kt41::service
 
 namespace kt41::gui {
 class ParamGrid;
@@ -50,29 +41,27 @@ class TrendPlot;
 //
 // "Прибор": a range of at most eight calendar days, read hour by hour from the
 // newest hour back and listed in AdvColumnGrid_Arx, one row per record found.
-// The read runs inside the click of AdvGlowButton_ReadArx and lets pending
-// events run between two records, so that the window repaints and the same
-// button's second click ("Отмена") is seen; it holds no
-// gui::BlockingOperation for that reason. The arithmetic of the range is
-// service::ArchiveReader's; the row texts are catalogue::ArchiveRecordTexts.
-// With storing on (RunTimeSettings::StoreArchive) the read is a stored one:
-// the controller's identity first, then every hour kept in the archive
-// history as it is listed.
+// The read is a service::ArchiveJob, which holds the session's line; the page
+// runs its steps one at a time from Timer_ArchiveStep, a single-shot timer, so
+// the window repaints and the same button's second click ("Отмена") is seen
+// between two steps, and never inside an exchange. The row texts are
+// catalogue::ArchiveRecordTexts. With storing on (RunTimeSettings::
+// StoreArchive) the read is a stored one: the controller's identity first,
+// then every hour kept in the archive history as it is listed.
 //
 // "Журнал": the history's records of a controller over any range, listed by
 // the same rows, notes, colours, plot and export as a read's; the status line
 // names the hours never read. "Дочитать с прибора" reads the hours after the
 // newest stored one from the connected controller, in eight-day windows.
 // Which control is usable when is service::ControlsOf's.
-class ArchivePage : public QWidget, public MainWindowPage {
+class ArchivePage : public QWidget, public MainWindowPage, private service::ArchiveJobObserver {
     Q_OBJECT
 public:
     explicit ArchivePage(PageHost& host, QWidget* parent = nullptr);
     ~ArchivePage() override;
 
-    // An archive read is in progress. Clearing it ends the read after the
-    // record being read.
-    bool ReadingFlag = false;
+    // An archive read or catch-up is in progress.
+    bool Reading() const { return job_ != nullptr; }
 
     // The local time the page takes as now: the latest end date and "end date
     // today means now". Tests put a fixed time here.
@@ -93,8 +82,8 @@ public:
     // The start date follows the end date: its range becomes [end - 7, end]
     // and it moves to end - 7.
     void AdvDateTimePickerArx_EndChange();
-    // Starts a read (caption "Отмена"), or cancels the read in progress;
-    // posts progress code 1 at the end in both cases.
+    // Starts a read (caption "Отмена"), or cancels the read in progress; the
+    // read's end posts progress code 1.
     void AdvGlowButton_ReadArxClick();
     void AdvGlowButton_ExportExcelClick();
     // The source switch: "Журнал" lists the picked controller's records of the
@@ -106,12 +95,10 @@ public:
     void Button_CatchUpClick();
 
     // MainWindowPage: column widths, the export button's caption and the dates
-    // at start; widths saved and a read ended at close. The page uses the line
-    // while it is shown or reading (no calibration may start then);
-    // StopUsingLine cancels a read and lets the record under way finish.
+    // at start; widths saved and a read ended at close. StopUsingLine ends a
+    // read at once (between two steps: the hour read last is stored).
     void PrepareAtStart() override;
     void PrepareClose() override;
-    bool UsesLine() const override;
     void StopUsingLine() override;
     void ConnectionClosed() override;
     // The connect and disconnect enable "Дочитать с прибора".
@@ -138,41 +125,47 @@ public:
     QPushButton* Button_ShowHistory = nullptr;   // "Показать"
     QPushButton* Button_CatchUp = nullptr;       // "Дочитать с прибора"
     QLabel* Label_ArxStatus = nullptr;           // the listing's status line
+    // Runs the next step of the archive job, once the events that waited ran.
+    QTimer* Timer_ArchiveStep = nullptr;
 
 signals:
     // A record was listed in grid row `row` (1 for the newest).
     void RecordListed(const kt41::device::TArxRecord& record, int row);
     // The records listed were replaced all at once (a listing of the history).
     void RecordsShown();
+    // A read or catch-up has ended.
+    void ReadEnded();
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // The read loop of a started read.
-    void ReadArchive();
+    // Starts the archive job of the request; `catchUp`: "Дочитать с прибора".
+    void StartJob(service::ArchiveJobRequest request, bool catchUp);
+    // One step of the job (Timer_ArchiveStep); the job's end when it is done.
+    void RunJobStep();
+    // Cancels the job and ends it now (the hour read last is stored).
+    void StopJob();
+    // The job has ended: the page is idle again, and says how it went.
+    void FinishJob();
+    void FinishRead(const service::ArchiveJobOutcome& outcome);
+    void FinishCatchUp(const service::ArchiveJobOutcome& outcome);
+    // service::ArchiveJobObserver: the log lines of a stored read.
+    void StoringBegun(const std::string& location) override;
+    void NotStored(const std::string& why) override;
     // Lists one record, scaled by `types`, in a new row before the trailing
     // empty row; announced: RecordListed is emitted for it.
     void AddRecordRow(const device::TArxRecord& record, const device::AnalogTypes& types,
                       bool announced = true);
-    // Begins storing a read of `hours` (the identity read first) and logs
-    // it; the controller's serial number when it answered. A SerialPortError
-    // of the identity read passes on.
-    std::optional<std::uint32_t> BeginStoring(service::StoredArchiveRead& stored,
-                                              history::HourSpan hours);
-    // The input types of the controller itself, read into a model of its own
-    // on the session's line; nothing when it did not answer. A
-    // SerialPortError passes on.
-    std::optional<device::AnalogTypes> ControllerInputTypes();
-    // Ends the stored read: the log's count of new hours, or the history's
-    // failure, shown once.
-    void EndStoring(service::StoredArchiveRead& stored, service::ArchiveEnd end);
+    // The end of a stored read: the log's count of new hours, or the
+    // history's failure, shown once.
+    void ReportStoring(const service::ArchiveJobOutcome& outcome);
     void ShowAnalogHeadings();
     void ShowReading(bool reading);
     // Enables and shows the controls as service::ControlsOf decides.
     void ApplyControls();
-    // The history, opened at first use; null when it cannot be opened (the
-    // error was shown).
+    // The program's history, opened at its first use; null when it cannot be
+    // used (the reason was shown).
     history::ArchiveHistory* History();
     // Shows a failure of the history once: the box and the log line.
     void ReportHistoryError(const std::string& text);
@@ -181,32 +174,32 @@ private:
     void RefreshControllers();
     std::optional<std::uint32_t> PickedController() const;
     // Lists the history's records of `serial` over `hours`.
-    void ListHistory(std::uint32_t serial, history::HourSpan hours);
+    void ListHistory(std::uint32_t serial, hours::HourSpan hours);
     // The serial number of the connected controller, as it told it (the
     // identity read of the last stored read, or one read now), remembered
     // until the connection closes; nothing without a connection or answer.
     std::optional<std::uint32_t> ConnectedSerial();
-    // The hours a catch-up reads for the controller `serial`: after more than
-    // eight missing days the user is asked whether to read only the last
-    // eight; nothing when declined or the history failed.
-    std::optional<service::CatchUpPlan> AskCatchUpPlan(history::ArchiveHistory& history,
-                                                       std::uint32_t serial);
-    // The catch-up read's loop: the windows oldest first, one stored read.
-    void CatchUp(history::ArchiveHistory& history);
+    // The hours a catch-up reads for the controller `serial`, whose newest
+    // stored record is `newest`: after more than eight missing days the user
+    // is asked whether to read only the last eight; nothing when declined.
+    std::optional<service::CatchUpPlan> AskCatchUpPlan(std::optional<hours::HourNumber> newest,
+                                                       const driver::CivilDateTime& now);
 
     PageHost& host_;
     std::vector<device::TArxRecord> records_;
     catalogue::AnalogTypes types_{};
     bool closing_ = false;
     service::ArchiveSource source_ = service::ArchiveSource::Device;
-    std::unique_ptr<history::ArchiveHistory> history_;
+    std::unique_ptr<service::ArchiveJob> job_;
+    bool catchingUp_ = false;
+    bool rangeShown_ = false; // the progress bar has the job's range
+    qint64 lastPaint_ = 0;    // when the grid last repainted during a read
     // The controller whose records are listed, when known otherwise than by
     // the model (a listing, a stored read).
     std::optional<std::uint32_t> listedSerial_;
     // The serial number of the connected controller, as its last stored read
     // identified it.
     std::optional<std::uint32_t> connectedSerial_;
-    bool catchingUp_ = false;
 };
 
 } // namespace kt41::pages

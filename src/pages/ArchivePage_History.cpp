@@ -8,16 +8,13 @@
 #include "gui/GridEditing.h"
 #include "gui/ParamGrid.h"
 #include "gui/Prompt.h"
-#include "history/ArchiveHistory.h"
-#include "history/HistoryError.h"
 #include "service/ArchiveHours.h"
 #include "service/CatchUpPlan.h"
+#include "service/HistoryStore.h"
 #include "service/Session.h"
-#include "service/StoredArchiveRead.h"
 #include "service/StoredListing.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDateEdit>
 #include <QLabel>
 #include <QProgressBar>
@@ -46,7 +43,7 @@ void ArchivePage::ArchiveSourceChange() {
     AdvDateTimePickerArx_Start->setMaximumDate(AdvDateTimePickerArx_End->date());
     RefreshControllers();
     ApplyControls();
-    if (history_) { // else the status line says why not
+    if (host_.History().Open() != nullptr) { // else the status line says why not
         Button_ShowHistoryClick();
     }
 }
@@ -67,13 +64,12 @@ std::optional<std::uint32_t> ArchivePage::ConnectedSerial() {
     if (!connectedSerial_) {
         // Not the model's number: it may hold a configuration loaded from a
         // file, even after a read. The controller says who it is.
-        try {
+        // A failing line: the next exchange that needs it reports it.
+        session.QuietExchange([&] {
             if (auto identity = session.ReadControllerIdentity()) {
                 connectedSerial_ = identity->SerialNumber;
             }
-        } catch (const driver::SerialPortError&) {
-            // The next exchange that needs the line reports it.
-        }
+        });
     }
     return connectedSerial_;
 }
@@ -85,18 +81,14 @@ void ArchivePage::RefreshControllers() {
     }
     const QSignalBlocker quiet(ComboBox_ArxController);
     ComboBox_ArxController->clear();
-    history::ArchiveHistory* history = History();
-    if (history == nullptr) {
+    service::HistoryStore& store = host_.History();
+    const auto controllers =
+        store.Run([](history::ArchiveHistory& history) { return history.Controllers(); });
+    if (!controllers) {
+        ReportHistoryError(store.Fault());
         return;
     }
-    std::vector<history::ControllerSummary> controllers;
-    try {
-        controllers = history->Controllers();
-    } catch (const history::HistoryError& error) {
-        ReportHistoryError(error.what());
-        return;
-    }
-    for (const history::ControllerSummary& controller : controllers) {
+    for (const history::ControllerSummary& controller : *controllers) {
         const QDate seen = QDateTime::fromSecsSinceEpoch(controller.LastSeen).toLocalTime().date();
         const service::ArchiveDate date = DateOf(seen);
         const std::string text =
@@ -128,18 +120,16 @@ void ArchivePage::Button_ShowHistoryClick() {
                                               CivilOf(CurrentTime())));
 }
 
-void ArchivePage::ListHistory(std::uint32_t serial, history::HourSpan hours) {
-    history::ArchiveHistory* history = History();
-    if (history == nullptr) {
+void ArchivePage::ListHistory(std::uint32_t serial, hours::HourSpan hours) {
+    service::HistoryStore& store = host_.History();
+    const auto stored = store.Run([&](history::ArchiveHistory& history) {
+        return service::ListStoredRecords(history, serial, hours);
+    });
+    if (!stored) {
+        ReportHistoryError(store.Fault());
         return;
     }
-    service::StoredListing listing;
-    try {
-        listing = service::ListStoredRecords(*history, serial, hours);
-    } catch (const history::HistoryError& error) {
-        ReportHistoryError(error.what());
-        return;
-    }
+    const service::StoredListing& listing = *stored;
     AdvColumnGrid_Arx->ResetRows();
     records_.clear();
     listedSerial_ = serial;
@@ -162,9 +152,8 @@ void ArchivePage::ListHistory(std::uint32_t serial, history::HourSpan hours) {
 // --- "Дочитать с прибора" ------------------------------------------------------------
 
 void ArchivePage::Button_CatchUpClick() {
-    if (ReadingFlag) {
-        ReadingFlag = false; // the loop ends after the record under way
-        ShowReading(false);
+    if (Reading()) {
+        StopJob(); // the hours read so far stay stored
         return;
     }
     if (!host_.Session().Connected()) {
@@ -174,19 +163,21 @@ void ArchivePage::Button_CatchUpClick() {
     if (history == nullptr) {
         return;
     }
-    CatchUp(*history);
+    service::ArchiveJobRequest request;
+    request.Now = CivilOf(CurrentTime());
+    request.History = history;
+    request.OnlyStored = true; // filling the history is all it is for
+    request.Plan = [this, now = request.Now](history::SerialNumber serial,
+                                             std::optional<hours::HourNumber> newest) {
+        connectedSerial_ = serial;
+        return AskCatchUpPlan(newest, now);
+    };
+    StartJob(std::move(request), true);
 }
 
-std::optional<service::CatchUpPlan> ArchivePage::AskCatchUpPlan(history::ArchiveHistory& history,
-                                                                history::SerialNumber serial) {
-    const driver::CivilDateTime now = CivilOf(CurrentTime());
-    std::optional<history::HourNumber> newest;
-    try {
-        newest = history.NewestRecordHour(serial);
-    } catch (const history::HistoryError& error) {
-        ReportHistoryError(error.what());
-        return std::nullopt;
-    }
+std::optional<service::CatchUpPlan>
+ArchivePage::AskCatchUpPlan(std::optional<hours::HourNumber> newest,
+                            const driver::CivilDateTime& now) {
     constexpr int kWindowDays = service::kArchiveMaxDaysBack + 1;
     service::CatchUpPlan plan(newest, now);
     if (plan.NeedsLimit()) {
@@ -215,107 +206,62 @@ std::optional<service::CatchUpPlan> ArchivePage::AskCatchUpPlan(history::Archive
     }
 }
 
-void ArchivePage::CatchUp(history::ArchiveHistory& history) {
-    service::Session& session = host_.Session();
-    std::optional<device::TParamDevice> identity;
-    try {
-        identity = session.ReadControllerIdentity();
-    } catch (const driver::SerialPortError& error) {
-        host_.ReportPortError(error);
+void ArchivePage::FinishCatchUp(const service::ArchiveJobOutcome& outcome) {
+    switch (outcome.Start) {
+    case service::ArchiveJobStart::IdentityNotRead:
+        if (outcome.PortError) {
+            host_.ReportPortError(*outcome.PortError);
+        } else {
+            host_.LogMessage(ToQString(catalogue::CatchUpWithoutIdentityText()));
+        }
         return;
-    }
-    if (!identity) {
-        host_.LogMessage(ToQString(catalogue::CatchUpWithoutIdentityText()));
+    case service::ArchiveJobStart::StoreRefused:
+        // Reading what the history cannot keep would be for nothing.
+        ReportHistoryError(outcome.HistoryFault.value_or(std::string()));
         return;
-    }
-    connectedSerial_ = identity->SerialNumber;
-    const std::optional<service::CatchUpPlan> plan =
-        AskCatchUpPlan(history, identity->SerialNumber);
-    if (!plan) {
+    case service::ArchiveJobStart::Declined:
+    case service::ArchiveJobStart::InputTypesNotRead:
         return;
-    }
-    if (plan->UpToDate()) {
+    case service::ArchiveJobStart::UpToDate:
         host_.LogMessage(ToQString(catalogue::UpToDateText()));
         RefreshControllers();
         ApplyControls();
         return;
+    case service::ArchiveJobStart::Reading:
+        break;
     }
-
-    std::optional<device::AnalogTypes> controllerTypes;
-    try {
-        controllerTypes = ControllerInputTypes();
-    } catch (const driver::SerialPortError& error) {
-        host_.ReportPortError(error);
-        return;
-    }
-
-    service::StoredArchiveRead stored(history);
-    stored.Begin(identity, session.Port().PortName, session.Model().Address, plan->Hours());
-    if (!stored.Storing()) {
-        // Reading what the history cannot keep would be for nothing.
-        ReportHistoryError(stored.TakeFault().value_or(std::string()));
-        return;
-    }
-    if (controllerTypes) {
-        stored.UseControllerTypes(*controllerTypes);
-    }
-    host_.LogMessage(ToQString(catalogue::StoringText(stored.Location())));
-
-    catchingUp_ = true;
-    ReadingFlag = true;
-    AdvGlowButton_ExportExcel->hide();
-    ShowReading(true);
-    host_.PostProgress(device::progress::ReadArchiveStart, 0);
-    const driver::CivilDateTime now = CivilOf(CurrentTime());
-    AdvProgressBarArx->setRange(0, int(plan->Hours().Count()));
-    AdvProgressBarArx->setValue(0);
-    AdvProgressBarArx->show();
-    int done = 0;
-    bool failed = false;
-    service::ArchiveEnd end = service::ArchiveEnd::Complete;
-    std::optional<driver::SerialPortError> portError;
-    for (const service::ArchiveWindow& window : plan->Windows()) {
-        service::ArchiveReader reader(host_.Model(), window.From, window.To, now);
-        end = reader.ReadAll([&](const service::ArchiveStep& step) {
-            stored.Store(step);
-            AdvProgressBarArx->setValue(++done);
-            QCoreApplication::processEvents();
-            if (!ReadingFlag) {
-                reader.Cancel();
-            }
-        });
-        failed = reader.Failed();
-        portError = reader.PortError();
-        if (end != service::ArchiveEnd::Complete) {
-            break;
+    if (!outcome.Identity) {
+        // The line failed before the controller told its identity.
+        if (outcome.PortError) {
+            host_.ReportPortError(*outcome.PortError);
         }
+        return;
     }
-    AdvProgressBarArx->hide();
-    if (ReadingFlag) {
-        ReadingFlag = false;
-        ShowReading(false);
+    ReportStoring(outcome);
+    if (outcome.PortError) {
+        host_.ReportPortError(*outcome.PortError);
     }
-    catchingUp_ = false;
-    EndStoring(stored, end);
-    if (portError) {
-        host_.ReportPortError(*portError);
+    if (!rangeShown_) {
+        return; // stopped before the hours: nothing was read
     }
-    host_.PostProgress(device::progress::ReadArchiveDone, device::OutcomeParam(!failed));
+    host_.PostProgress(device::progress::ReadArchiveDone, device::OutcomeParam(!outcome.Failed()));
     host_.PostProgress(device::progress::Idle, 0);
-    if (closing_) {
+    if (closing_ || outcome.Windows.empty()) {
         return;
     }
     // The hours read, as the history now holds them.
-    const QDate first = QDateOf(plan->Windows().front().From);
+    const driver::CivilDateTime now = CivilOf(CurrentTime());
+    const QDate first = QDateOf(outcome.Windows.front().From);
     const QDate last = CurrentTime().date();
     AdvDateTimePickerArx_End->setDate(last);
     AdvDateTimePickerArx_Start->setDate(first);
     RefreshControllers();
     ApplyControls();
-    const int index = ComboBox_ArxController->findData(QVariant(uint(identity->SerialNumber)));
+    const std::uint32_t serial = outcome.Identity->SerialNumber;
+    const int index = ComboBox_ArxController->findData(QVariant(uint(serial)));
     if (index >= 0) {
         ComboBox_ArxController->setCurrentIndex(index);
-        ListHistory(identity->SerialNumber, service::HoursOfDays(DateOf(first), DateOf(last), now));
+        ListHistory(serial, service::HoursOfDays(DateOf(first), DateOf(last), now));
     }
 }
 

@@ -82,15 +82,12 @@ TrendPlot* AttachArchivePlot(ArchivePage& page, PageHost& host) {
                          const std::string notes = catalogue::ArchiveNotesText(record.Status, "\n");
                          plot->AddArchiveRecord(record, QString::fromStdString(notes));
                      });
-    // The click that starts a read returns when the read has ended: a read
-    // that listed nothing leaves nothing on the plot either.
-    QObject::connect(page.AdvGlowButton_ReadArx, &QPushButton::clicked, plot, [plot, &page] {
-        if (!page.ReadingFlag && page.Records().empty()) {
+    // A read that listed nothing leaves nothing on the plot either.
+    QObject::connect(&page, &ArchivePage::ReadEnded, plot, [plot, &page] {
+        if (page.Records().empty()) {
             plot->Clear();
         }
-        if (!page.ReadingFlag) {
-            plot->SetDeferredRedraw(false);
-        }
+        plot->SetDeferredRedraw(false);
     });
     // A listing of the history replaces the plot's records in one redraw.
     QObject::connect(&page, &ArchivePage::RecordsShown, plot, [plot, &page, &host] {

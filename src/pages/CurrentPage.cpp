@@ -8,11 +8,10 @@
 #include "catalogue/ModelTexts.h"
 #include "device/ProgressCodes.h"
 #include "device/TKT41.h"
-#include "driver/SerialPortError.h"
 #include "gui/BlockingOperation.h"
 #include "gui/ColumnFit.h"
 #include "gui/GridEditing.h"
-#include "gui/PendingWork.h"
+#include "service/Session.h"
 
 #include <QDateTime>
 #include <QEvent>
@@ -216,18 +215,15 @@ void CurrentPage::PollCurrentData() {
     polling_ = true;
     device::TCurrentData data{};
     bool read = false;
-    try {
-        read = host_.Model().ReadCurrentData(data);
-    } catch (const driver::SerialPortError& error) {
-        // The model reports a failing port as a failed read; should one still
-        // get here, the polls end and the user sees it as after any command.
+    // The model reports a failing port as a failed read; should one still get
+    // here, the polls end and the user sees it as after any command.
+    if (!host_.Session().Exchange([&] { read = host_.Model().ReadCurrentData(data); })) {
         polling_ = false;
         Timer_Current->stop();
         ShowNoReadings();
         TrendPlot_Current->Break();
         logAge_.PollFailed();
         ShowLogAge();
-        host_.ReportPortError(error);
         return;
     }
     polling_ = false;
@@ -407,14 +403,8 @@ void CurrentPage::PrepareClose() {
     }
 }
 
-bool CurrentPage::UsesLine() const {
-    return Timer_Current->isActive();
-}
-
 void CurrentPage::StopUsingLine() {
     Timer_Current->stop();
-    // A poll under way ends before the port closes.
-    gui::LetPendingWorkRun();
 }
 
 void CurrentPage::ConnectionClosed() {

@@ -67,7 +67,6 @@ public:
     // stops at close and when the connection closes.
     void PrepareAtStart() override;
     void PrepareClose() override;
-    bool UsesLine() const override;
     void StopUsingLine() override;
     void ConnectionClosed() override;
 

@@ -21,12 +21,9 @@ public:
     // After a configuration was read or a file loaded: show the model.
     virtual void ShowModel() {}
 
-    // The page is using the line now (a running poll timer or read), or starts
-    // to whenever it is shown: no other exchange (a calibration) may begin.
-    virtual bool UsesLine() const { return false; }
-
-    // Before the connection closes: stop what the page runs on the line and let
-    // an exchange in progress finish, so the port closes under no one.
+    // Before the connection closes: stop what the page runs on the line (its
+    // timer, its archive job), so the port closes under no one. Exchanges run
+    // to their end before events do, so none is under way here.
     virtual void StopUsingLine() {}
 
     // The connection has closed: drop what the page gathered from it.

@@ -4,10 +4,9 @@
 #include "IndicatorShape.h"
 #include "device/ProgressCodes.h"
 #include "device/TKT41.h"
-#include "driver/SerialPortError.h"
 #include "gui/BlockingOperation.h"
 #include "gui/Labelled.h"
-#include "gui/PendingWork.h"
+#include "service/Session.h"
 
 #include <QCheckBox>
 #include <QCursor>
@@ -268,15 +267,9 @@ void ManualPage::TabSheet_ManualShow() {
     // Held over the whole show, so that a tick cannot come between its steps.
     const gui::BlockingOperation busy;
     service::ManualControl& control = Control();
-    bool lineFailed = false;
-    try {
-        control.ReadState();
-    } catch (const driver::SerialPortError& error) {
-        // The page shows the reset values; the timer does not start on a line
-        // that failed.
-        lineFailed = true;
-        host_.ReportPortError(error);
-    }
+    // On a line that failed the page shows the reset values, and the timer
+    // does not start.
+    const bool lineFailed = !host_.Session().Exchange([&] { control.ReadState(); });
     for (int pump = 1; pump <= kPumps; ++pump) {
         ShowPump(pump);
     }
@@ -319,11 +312,9 @@ void ManualPage::CheckBox_ManualConturClick(int contour) {
     const gui::BlockingOperation busy;
     ContourControls& c = Contours[std::size_t(contour - 1)];
     bool inForce = false;
-    try {
-        inForce = Control().ChangeManualMode(contour, c.ManualMode->isChecked());
-    } catch (const driver::SerialPortError& error) {
+    if (!host_.Session().Exchange(
+            [&] { inForce = Control().ChangeManualMode(contour, c.ManualMode->isChecked()); })) {
         inForce = Control().ManualMode(contour);
-        host_.ReportPortError(error);
     }
     {
         const QSignalBlocker quiet(c.ManualMode);
@@ -348,11 +339,7 @@ void ManualPage::DriveButtonClick(int contour) {
 void ManualPage::PumpButtonClick(int pump) {
     const gui::BlockingOperation busy;
     const PumpControls& p = Pumps[std::size_t(pump - 1)];
-    try {
-        Control().ChangePumpSwitch(pump, p.On->isChecked());
-    } catch (const driver::SerialPortError& error) {
-        host_.ReportPortError(error);
-    }
+    host_.Session().Exchange([&] { Control().ChangePumpSwitch(pump, p.On->isChecked()); });
     ShowPump(pump);
 }
 
@@ -370,12 +357,10 @@ QString ManualPage::AdvTrackBar_AnalogOut1GetTrackLabelText(int position) {
 
 void ManualPage::Timer_ManualTimer() {
     const gui::BlockingOperation busy;
-    try {
-        Control().Tick(AdvTrackBar_AnalogOut[0]->value(), AdvTrackBar_AnalogOut[1]->value());
-    } catch (const driver::SerialPortError& error) {
-        // The line is gone: one box, not one a second.
-        Timer_Manual->stop();
-        host_.ReportPortError(error);
+    if (!host_.Session().Exchange([&] {
+            Control().Tick(AdvTrackBar_AnalogOut[0]->value(), AdvTrackBar_AnalogOut[1]->value());
+        })) {
+        Timer_Manual->stop(); // the line is gone: one box, not one a second
     }
     host_.PostProgress(device::progress::IdleAfter, 0);
 }
@@ -386,25 +371,21 @@ void ManualPage::SpinEditAddrChange() {
 
 void ManualPage::ButtonReadClick() {
     const gui::BlockingOperation busy;
-    try {
+    ButtonWrite->setEnabled(false);
+    host_.Session().Exchange([&] {
         const auto outcome =
             Registers().Read(std::uint16_t(SpinEditAddr->value()), SpinEditCount->value());
         ButtonWrite->setEnabled(outcome.Ok);
         LogLines(outcome.Lines);
-    } catch (const driver::SerialPortError& error) {
-        ButtonWrite->setEnabled(false);
-        host_.ReportPortError(error);
-    }
+    });
 }
 
 void ManualPage::ButtonWriteClick() {
     const gui::BlockingOperation busy;
-    try {
+    host_.Session().Exchange([&] {
         LogLines(
             Registers().Write(std::uint16_t(SpinEditAddr->value()), SpinEditCount->value()).Lines);
-    } catch (const driver::SerialPortError& error) {
-        host_.ReportPortError(error);
-    }
+    });
 }
 
 // --- main window steps ---------------------------------------------------------------
@@ -423,13 +404,8 @@ void ManualPage::ShowModel() {
     }
 }
 
-bool ManualPage::UsesLine() const {
-    return Timer_Manual->isActive();
-}
-
 void ManualPage::StopUsingLine() {
     Timer_Manual->stop();
-    gui::LetPendingWorkRun();
 }
 
 // --- showing the model ---------------------------------------------------------------

@@ -87,7 +87,6 @@ public:
     // a page on view reads it again, so that it shows what the controller holds.
     void ShowModel() override;
     // While Timer_Manual runs.
-    bool UsesLine() const override;
     void StopUsingLine() override;
 
     // The page's rules over the model (made on first use, once the model exists).

@@ -21,8 +21,9 @@ class SerialPortError;
 }
 
 namespace kt41::service {
+class HistoryStore;
 class Session;
-}
+} // namespace kt41::service
 
 namespace kt41::pages {
 
@@ -44,6 +45,8 @@ public:
     // The session the model belongs to: its line, and the reads into a model
     // of its own (the controller's identity).
     virtual service::Session& Session() = 0;
+    // The program's archive history, opened at its first use.
+    virtual service::HistoryStore& History() = 0;
     virtual const gui::RunTimeSettings& CurrentSettings() const = 0;
 
     // A progress code handled at once, as the model's notifications are.

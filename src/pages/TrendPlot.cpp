@@ -1,9 +1,9 @@
 #include "TrendPlot.h"
 
+#include "ColumnThinning.h"
 #include "TrendChartView.h"
 #include "catalogue/InputTypes.h"
 #include "gui/Prompt.h"
-#include "history/ColumnThinning.h"
 #include "service/TrendScale.h"
 
 #include <QChart>
@@ -379,7 +379,7 @@ void TrendPlot::DrawChannel(int channel, const Drawn& range) {
             continue;
         }
         const std::vector<TrendPoint> kept =
-            history::ThinToColumns(across, double(range.First), columnWidth);
+            ThinToColumns(across, double(range.First), columnWidth);
         QList<QPointF> points;
         points.reserve(qsizetype(kept.size()));
         for (const TrendPoint& p : kept) {
@@ -426,8 +426,8 @@ void TrendPlot::DrawMarks(const Drawn& range) {
     const double markWidth = double(range.Last - range.First) / range.Columns * kMarkSize;
     AxisTimes toAxis;
     QList<QPointF> points;
-    for (const TrendPoint& p : history::FirstPerColumn(std::span<const TrendPoint>(shown),
-                                                       double(range.First), markWidth)) {
+    for (const TrendPoint& p :
+         FirstPerColumn(std::span<const TrendPoint>(shown), double(range.First), markWidth)) {
         points.append(QPointF(toAxis(p.Time), 0.0));
     }
     marks_->replace(points);

@@ -2,7 +2,7 @@
 
 #include "ArchiveReader.h"
 #include "driver/OleDateTime.h"
-#include "history/Hours.h"
+#include "hours/Hours.h"
 
 namespace kt41::service {
 
@@ -11,23 +11,21 @@ namespace kt41::service {
 // read works with.
 
 // The hour that contains `time` (its minutes and seconds dropped).
-history::HourNumber HourNumberOf(const driver::CivilDateTime& time);
-// The calendar date an hour falls on.
-ArchiveDate DateOfHour(history::HourNumber hour);
-// The first hour (00:00) of a date.
-history::HourNumber FirstHourOf(const ArchiveDate& date);
+hours::HourNumber HourNumberOf(const driver::CivilDateTime& time);
+using hours::DateOfHour;
+using hours::FirstHourOf;
 
 // The hours an archive read asks the controller for: from the hour of its
 // start to the hour of its end (the last day's 23:00, or now's hour).
-history::HourSpan RequestedHours(const ArchiveReader& reader);
+hours::HourSpan RequestedHours(const ArchiveReader& reader);
 // The same for a read of the dates `first` .. `last` at `now`, before it runs.
-history::HourSpan RequestedHours(const ArchiveDate& first, const ArchiveDate& last,
-                                 const driver::CivilDateTime& now);
+hours::HourSpan RequestedHours(const ArchiveDate& first, const ArchiveDate& last,
+                               const driver::CivilDateTime& now);
 
 // The hours of the days `first` .. `last` up to now's hour: the hours after
 // now cannot have been read yet, so they are never "missing". Empty when the
 // whole range lies after now.
-history::HourSpan HoursOfDays(const ArchiveDate& first, const ArchiveDate& last,
-                              const driver::CivilDateTime& now);
+hours::HourSpan HoursOfDays(const ArchiveDate& first, const ArchiveDate& last,
+                            const driver::CivilDateTime& now);
 
 } // namespace kt41::service

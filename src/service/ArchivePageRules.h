@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ArchiveReader.h"
-#include "history/Hours.h"
+#include "hours/Hours.h"
 
 #include <cstdint>
 #include <string>

@@ -4,6 +4,7 @@
 #include "device/Records.h"
 #include "driver/OleDateTime.h"
 #include "driver/SerialPortError.h"
+#include "hours/Calendar.h"
 
 #include <cstdint>
 #include <functional>
@@ -16,13 +17,7 @@ class TKT41;
 namespace kt41::service {
 
 // A calendar date of the archive range (the time of day is not used).
-struct ArchiveDate {
-    int Year = 2000;
-    int Month = 1;
-    int Day = 1;
-
-    bool operator==(const ArchiveDate&) const = default;
-};
+using ArchiveDate = hours::CivilDate;
 
 // What is wrong with a range of archive dates: the end before the start, or
 // more than eight calendar days (end - start > 7 days).
@@ -32,6 +27,7 @@ ArchiveRangeError CheckArchiveRange(const ArchiveDate& start, const ArchiveDate&
 
 // The outcome of one archive read.
 struct ArchiveStep {
+    int Window = 0;    // which range of a read of several (ArchiveJob), 0 for the first
     int Index = 0;     // 0 for the newest hour, up to HourCount()
     double When = 0.0; // the time asked for
     // The hour that contains When, as the controller was asked for it

@@ -21,10 +21,10 @@ std::vector<std::uint32_t> SpeedsFor(bool gateway, std::vector<std::uint32_t> ba
 
 } // namespace
 
-TBusScan::TBusScan(const Session& session, int firstAddress, int lastAddress,
+TBusScan::TBusScan(Session& session, int firstAddress, int lastAddress,
                    std::vector<std::uint32_t> bauds)
-    : driver_(session.Driver()), port_(*session.Model().PortRef), model_(session.ModelOfItsOwn()),
-      first_(std::max(firstAddress, device::kFirstAddress)),
+    : hold_(session, LineJob::Scan), driver_(session.Driver()), port_(*session.Model().PortRef),
+      model_(session.ModelOfItsOwn()), first_(std::max(firstAddress, device::kFirstAddress)),
       last_(std::min(lastAddress, device::kLastAddress)), gateway_(session.Gateway()),
       bauds_(SpeedsFor(gateway_, std::move(bauds))), originalBaud_(port_.BaudRate),
       address_(first_), total_(std::max(0, last_ - first_ + 1) * int(bauds_.size())) {
@@ -90,9 +90,16 @@ bool TBusScan::Step() {
     if (!speedOpen_) {
         OpenSpeed();
     }
+
     const int address = address_;
     if (!AlreadyFound(address)) {
-        Probe(address);
+        try {
+            Probe(address);
+        } catch (const driver::SerialPortError& error) {
+            portError_ = error;
+            Finish();
+            return false;
+        }
     }
     ++done_;
     if (address_ < last_) {
@@ -113,6 +120,7 @@ void TBusScan::Cancel() {
 }
 
 void TBusScan::Finish() {
+    hold_.Release();
     if (finished_ && !port_.Connected() && port_.BaudRate == originalBaud_) {
         return;
     }

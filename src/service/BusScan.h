@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Session.h"
 #include "device/TKT41.h"
 
 #include <memory>
@@ -8,8 +9,6 @@
 #include <vector>
 
 namespace kt41::service {
-
-class Session;
 
 // A controller that answered the bus scan.
 struct TScanFinding {
@@ -41,13 +40,13 @@ struct TScanFinding {
 // The scan asks through a model of its own on the session's driver and port
 // (Session::ModelOfItsOwn), so the session's model keeps its address; the
 // port is closed before each speed is opened and when the scan ends (Finish
-// or the destructor), and gets its baud rate back. A SerialPortError from
-// the driver (the port missing or busy) leaves Step and reaches the caller.
+// or the destructor), and gets its baud rate back. It holds the session's
+// line while it lives. A SerialPortError of the driver (the port missing or
+// busy) ends the scan and is kept in PortError().
 class TBusScan {
 public:
     // The session's line is not connected: the scan needs it to itself.
-    TBusScan(const Session& session, int firstAddress, int lastAddress,
-             std::vector<std::uint32_t> bauds);
+    TBusScan(Session& session, int firstAddress, int lastAddress, std::vector<std::uint32_t> bauds);
     ~TBusScan();
     TBusScan(const TBusScan&) = delete;
     TBusScan& operator=(const TBusScan&) = delete;
@@ -72,12 +71,15 @@ public:
     bool Finished() const { return finished_; }
 
     const std::vector<TScanFinding>& Found() const { return found_; }
+    // The line's failure that ended the scan.
+    const std::optional<driver::SerialPortError>& PortError() const { return portError_; }
 
 private:
     bool AlreadyFound(int address) const;
     void OpenSpeed();
     void Probe(int address);
 
+    LineHold hold_;
     driver::Kt41Driver& driver_;
     driver::ComPort& port_;
     std::unique_ptr<device::TKT41> model_;
@@ -94,6 +96,7 @@ private:
     bool cancelled_ = false;
     bool finished_ = false;
     std::vector<TScanFinding> found_;
+    std::optional<driver::SerialPortError> portError_;
 };
 
 } // namespace kt41::service

@@ -8,27 +8,27 @@ namespace kt41::service {
 
 namespace {
 
-constexpr history::HourNumber kHoursPerDay = 24;
+constexpr hours::HourNumber kHoursPerDay = 24;
 constexpr int kWindowDays = kArchiveMaxDaysBack + 1;
 
 } // namespace
 
-CatchUpPlan::CatchUpPlan(std::optional<history::HourNumber> newestStored,
+CatchUpPlan::CatchUpPlan(std::optional<hours::HourNumber> newestStored,
                          const driver::CivilDateTime& now, std::optional<int> maxDays) {
-    const history::HourNumber nowHour = HourNumberOf(now);
-    const history::HourNumber today = FirstHourOf({now.Year, now.Month, now.Day});
-    std::optional<history::HourNumber> first;
+    const hours::HourNumber nowHour = HourNumberOf(now);
+    const hours::HourNumber today = FirstHourOf({now.Year, now.Month, now.Day});
+    std::optional<hours::HourNumber> first;
     if (newestStored) {
-        const history::HourNumber missing = nowHour - *newestStored;
+        const hours::HourNumber missing = nowHour - *newestStored;
         missingDays_ =
-            int(std::max<history::HourNumber>(0, (missing + kHoursPerDay - 1) / kHoursPerDay));
+            int(std::max<hours::HourNumber>(0, (missing + kHoursPerDay - 1) / kHoursPerDay));
         if (missing <= 0) {
             return;
         }
         first = *newestStored + 1;
     }
     if (maxDays) {
-        const history::HourNumber limit = today - (std::max(*maxDays, 1) - 1) * kHoursPerDay;
+        const hours::HourNumber limit = today - (std::max(*maxDays, 1) - 1) * kHoursPerDay;
         first = std::max(first.value_or(limit), limit);
     }
     if (!first) {
@@ -36,9 +36,9 @@ CatchUpPlan::CatchUpPlan(std::optional<history::HourNumber> newestStored,
         return;
     }
     // Whole days, from the first one's midnight.
-    const history::HourNumber firstDay = FirstHourOf(DateOfHour(*first));
-    for (history::HourNumber day = firstDay; day <= today; day += kWindowDays * kHoursPerDay) {
-        const history::HourNumber last = std::min(day + (kWindowDays - 1) * kHoursPerDay, today);
+    const hours::HourNumber firstDay = FirstHourOf(DateOfHour(*first));
+    for (hours::HourNumber day = firstDay; day <= today; day += kWindowDays * kHoursPerDay) {
+        const hours::HourNumber last = std::min(day + (kWindowDays - 1) * kHoursPerDay, today);
         windows_.push_back({DateOfHour(day), DateOfHour(last)});
     }
     hours_ = {firstDay, nowHour};

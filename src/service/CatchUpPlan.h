@@ -2,7 +2,7 @@
 
 #include "ArchiveReader.h"
 #include "driver/OleDateTime.h"
-#include "history/Hours.h"
+#include "hours/Hours.h"
 
 #include <cstdint>
 #include <optional>
@@ -30,7 +30,7 @@ public:
     // The archive read's time per day at 9600 bit/s (24 requests).
     static constexpr double kSecondsPerDayAt9600 = 1.8;
 
-    CatchUpPlan(std::optional<history::HourNumber> newestStored, const driver::CivilDateTime& now,
+    CatchUpPlan(std::optional<hours::HourNumber> newestStored, const driver::CivilDateTime& now,
                 std::optional<int> maxDays = std::nullopt);
 
     // Nothing stored of the controller and no limit given: it is not known
@@ -41,7 +41,7 @@ public:
 
     const std::vector<ArchiveWindow>& Windows() const { return windows_; }
     // The hours the windows ask for: from the first window's midnight to now.
-    history::HourSpan Hours() const { return hours_; }
+    hours::HourSpan Hours() const { return hours_; }
     // The calendar days the windows read.
     int DaysToRead() const;
     // The days between the newest stored record and now (whole days, rounded
@@ -52,7 +52,7 @@ public:
 
 private:
     std::vector<ArchiveWindow> windows_;
-    history::HourSpan hours_;
+    hours::HourSpan hours_;
     std::optional<int> missingDays_;
     bool needsLimit_ = false;
 };

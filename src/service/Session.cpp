@@ -4,19 +4,62 @@
 #include "driver/PortName.h"
 
 #include <array>
+#include <stdexcept>
+#include <utility>
 
 namespace kt41::service {
 
 Session::Session(driver::Kt41Driver& driver) : driver_(driver), model_(driver) {
-    model_.AttachPort(&port_, nullptr);
+    model_.AttachPort(&port_, this);
 }
 
 Session::~Session() {
     port_.Close();
 }
 
-void Session::AttachWindow(driver::ProgressSink* window) {
-    model_.AttachPort(&port_, window);
+void Session::Progress(int code, std::uint32_t lParam) {
+    // A failed call's refusal comes from a controller that answers.
+    if (line_.Progress(code, lParam, driver_.LastCallRefused())) {
+        StateChanged();
+    }
+    if (observer_ != nullptr) {
+        observer_->Progress(code, lParam);
+    }
+}
+
+void Session::ShowMessage(const std::string& caption, const std::string& text,
+                          driver::MessageIcon icon) {
+    if (observer_ != nullptr) {
+        observer_->ShowMessage(caption, text, icon);
+    }
+}
+
+void Session::ReportPortFailure(const driver::SerialPortError& error) {
+    if (observer_ != nullptr) {
+        observer_->PortFailed(error);
+    }
+}
+
+void Session::StateChanged() {
+    if (observer_ != nullptr) {
+        observer_->SessionStateChanged();
+    }
+}
+
+LineHold::LineHold(Session& session, LineJob job) : session_(&session) {
+    if (session.busy_) {
+        throw std::logic_error("the line is held already");
+    }
+    session.busy_ = job;
+    session.StateChanged();
+}
+
+void LineHold::Release() {
+    if (session_ != nullptr) {
+        Session& session = *std::exchange(session_, nullptr);
+        session.busy_.reset();
+        session.StateChanged();
+    }
 }
 
 // --- the connection ----------------------------------------------------------------
@@ -173,22 +216,19 @@ bool Session::FollowSpeedChange(const device::TSpeedChange& change) {
 
 // --- the state a window shows ------------------------------------------------------------
 
-bool Session::NoteProgress(int code, std::uint32_t lParam) {
-    // A failed call's refusal comes from a controller that answers.
-    return line_.Progress(code, lParam, driver_.LastCallRefused());
-}
-
 SessionCommands CommandsOf(const SessionState& state) {
     const bool connected = state.Line != LineStatus::State::Closed;
     const bool holdsConfiguration = state.Model != ModelState::Stale;
+    const bool free = !state.Busy.has_value();
     SessionCommands commands;
     commands.PagesShown = holdsConfiguration;
     commands.OpenFile = holdsConfiguration;
     commands.SaveFile = holdsConfiguration;
-    commands.Read = connected;
-    commands.Write = connected && state.Model == ModelState::Read;
-    commands.CompareWithController = connected;
-    commands.Scan = !connected;
+    commands.Read = connected && free;
+    commands.Write = connected && free && state.Model == ModelState::Read;
+    commands.CompareWithController = connected && free;
+    commands.Scan = !connected && free;
+    commands.Calibrate = free;
     commands.Disconnects = connected;
     return commands;
 }

@@ -5,6 +5,7 @@
 #include "device/TKT41.h"
 #include "driver/ComPort.h"
 #include "driver/Kt41Driver.h"
+#include "driver/ProgressSink.h"
 #include "driver/SerialPortError.h"
 
 #include <ctime>
@@ -15,6 +16,8 @@
 
 namespace kt41::service {
 
+class HistoryStore;
+
 // What the model holds, as far as the commands that write or save it care.
 enum class ModelState {
     Blank, // nothing read this run: the pages show an empty configuration
@@ -22,12 +25,35 @@ enum class ModelState {
     Stale, // a read failed half-way, or the connection closed: nothing to send
 };
 
+// A workflow that holds the line while it lets events run between its
+// exchanges: nothing else may start an exchange of its own meanwhile.
+enum class LineJob {
+    Archive,     // an archive read or catch-up (service::ArchiveJob)
+    Calibration, // a calibration procedure, prompts and converter codes
+    Scan,        // the bus scan
+    Clock,       // the clock window's reads
+};
+
 // The state a window shows of a session, in one place.
 struct SessionState {
     LineStatus::State Line = LineStatus::State::Closed;
     ModelState Model = ModelState::Blank;
+    std::optional<LineJob> Busy; // the job that holds the line
 
     bool operator==(const SessionState&) const = default;
+};
+
+// What a session tells the front end that shows it: every progress code of
+// the model and of the front end's own operations (after the session has
+// noted it), the model's messages, a change of the session's state, and a
+// line that failed under an exchange the session ran for the front end.
+class SessionObserver : public driver::ProgressSink {
+public:
+    // The line's status, the model's state or the busy state changed.
+    virtual void SessionStateChanged() {}
+    // The port failed under Session::Exchange (the window's port-busy box and
+    // its log line; kt41ctl reports its own).
+    virtual void PortFailed(const driver::SerialPortError& /*error*/) {}
 };
 
 // Where a configuration write keeps the configuration it replaces: a file of
@@ -98,10 +124,15 @@ struct WriteOutcome {
 // the bus scan, the identity of a stored archive read), disconnect, and the
 // state a window shows (the line's and the model's).
 //
+// The session owns the line: it is the model's progress sink, so it follows
+// the outcome of every exchange itself (LineStatus) before it passes each
+// code on to its observer, and it has a busy state that a workflow holding
+// the line across events takes with a LineHold.
+//
 // Every call runs to completion on the caller's thread. A SerialPortError of
 // the driver reaches the caller, except from WriteConfiguration, whose
-// outcome carries it.
-class Session {
+// outcome carries it, and from Exchange, which tells the observer.
+class Session : private driver::ProgressSink {
 public:
     explicit Session(driver::Kt41Driver& driver);
     // Closes the port.
@@ -114,9 +145,41 @@ public:
     device::TKT41& Model() { return model_; }
     const device::TKT41& Model() const { return model_; }
     driver::Kt41Driver& Driver() const { return driver_; }
-    // The receiver of the model's progress codes and messages, handed to the
-    // driver with the port (the main window; kt41ctl's standard error).
-    void AttachWindow(driver::ProgressSink* window);
+    // The front end that shows the session (the main window; kt41ctl's
+    // standard error); null: nobody.
+    void AttachObserver(SessionObserver* observer) { observer_ = observer; }
+
+    // A progress code of a front end's own operation (a page's, a dialog's):
+    // noted as the model's codes are, then passed on to the observer.
+    void Progress(int code, std::uint32_t lParam) override;
+
+    // Runs one exchange of a front end that blocks until it ends (a poll, a
+    // manual write, a register read): a port that fails under it is told to
+    // the observer and gives false; the exchange's own result is the
+    // caller's.
+    template <class Step>
+    bool Exchange(Step&& step) {
+        try {
+            step();
+            return true;
+        } catch (const driver::SerialPortError& error) {
+            ReportPortFailure(error);
+            return false;
+        }
+    }
+    // The same without telling anyone: a failing port gives false (a read
+    // the front end can do without, whose next exchange reports the line).
+    template <class Step>
+    bool QuietExchange(Step&& step) {
+        try {
+            step();
+            return true;
+        } catch (const driver::SerialPortError&) {
+            return false;
+        }
+    }
+    // Tells the observer that the port failed under an exchange.
+    void ReportPortFailure(const driver::SerialPortError& error);
 
     // --- the connection ------------------------------------------------------------
     static constexpr int kConnectAttempts = 2;
@@ -162,14 +225,24 @@ public:
     std::optional<device::TSpeedChange> SpeedChangeOfWrite() const;
     bool Gateway() const;
 
+    // --- the archive history ------------------------------------------------------
+    // The program's history, given by the composition root; null: none.
+    void UseHistory(HistoryStore* history) { history_ = history; }
+    HistoryStore* History() const { return history_; }
+
     // --- the state a window shows --------------------------------------------------
-    SessionState State() const { return {line_.Current(), modelState_}; }
+    SessionState State() const { return {line_.Current(), modelState_, busy_}; }
     const LineStatus& Line() const { return line_; }
-    // A progress code as the window receives it: the line follows the outcome
-    // of every exchange (LineStatus). True when the state changed.
-    bool NoteProgress(int code, std::uint32_t lParam);
+    // The workflow that holds the line, if any.
+    std::optional<LineJob> Busy() const { return busy_; }
 
 private:
+    friend class LineHold;
+    // driver::ProgressSink: the model's messages go to the observer.
+    void ShowMessage(const std::string& caption, const std::string& text,
+                     driver::MessageIcon icon) override;
+    void StateChanged();
+
     // After a write that changed the speed on a serial line: the driver lets
     // the line stay quiet until the controller has changed and opens the port
     // at the new speed; then the controller is asked for its identity there,
@@ -181,12 +254,36 @@ private:
     device::TKT41 model_;
     LineStatus line_;
     ModelState modelState_ = ModelState::Blank;
+    std::optional<LineJob> busy_;
+    SessionObserver* observer_ = nullptr;
+    HistoryStore* history_ = nullptr;
+};
+
+// Holds the session's line for a workflow that lets events run between its
+// exchanges, from its construction to its destruction (or Release). The
+// window's commands that would use the line are off meanwhile (CommandsOf).
+// A second hold while one is held is a programming error
+// (std::logic_error): a front end asks Session::Busy() first.
+class LineHold {
+public:
+    LineHold(Session& session, LineJob job);
+    ~LineHold() { Release(); }
+    LineHold(const LineHold&) = delete;
+    LineHold& operator=(const LineHold&) = delete;
+
+    void Release();
+
+private:
+    Session* session_;
 };
 
 // What a window's commands may do in a session state: the configuration pages
 // and the file commands while the model holds something to save, read while
 // connected, write only a configuration read over this connection, the
-// comparison with the controller while connected, the scan while not.
+// comparison with the controller while connected, the scan while not. While a
+// job holds the line, nothing else that uses it may start: read, write, the
+// comparison, the scan and the calibration are off (the connect command stays:
+// disconnecting stops the job first).
 struct SessionCommands {
     bool PagesShown = false;
     bool Read = false;
@@ -195,6 +292,7 @@ struct SessionCommands {
     bool SaveFile = false;
     bool CompareWithController = false;
     bool Scan = false;
+    bool Calibrate = false;   // the line is free for a calibration
     bool Disconnects = false; // the connect command ends the connection
 
     bool operator==(const SessionCommands&) const = default;

@@ -1,7 +1,6 @@
 #include "StoredArchiveRead.h"
 
 #include "ArchiveHours.h"
-#include "Session.h"
 #include "catalogue/HistoryTexts.h"
 #include "history/HistoryError.h"
 
@@ -25,23 +24,17 @@ StoredArchiveRead::~StoredArchiveRead() {
     }
 }
 
-history::UnixTime StoredArchiveRead::Now() const {
-    return clock_ ? clock_() : history::UnixTime(std::time(nullptr));
+hours::UnixTime StoredArchiveRead::Now() const {
+    return clock_ ? clock_() : hours::UnixTime(std::time(nullptr));
 }
 
 std::string StoredArchiveRead::Location() const {
     return history_.Location();
 }
 
-StoredArchiveRead::Start StoredArchiveRead::Begin(const Session& session,
-                                                  history::HourSpan requested) {
-    return Begin(session.ReadControllerIdentity(), session.Port().PortName, session.Model().Address,
-                 requested);
-}
-
 StoredArchiveRead::Start
 StoredArchiveRead::Begin(const std::optional<device::TParamDevice>& identity,
-                         const std::string& port, int address, history::HourSpan requested) {
+                         const std::string& port, int address, hours::HourSpan requested) {
     if (!identity) {
         return Start::IdentityNotRead;
     }

@@ -10,26 +10,23 @@
 
 namespace kt41::service {
 
-class Session;
-
 // One archive read bound to the history: every hour the controller answered
 // is stored, under the serial number of the controller it came from.
 //
-// Begin reads the controller's identity (0x0100 x 23) into a model of its own,
-// so that the session's model, which may hold a configuration loaded from a
-// file, is left alone; it records the controller and begins the read in the
-// history. Then each step of ArchiveReader::ReadAll goes to Store *before* the
-// front end lists it (so that every listed hour is in the store whatever
-// happens next: each hour is committed on its own), and End closes the read.
-// One StoredArchiveRead may span several ArchiveReaders (the windows of a
+// Begin records the controller, as its identity block told it, and begins the
+// read in the history. Then each hour read goes to Store *before* the front
+// end lists it (so that every listed hour is in the store whatever happens
+// next: each hour is committed on its own), and End closes the read. One
+// stored read may span several ArchiveReaders (the windows of a
 // CatchUpPlan): Begin with all their hours, Store every step, End once.
+// ArchiveJob runs it.
 //
 // The history failing never stops the read: the first HistoryError ends the
 // storing, its text waits in TakeFault() (once), and the read goes on.
 class StoredArchiveRead {
 public:
     // The computer's clock (seconds since 1970 UTC); std::time when empty.
-    using Clock = std::function<history::UnixTime()>;
+    using Clock = std::function<hours::UnixTime()>;
 
     explicit StoredArchiveRead(history::ArchiveHistory& history, Clock clock = {});
     // A read not ended (an exception on the way) ends as stopped.
@@ -42,13 +39,10 @@ public:
         IdentityNotRead, // the identity read failed: the read is not stored
         StoreFailed,     // the history refused to begin the read (TakeFault)
     };
-    // Reads the identity of the session's controller (a model of its own on
-    // the session's line and address) and begins a read of `requested`.
-    // A SerialPortError of the identity read passes to the caller.
-    Start Begin(const Session& session, history::HourSpan requested);
-    // The same with the identity already read (nothing: it was not).
+    // Begins a read of `requested` from the controller of `identity`
+    // (nothing: it was not read), on `port` at `address`.
     Start Begin(const std::optional<device::TParamDevice>& identity, const std::string& port,
-                int address, history::HourSpan requested);
+                int address, hours::HourSpan requested);
 
     // True between a successful Begin and End, until the history fails.
     bool Storing() const { return read_.has_value(); }
@@ -73,7 +67,7 @@ public:
     std::optional<std::string> TakeFault();
 
 private:
-    history::UnixTime Now() const;
+    hours::UnixTime Now() const;
     void Failed(const std::string& text);
 
     history::ArchiveHistory& history_;

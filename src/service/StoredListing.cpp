@@ -15,7 +15,7 @@ device::TArxRecord DecodeStoredRecord(const history::RecordContent& content) {
 }
 
 StoredListing ListStoredRecords(const history::ArchiveHistory& history,
-                                history::SerialNumber serial, history::HourSpan range) {
+                                history::SerialNumber serial, hours::HourSpan range) {
     const std::vector<history::StoredHour> stored = history.Records(serial, range);
     StoredListing listing;
     listing.NeverRead = history::NeverRead(stored, range);

@@ -14,11 +14,11 @@ namespace kt41::service {
 // "Журнал" and `kt41ctl history` list it, and the export takes its records
 // like a read's.
 struct StoredListing {
-    std::vector<device::TArxRecord> Records;  // newest first
-    std::vector<device::AnalogTypes> Types;   // of each record
-    std::vector<history::HourNumber> Hours;   // the hour each record is stored under
-    int NoRecordHours = 0;                    // hours the controller had no record for
-    std::vector<history::HourSpan> NeverRead; // rising
+    std::vector<device::TArxRecord> Records; // newest first
+    std::vector<device::AnalogTypes> Types;  // of each record
+    std::vector<hours::HourNumber> Hours;    // the hour each record is stored under
+    int NoRecordHours = 0;                   // hours the controller had no record for
+    std::vector<hours::HourSpan> NeverRead;  // rising
 
     // The input types that head the 4-20 mA columns: the newest record's
     // (the controller's settings as last read), or `fallback` with no record.
@@ -30,6 +30,6 @@ device::TArxRecord DecodeStoredRecord(const history::RecordContent& content);
 
 // Lists the history of `serial` over `range`. HistoryError passes on.
 StoredListing ListStoredRecords(const history::ArchiveHistory& history,
-                                history::SerialNumber serial, history::HourSpan range);
+                                history::SerialNumber serial, hours::HourSpan range);
 
 } // namespace kt41::service

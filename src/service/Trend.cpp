@@ -1,36 +1,13 @@
 #include "Trend.h"
 
 #include "device/AnalogScale.h"
+#include "hours/Calendar.h"
 
 #include <algorithm>
 
 namespace kt41::service {
 
 namespace {
-
-// Days from 1 January 1970 to the given date of the proleptic Gregorian
-// calendar (H. Hinnant's days_from_civil).
-std::int64_t DaysFromCivil(int year, int month, int day) {
-    year -= month <= 2 ? 1 : 0;
-    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const int yearOfEra = int(year - era * 400);
-    const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468;
-}
-
-// The date of a day count from 1 January 1970 (H. Hinnant's civil_from_days).
-void CivilFromDays(std::int64_t days, int& year, int& month, int& day) {
-    days += 719468;
-    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-    const int dayOfEra = int(days - era * 146097);
-    const int yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const int dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const int monthIndex = (5 * dayOfYear + 2) / 153;
-    day = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
-    month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
-    year = int(yearOfEra + era * 400) + (month <= 2 ? 1 : 0);
-}
 
 double SignedTenths(std::uint16_t word) {
     return double(std::int16_t(word)) / 10.0;
@@ -39,7 +16,7 @@ double SignedTenths(std::uint16_t word) {
 } // namespace
 
 TrendTime TrendTimeOf(int year, int month, int day, int hour, int minute, int second) {
-    return DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+    return hours::DayNumberOf({year, month, day}) * 86400 + hour * 3600 + minute * 60 + second;
 }
 
 TrendTime TrendTimeOf(const device::TArxRecord& record) {
@@ -47,10 +24,13 @@ TrendTime TrendTimeOf(const device::TArxRecord& record) {
 }
 
 driver::CivilDateTime CivilOf(TrendTime time) {
-    const TrendTime days = time >= 0 ? time / 86400 : -((-time + 86399) / 86400);
+    const TrendTime days = hours::FloorDiv(time, 86400);
     const int seconds = int(time - days * 86400);
+    const hours::CivilDate date = hours::CivilDateOf(days);
     driver::CivilDateTime civil;
-    CivilFromDays(days, civil.Year, civil.Month, civil.Day);
+    civil.Year = date.Year;
+    civil.Month = date.Month;
+    civil.Day = date.Day;
     civil.Hour = seconds / 3600;
     civil.Minute = seconds / 60 % 60;
     civil.Second = seconds % 60;

@@ -444,23 +444,11 @@ TEST_F(CodeMonitorWindowTest, AFailedReadOrTheCloseButtonEndItWithCancel) {
     }
 }
 
-// A page whose use of the line the test sets: the current readings and manual
-// pages use it while their timers run, the archive page while it is shown.
-class LineUsingPage : public QWidget, public pages::MainWindowPage {
-public:
-    void PrepareAtStart() override {}
-    bool UsesLine() const override { return Using; }
-    bool Using = false;
-};
-
-TEST_F(CalibrationWorkflowTest, TheCommandsNeedTheMenuAndNoPageOnTheLine) {
+// The commands wait while the page open uses the line (the current readings,
+// the manual page, the archive page) and while a job holds it, and they need
+// the menu.
+TEST_F(CalibrationWorkflowTest, TheCommandsNeedTheMenuAndALineNobodyUses) {
     TForm_Main& main = Main();
-    std::vector<LineUsingPage*> pages;
-    for (const int tab :
-         {TForm_Main::kPageCurrent, TForm_Main::kPageManual, TForm_Main::kPageArchive}) {
-        pages.push_back(new LineUsingPage);
-        main.SetPage(tab, pages.back());
-    }
     const auto enabled = [&main] {
         main.Calibr_TermUpdate();
         main.Calibr_PressUpdate();
@@ -469,23 +457,40 @@ TEST_F(CalibrationWorkflowTest, TheCommandsNeedTheMenuAndNoPageOnTheLine) {
     };
     EXPECT_TRUE(enabled());
     const QString idleTip = main.Calibr_Term->toolTip();
-    const QStringList captions{"Текущие показания", "Ручное управление", "Архив"};
-    for (std::size_t k = 0; k < pages.size(); ++k) {
-        pages[k]->Using = true;
+    const auto expectBlockedBy = [&](const QString& caption) {
         EXPECT_FALSE(enabled());
         // A disabled command says why and what to do, in its tool tip and,
         // when the menu opens, in the status bar.
         for (QAction* action : {main.Calibr_Term, main.Calibr_Press}) {
-            EXPECT_EQ(action->toolTip(), "Недоступна, пока открыта страница «" + captions[int(k)] +
+            EXPECT_EQ(action->toolTip(), "Недоступна, пока открыта страница «" + caption +
                                              "»: откройте страницу «Настройки»");
             EXPECT_EQ(action->statusTip(), "Линия занята: откройте «Настройки»");
         }
         emit main.Menu_Calibr->aboutToShow();
         EXPECT_EQ(main.StatusPanel0->text(), main.Calibr_Term->statusTip());
-        pages[k]->Using = false;
+    };
+    const struct {
+        int Tab;
+        QString Caption;
+    } pages[] = {{TForm_Main::kPageCurrent, "Текущие показания"},
+                 {TForm_Main::kPageManual, "Ручное управление"},
+                 {TForm_Main::kPageArchive, "Архив"}};
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.Caption.toStdString());
+        main.PageControl1->setCurrentIndex(page.Tab);
+        expectBlockedBy(page.Caption);
+        main.PageControl1->setCurrentIndex(TForm_Main::kPageDevice);
         EXPECT_TRUE(enabled());
         EXPECT_EQ(main.Calibr_Term->toolTip(), idleTip);
     }
+    {
+        // An archive read holds the line whatever page is open, and the
+        // window follows the hold at once.
+        service::LineHold reading(main.Session(), service::LineJob::Archive);
+        EXPECT_FALSE(main.Calibr_Term->isEnabled());
+        expectBlockedBy("Архив");
+    }
+    EXPECT_TRUE(main.Calibr_Term->isEnabled());
     main.ShowCalibrationMenu(false);
     EXPECT_FALSE(enabled());
 }

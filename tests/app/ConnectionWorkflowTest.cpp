@@ -510,93 +510,91 @@ TEST_F(ConnectionWorkflowTest, ModbusTcpGatewayTypedIntoThePortList) {
     EXPECT_TRUE(restarted.Main().Settings.PortsPresent);
 }
 
-// A page that uses the line while asked to: the archive page's read, stopped
-// through its read/cancel button, or a page's poll timer.
+// A page that stops what it runs on the line when asked to, and notes
+// whether the port was still open then.
 class LinePage : public QWidget, public pages::MainWindowPage {
 public:
-    std::function<bool()> Using;
-    std::function<void()> Stop;
+    explicit LinePage(service::Session& session) : session_(session) {}
     void PrepareAtStart() override {}
-    bool UsesLine() const override { return Using(); }
-    void StopUsingLine() override { Stop(); }
+    void StopUsingLine() override {
+        PortOpenAtStop = session_.Connected();
+        if (auto* timer = findChild<QTimer*>()) {
+            timer->stop();
+        }
+        ++Stops;
+    }
+    bool PortOpenAtStop = false;
+    int Stops = 0;
+
+private:
+    service::Session& session_;
 };
 
-LinePage* TimerPage(TForm_Main& main, int index, const char* timerName) {
-    auto* page = new LinePage;
+QTimer* TimerPage(TForm_Main& main, int index, const char* timerName) {
+    auto* page = new LinePage(main.Session());
     auto* timer = new QTimer(page);
     timer->setObjectName(timerName);
-    page->Using = [timer] { return timer->isActive(); };
-    page->Stop = [timer] { timer->stop(); };
     main.SetPage(index, page);
-    return page;
+    return timer;
 }
 
 // Closing the connection stops what the pages run on the line first: the
-// archive read (through its read/cancel button) and both page timers.
-TEST_F(ConnectionWorkflowTest, ClosingTheConnectionStopsTheArchiveReadAndThePageTimers) {
+// archive read and both page timers, before the port closes.
+TEST_F(ConnectionWorkflowTest, ClosingTheConnectionStopsWhatThePagesRunFirst) {
     SimulatedProgram program(AtAddress(1));
     TForm_Main& main = program.Main();
-    auto* archive = new LinePage;
-    auto* readButton = new QPushButton("Отмена", archive);
-    readButton->setObjectName("AdvGlowButton_ReadArx");
-    bool reading = false;
-    archive->Using = [&reading] { return reading; };
-    archive->Stop = [readButton] { readButton->click(); };
-    bool portOpenAtCancel = false;
-    QObject::connect(readButton, &QPushButton::clicked, [&] {
-        portOpenAtCancel = main.Session().Connected();
-        reading = false;
-    });
+    auto* archive = new LinePage(main.Session());
     main.SetPage(TForm_Main::kPageArchive, archive);
-    auto* current = TimerPage(main, TForm_Main::kPageCurrent, "Timer_Current")
-                        ->findChild<QTimer*>("Timer_Current");
-    auto* manual = TimerPage(main, TForm_Main::kPageManual, "Timer_Manual")
-                       ->findChild<QTimer*>("Timer_Manual");
+    QTimer* current = TimerPage(main, TForm_Main::kPageCurrent, "Timer_Current");
+    QTimer* manual = TimerPage(main, TForm_Main::kPageManual, "Timer_Manual");
     main.show();
 
     program.AnswerAddressDialog("1");
     main.Connect_Device->trigger();
     ASSERT_TRUE(main.Session().Connected());
-    reading = true;
     current->start(5000);
     manual->start(1000);
     main.Connect_Device->trigger();
-    EXPECT_TRUE(portOpenAtCancel) << "the read is cancelled before the port closes";
-    EXPECT_FALSE(reading);
+    EXPECT_EQ(archive->Stops, 1);
+    EXPECT_TRUE(archive->PortOpenAtStop) << "stopped before the port closes";
     EXPECT_FALSE(current->isActive());
     EXPECT_FALSE(manual->isActive());
     EXPECT_FALSE(main.Session().Connected());
 
-    // Without a read in progress the button is left alone.
+    // Quitting while connected does the same.
     program.AnswerAddressDialog();
     main.Connect_Device->trigger();
-    portOpenAtCancel = false;
-    int clicks = 0;
-    QObject::connect(readButton, &QPushButton::clicked, [&] { ++clicks; });
     main.Exit_Prog->trigger();
-    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(archive->Stops, 2);
+    EXPECT_TRUE(archive->PortOpenAtStop);
     EXPECT_FALSE(main.Session().Connected());
     EXPECT_FALSE(main.isVisible());
 }
 
-// The calibration commands wait while a page uses the line, and need the menu.
-TEST_F(ConnectionWorkflowTest, CalibrationWaitsWhileAPageUsesTheLine) {
+// The calibration commands wait while a page uses the line or a job holds
+// it, and need the menu.
+TEST_F(ConnectionWorkflowTest, CalibrationWaitsWhileThePageOpenOrAJobUsesTheLine) {
     SimulatedProgram program(AtAddress(1));
     TForm_Main& main = program.Main();
-    auto* timer = TimerPage(main, TForm_Main::kPageCurrent, "Timer_Current")
-                      ->findChild<QTimer*>("Timer_Current");
+    main.show();
     main.ShowCalibrationMenu(true);
+    main.PageControl1->setCurrentIndex(TForm_Main::kPageDevice);
     EXPECT_TRUE(main.Calibr_Term->isEnabled());
-    timer->start(5000);
+    main.PageControl1->setCurrentIndex(TForm_Main::kPageCurrent);
     main.Calibr_TermUpdate();
     main.Calibr_PressUpdate();
     EXPECT_FALSE(main.Calibr_Term->isEnabled());
     EXPECT_FALSE(main.Calibr_Press->isEnabled());
-    timer->stop();
+    main.PageControl1->setCurrentIndex(TForm_Main::kPageDevice);
     main.Calibr_TermUpdate();
     main.Calibr_PressUpdate();
     EXPECT_TRUE(main.Calibr_Term->isEnabled());
     EXPECT_TRUE(main.Calibr_Press->isEnabled());
+    {
+        service::LineHold scan(main.Session(), service::LineJob::Scan);
+        EXPECT_FALSE(main.Calibr_Term->isEnabled());
+    }
+    EXPECT_TRUE(main.Calibr_Term->isEnabled());
     main.ShowCalibrationMenu(false);
     EXPECT_FALSE(main.Calibr_Term->isEnabled());
 }

@@ -1,6 +1,7 @@
 #include "app/FollowingLogView.h"
 #include "app/StartUp.h"
 #include "app/TForm_Main.h"
+#include "device/ProgressCodes.h"
 #include "support/FakeControllerDriver.h"
 #include "support/GuiTest.h"
 
@@ -80,11 +81,13 @@ TEST_F(MainWindowTest, StartsIdleAndDisconnectedWithTheVersionInItsCaption) {
     }
     EXPECT_TRUE(main.PageControl1->isVisible());
 
-    // The model sends its notifications to this window, through the driver too.
+    // The model sends its notifications, through the driver too, to the
+    // session, which passes them on to this window.
     auto& driver = static_cast<testing::FakeControllerDriver&>(main.Model().Driver());
     EXPECT_EQ(driver.Port, &main.ComPort1);
-    EXPECT_EQ(driver.Window, &main);
-    EXPECT_EQ(main.Model().NotifyWindow, &main);
+    EXPECT_EQ(driver.Window, main.Model().NotifyWindow);
+    driver.Window->Progress(device::progress::ReadConfigStart, 0);
+    EXPECT_EQ(main.StatusPanel1->text(), "Чтение настройки ...");
     EXPECT_TRUE(Prompt.History.empty());
 }
 

@@ -9,9 +9,9 @@
 #include "history/StorePath.h"
 #include "pages/TrendPlot.h"
 #include "service/ArchiveHours.h"
+#include "service/ArchiveJob.h"
 #include "service/ArchiveReader.h"
 #include "service/OpenArchiveHistory.h"
-#include "service/StoredArchiveRead.h"
 #include "support/OpenpyxlReader.h"
 
 #include <QComboBox>
@@ -300,14 +300,18 @@ TEST_F(ArchiveHistoryPageTest, OverlappingReadsOfThePageAndTheServiceGiveOneHist
     PutDays(first, day);
     Read(first, first.addDays(1));
     {
+        // The same job kt41ctl runs, on a store of its own.
         auto history = service::OpenArchiveHistory();
-        service::StoredArchiveRead stored(*history);
-        service::ArchiveReader reader(Main().Model(), DateOf(first.addDays(1)), DateOf(day),
-                                      {today.year(), today.month(), today.day(), 12, 0, 0});
-        ASSERT_EQ(stored.Begin(Main().Session(), service::RequestedHours(reader)),
-                  service::StoredArchiveRead::Start::Storing);
-        stored.End(reader.ReadAll([&](const service::ArchiveStep& step) { stored.Store(step); }));
-        EXPECT_EQ(stored.NewHours(), 24);
+        service::ArchiveJobRequest request;
+        request.Windows = {{DateOf(first.addDays(1)), DateOf(day)}};
+        request.Now = {today.year(), today.month(), today.day(), 12, 0, 0};
+        request.History = history.get();
+        request.ReadInputTypes = true;
+        service::ArchiveJob job(Main().Session(), request);
+        while (!job.Done()) {
+            job.Step();
+        }
+        EXPECT_EQ(job.Finish().NewHours, 24);
 
         EXPECT_EQ(history->Reads(kSerial).size(), 2u);
         EXPECT_TRUE(history->Conflicts(std::nullopt).empty());
@@ -358,6 +362,7 @@ TEST_F(ArchiveHistoryPageTest, CatchUpReadsOnlyWhatIsMissing) {
         }
 
         Page().Button_CatchUp->click();
+        WaitForTheReadsEnd();
 
         ASSERT_EQ(Prompt.Messages().size(), row.Answer ? 1u : 0u);
         if (row.Answer) {

@@ -10,7 +10,9 @@
 #include "support/GuiTest.h"
 #include "support/SimulatedProgram.h"
 
+#include <QCoreApplication>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -77,11 +79,22 @@ protected:
     }
     void Put(const QDate& date, int hour) { Put(date, hour, Words(date, hour)); }
 
-    // The user picks the range and presses "Прочитать".
+    // The user picks the range and presses "Прочитать"; the read runs from
+    // the event loop until it ends.
     void Read(const QDate& start, const QDate& end) {
         Page().AdvDateTimePickerArx_End->setDate(end);
         Page().AdvDateTimePickerArx_Start->setDate(start);
         Page().AdvGlowButton_ReadArx->click();
+        WaitForTheReadsEnd();
+    }
+    // Lets events run until the page's read or catch-up has ended.
+    void WaitForTheReadsEnd() {
+        QElapsedTimer clock;
+        clock.start();
+        while (Page().Reading() && clock.elapsed() < 60000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        ASSERT_FALSE(Page().Reading()) << "the read has not ended in a minute";
     }
     // Runs `move` once, queued, when the first record is listed: it takes
     // effect while the read loop lets events run.
@@ -109,7 +122,8 @@ protected:
     }
     // The page is idle again: caption, hint, pickers, progress bar.
     void ExpectIdle() {
-        EXPECT_FALSE(Page().ReadingFlag);
+        EXPECT_FALSE(Page().Reading());
+        EXPECT_FALSE(Main().Session().Busy()) << "the line is free";
         EXPECT_EQ(Page().AdvGlowButton_ReadArx->text(), "Прочитать");
         EXPECT_EQ(Page().AdvGlowButton_ReadArx->toolTip(), "Прочитать архив за указанный период");
         EXPECT_TRUE(Page().AdvDateTimePickerArx_Start->isEnabled());

@@ -40,7 +40,9 @@ TEST_F(ArchivePageTest, OnePastDayIsReadHourByHourNewestFirst) {
         readingSeen = Page().AdvGlowButton_ReadArx->text() == "Отмена" &&
                       !Page().AdvDateTimePickerArx_End->isEnabled() &&
                       Page().AdvProgressBarArx->isVisible() &&
-                      !Page().AdvGlowButton_ExportExcel->isVisible() && Page().UsesLine();
+                      !Page().AdvGlowButton_ExportExcel->isVisible() &&
+                      Main().Session().Busy() == service::LineJob::Archive &&
+                      !Main().Read_Config->isEnabled() && !Main().Write_Config->isEnabled();
     });
     Read(day, day);
 
@@ -248,7 +250,11 @@ TEST_F(ArchivePageTest, ClosingTheConnectionEndsTheRead) {
     EXPECT_EQ(Asked().size(), 1u) << "no read after the cancel";
     EXPECT_FALSE(Main().Session().Connected());
     EXPECT_EQ(Column(2), QStringList({"23"}));
-    EXPECT_EQ(LastLog(), "Чтение архива ... Ok.");
+    // The read ends before the port closes.
+    const QStringList log = LogTexts(Main());
+    ASSERT_GE(log.size(), 2);
+    EXPECT_EQ(log.mid(log.size() - 2),
+              (QStringList{"Чтение архива ... Ok.", "Сеанс связи завершен."}));
     ExpectIdle();
 }
 
@@ -260,17 +266,15 @@ TEST_F(ArchivePageTest, ClosingTheWindowEndsTheRead) {
     Read(day, day);
     EXPECT_FALSE(Main().isVisible());
     EXPECT_EQ(Asked().size(), 1u);
-    EXPECT_FALSE(Page().ReadingFlag);
+    EXPECT_FALSE(Page().Reading());
     EXPECT_EQ(Page().AdvGlowButton_ReadArx->text(), "Прочитать");
 }
 
 TEST_F(ArchivePageTest, CalibrationWaitsWhileThePageIsShown) {
     Main().ShowCalibrationMenu(true);
     Main().Calibr_TermUpdate();
-    EXPECT_TRUE(Page().UsesLine());
     EXPECT_FALSE(Main().Calibr_Term->isEnabled());
     Main().PageControl1->setCurrentIndex(TForm_Main::kPageDevice);
-    EXPECT_FALSE(Page().UsesLine());
     Main().Calibr_TermUpdate();
     EXPECT_TRUE(Main().Calibr_Term->isEnabled());
 }

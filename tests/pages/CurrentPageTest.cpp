@@ -89,11 +89,11 @@ protected:
 
 TEST_F(CurrentPageTest, PollsWhileShownFirstSoonThenEveryFiveSeconds) {
     CurrentPage& page = Page();
-    EXPECT_FALSE(page.UsesLine());
+    EXPECT_FALSE(page.Timer_Current->isActive());
     EXPECT_EQ(page.Timer_Current->objectName(), "Timer_Current");
 
     ShowPage();
-    EXPECT_TRUE(page.UsesLine());
+    EXPECT_TRUE(page.Timer_Current->isActive());
     EXPECT_EQ(page.Timer_Current->interval(), CurrentPage::kFirstPollDelay);
     EXPECT_EQ(page.Timer_CurrentTag, CurrentPage::kPollInterval);
     EXPECT_EQ(Values(*page.AdvColumnGrid_CurIndicat), QStringList(12, "---"));
@@ -110,7 +110,7 @@ TEST_F(CurrentPageTest, PollsWhileShownFirstSoonThenEveryFiveSeconds) {
 
     // Hidden, the page asks nothing more of the controller.
     Main().PageControl1->setCurrentIndex(app::TForm_Main::kPageDevice);
-    EXPECT_FALSE(page.UsesLine());
+    EXPECT_FALSE(page.Timer_Current->isActive());
     EXPECT_EQ(Main().StatusPanel1->text(), "Простой ...");
     QTest::qWait(200);
     EXPECT_EQ(Polls(), 2);
@@ -120,7 +120,7 @@ TEST_F(CurrentPageTest, PollsWhileShownFirstSoonThenEveryFiveSeconds) {
     QTRY_COMPARE_WITH_TIMEOUT(Polls(), 3, 5000);
     Main().Connect_Device->trigger();
     EXPECT_FALSE(Main().Session().Connected());
-    EXPECT_FALSE(page.UsesLine());
+    EXPECT_FALSE(page.Timer_Current->isActive());
 }
 
 TEST_F(CurrentPageTest, FillsTheGridsAndTheLogFromOnePoll) {
@@ -198,7 +198,7 @@ TEST_F(CurrentPageTest, AFailedPollShowsDashesAndKeepsHeadersAndLog) {
     EXPECT_EQ(Values(*page.AdvColumnGrid_CurIndicat), QStringList(12, "---"));
     EXPECT_EQ(Values(*page.AdvColumnGrid_CurIndicat2), QStringList(14, "---"));
     EXPECT_EQ(page.AdvColumnGrid_CurIndicat->CellText(0, 8), "P, \nМПа");
-    EXPECT_TRUE(page.UsesLine()); // no retry counter: the next tick tries again
+    EXPECT_TRUE(page.Timer_Current->isActive()); // no retry counter: the next tick tries again
     // The log keeps its rows, shown as the last known state of their poll's
     // time, and the status bar says that the controller does not answer.
     EXPECT_EQ(LogRows(), log);

@@ -195,6 +195,14 @@ TEST_F(MainWindowScreenshots, MultiLineMessageBox) {
     gui::InstallPrompt(scripted);
 }
 
+// Presses "Прочитать" and lets events run until the read has ended.
+void ReadArchive(pages::ArchivePage& page) {
+    page.AdvGlowButton_ReadArx->click();
+    while (page.Reading()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
+
 // The archive plot saved to a file, and zoomed into a part of it.
 TEST_F(MainWindowScreenshots, SavedAndZoomedPlot) {
     SimulatedProgram program;
@@ -202,7 +210,7 @@ TEST_F(MainWindowScreenshots, SavedAndZoomedPlot) {
     app::TForm_Main& main = program.Main();
     main.PageControl1->setCurrentIndex(app::TForm_Main::kPageArchive);
     auto* page = dynamic_cast<pages::ArchivePage*>(main.PageAt(app::TForm_Main::kPageArchive));
-    page->AdvGlowButton_ReadArx->click();
+    ReadArchive(*page);
     page->findChild<QTabWidget*>("TabControl_ArxView")->setCurrentIndex(1);
     QApplication::processEvents();
     pages::TrendPlot& plot = *page->TrendPlot_Arx;
@@ -225,9 +233,9 @@ TEST_F(MainWindowScreenshots, ArchiveSources) {
     auto* page = dynamic_cast<pages::ArchivePage*>(main.PageAt(app::TForm_Main::kPageArchive));
     const QDate today = QDate::currentDate();
     page->AdvDateTimePickerArx_End->setDate(today.addDays(-13));
-    page->AdvGlowButton_ReadArx->click();
+    ReadArchive(*page);
     page->AdvDateTimePickerArx_End->setDate(today);
-    page->AdvGlowButton_ReadArx->click();
+    ReadArchive(*page);
     Save(main, "archive-device");
 
     page->RadioButton_ArxHistory->click();

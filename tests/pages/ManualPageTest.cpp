@@ -279,7 +279,7 @@ TEST_F(ManualPageTest, TheLineIsHeldWhileThePageRunsAndContoursLeftInManualModeA
     ManualPage& page = Shown(kAtRest, {"-C"});
     Main().Calibr_TermUpdate();
     EXPECT_FALSE(Main().Calibr_Term->isEnabled());
-    EXPECT_TRUE(page.UsesLine());
+    EXPECT_TRUE(page.Timer_Manual->isActive());
 
     // Another page: the timer stops, the calibration may begin.
     Main().PageControl1->setCurrentIndex(app::TForm_Main::kPageDevice);

@@ -13,8 +13,8 @@ using catalogue::ControllerEntryText;
 using catalogue::DurationText;
 using catalogue::HistoryListingCounts;
 using catalogue::HistoryStatusText;
-using history::HourOf;
-using history::HourSpan;
+using hours::HourOf;
+using hours::HourSpan;
 
 TEST(ArchivePageRulesTest, ControlsFollowSourceLineAndRead) {
     using S = ArchiveSource;

@@ -2,22 +2,22 @@
 // missing and the time it takes.
 #include "service/CatchUpPlan.h"
 
-#include "history/Hours.h"
+#include "hours/Hours.h"
 
 #include <gtest/gtest.h>
 
 namespace kt41::service {
 namespace {
 
-history::HourNumber H(int year, int month, int day, int hour) {
-    return history::HourOf({year, month, day, hour});
+hours::HourNumber H(int year, int month, int day, int hour) {
+    return hours::HourOf({year, month, day, hour});
 }
 
 TEST(CatchUpPlan, ReadsWholeDaysFromTheHourAfterTheNewestRecordInEightDayWindows) {
     const driver::CivilDateTime now{2026, 12, 13, 10, 25, 0};
     const struct {
         const char* What;
-        std::optional<history::HourNumber> Newest;
+        std::optional<hours::HourNumber> Newest;
         std::optional<int> MaxDays;
         std::vector<ArchiveWindow> Windows;
         std::optional<int> MissingDays;
@@ -78,8 +78,8 @@ TEST(CatchUpPlan, ReadsWholeDaysFromTheHourAfterTheNewestRecordInEightDayWindows
         EXPECT_EQ(plan.UpToDate(), c.Windows.empty());
         if (!c.Windows.empty()) {
             const ArchiveDate& from = c.Windows.front().From;
-            EXPECT_EQ(plan.Hours(), (history::HourSpan{H(from.Year, from.Month, from.Day, 0),
-                                                       H(at.Year, at.Month, at.Day, at.Hour)}));
+            EXPECT_EQ(plan.Hours(), (hours::HourSpan{H(from.Year, from.Month, from.Day, 0),
+                                                     H(at.Year, at.Month, at.Day, at.Hour)}));
         }
         for (const ArchiveWindow& window : plan.Windows()) {
             EXPECT_EQ(CheckArchiveRange(window.From, window.To), ArchiveRangeError::None);

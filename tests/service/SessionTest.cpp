@@ -6,6 +6,7 @@
 #include "config_file/ConfigFile.h"
 #include "device/ProgressCodes.h"
 #include "service/ConfigBackup.h"
+#include "service/LineUse.h"
 #include "support/FakeControllerDriver.h"
 
 #include <gtest/gtest.h>
@@ -21,25 +22,47 @@ namespace {
 using Line = LineStatus::State;
 using testing::FakeControllerDriver;
 
-TEST(SessionCommands, FollowTheLineAndWhatTheModelHolds) {
+TEST(SessionCommands, FollowTheLineWhatTheModelHoldsAndWhoHoldsTheLine) {
+    const auto archive = std::optional(LineJob::Archive);
     const struct {
         SessionState State;
         SessionCommands Commands;
     } rows[] = {
-        // pages read write open save compare scan disconnects
-        {{Line::Closed, ModelState::Blank}, {true, false, false, true, true, false, true, false}},
-        {{Line::Answering, ModelState::Blank}, {true, true, false, true, true, true, false, true}},
-        {{Line::Answering, ModelState::Read}, {true, true, true, true, true, true, false, true}},
-        {{Line::Silent, ModelState::Read}, {true, true, true, true, true, true, false, true}},
+        // pages read write open save compare scan calibrate disconnects
+        {{Line::Closed, ModelState::Blank},
+         {true, false, false, true, true, false, true, true, false}},
+        {{Line::Answering, ModelState::Blank},
+         {true, true, false, true, true, true, false, true, true}},
+        {{Line::Answering, ModelState::Read},
+         {true, true, true, true, true, true, false, true, true}},
+        {{Line::Silent, ModelState::Read}, {true, true, true, true, true, true, false, true, true}},
         {{Line::Answering, ModelState::Stale},
-         {false, true, false, false, false, true, false, true}},
+         {false, true, false, false, false, true, false, true, true}},
         {{Line::Closed, ModelState::Stale},
-         {false, false, false, false, false, false, true, false}},
+         {false, false, false, false, false, false, true, true, false}},
+        // A job holds the line: nothing else that uses it may start; the
+        // connect command still ends the connection (and the job first).
+        {{Line::Answering, ModelState::Read, archive},
+         {true, false, false, true, true, false, false, false, true}},
+        {{Line::Closed, ModelState::Blank, LineJob::Scan},
+         {true, false, false, true, true, false, false, false, false}},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(CommandsOf(row.State), row.Commands)
-            << "line " << int(row.State.Line) << ", model " << int(row.State.Model);
+            << "line " << int(row.State.Line) << ", model " << int(row.State.Model) << ", busy "
+            << row.State.Busy.has_value();
     }
+}
+
+// The one answer to "who uses the line": a job that holds it, else the page
+// the user has open, if it is one whose timer or read uses the line.
+TEST(LineUse, AJobFirstThenThePageOpen) {
+    const SessionState free{Line::Answering, ModelState::Read};
+    const SessionState reading{Line::Answering, ModelState::Read, LineJob::Archive};
+    EXPECT_TRUE(LineUseOf(free, LinePage::Other).Free());
+    EXPECT_EQ(LineUseOf(free, LinePage::Manual), (LineUse{std::nullopt, LinePage::Manual}));
+    EXPECT_EQ(LineUseOf(reading, LinePage::Other), (LineUse{LineJob::Archive, LinePage::Other}));
+    EXPECT_EQ(LineUseOf(reading, LinePage::Readings).Job, LineJob::Archive);
 }
 
 class SessionTest : public ::testing::Test {
@@ -51,7 +74,7 @@ protected:
         dir = pattern;
         session.Port().PortName = "/dev/ttyUSB0";
         session.Port().BaudRate = 9600;
-        session.AttachWindow(&window);
+        session.AttachObserver(&window);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
@@ -62,16 +85,28 @@ protected:
                                  [](const std::string& c) { return c.starts_with("Write_"); }));
     }
 
+    // The window: the codes it is passed, and the state changes it is told.
+    struct Window : SessionObserver {
+        void Progress(int code, std::uint32_t lParam) override { Codes.emplace_back(code, lParam); }
+        void ShowMessage(const std::string&, const std::string&, driver::MessageIcon) override {}
+        void SessionStateChanged() override { ++StateChanges; }
+        void PortFailed(const driver::SerialPortError& error) override {
+            PortFaults.push_back(error.Fault());
+        }
+        std::vector<std::pair<int, std::uint32_t>> Codes;
+        int StateChanges = 0;
+        std::vector<driver::PortFault> PortFaults;
+    };
+
     std::filesystem::path dir;
     FakeControllerDriver driver;
-    testing::RecordingSink window;
+    Window window;
     Session session{driver};
 };
 
 TEST_F(SessionTest, ConnectTriesTwiceAndReadAndDisconnectSayWhatTheModelHolds) {
     EXPECT_EQ(session.State(), (SessionState{Line::Closed, ModelState::Blank}));
     EXPECT_EQ(driver.Port, &session.Port());
-    EXPECT_EQ(driver.Window, &window);
 
     driver.ConnectFailures = 2;
     EXPECT_FALSE(session.Connect(17));
@@ -85,11 +120,20 @@ TEST_F(SessionTest, ConnectTriesTwiceAndReadAndDisconnectSayWhatTheModelHolds) {
 
     EXPECT_TRUE(session.ReadConfiguration());
     EXPECT_EQ(session.State().Model, ModelState::Read);
-    // A silent exchange and the next good one.
-    EXPECT_TRUE(session.NoteProgress(device::progress::ReadCurrentDone, 1));
+    // The session is the model's progress sink: it follows the outcome of
+    // every exchange itself, whoever runs it, and passes each code on.
+    window.Codes.clear();
+    window.StateChanges = 0;
+    driver.FailAtCall = int(driver.Calls.size()) + 1;
+    device::TCurrentData data{};
+    EXPECT_FALSE(session.Model().ReadCurrentData(data));
     EXPECT_EQ(session.State().Line, Line::Silent);
-    EXPECT_TRUE(session.NoteProgress(device::progress::ReadCurrentDone, 0));
+    EXPECT_EQ(window.StateChanges, 1);
+    EXPECT_EQ(window.Codes.back(), (std::pair{int(device::progress::ReadCurrentDone), 1u}));
+    session.Progress(device::progress::ReadCurrentDone, 0); // a page's own code
     EXPECT_EQ(session.State().Line, Line::Answering);
+    EXPECT_EQ(window.StateChanges, 2);
+    EXPECT_EQ(window.Codes.back(), (std::pair{int(device::progress::ReadCurrentDone), 0u}));
 
     // A read that fails, or that the line ends, leaves a model reset half-way.
     driver.FailAtCall = int(driver.Calls.size()) + 3;
@@ -102,6 +146,28 @@ TEST_F(SessionTest, ConnectTriesTwiceAndReadAndDisconnectSayWhatTheModelHolds) {
 
     session.Disconnect();
     EXPECT_EQ(session.State(), (SessionState{Line::Closed, ModelState::Stale}));
+}
+
+// A job holds the line for its lifetime, and only one can; a port that fails
+// under an exchange the session runs for a page is told to the window once.
+TEST_F(SessionTest, AHoldKeepsTheLineAndAFailingPortIsToldToTheWindow) {
+    {
+        LineHold hold(session, LineJob::Scan);
+        EXPECT_EQ(session.Busy(), LineJob::Scan);
+        EXPECT_EQ(session.State().Busy, LineJob::Scan);
+        EXPECT_THROW(LineHold(session, LineJob::Archive), std::logic_error);
+        EXPECT_EQ(session.Busy(), LineJob::Scan);
+    }
+    EXPECT_FALSE(session.Busy());
+    EXPECT_EQ(window.StateChanges, 2) << "taken and freed";
+
+    driver.ThrowAtCall = int(driver.Calls.size()) + 1;
+    EXPECT_FALSE(session.Exchange([&] { session.Model().ReadInputs(); }));
+    EXPECT_EQ(window.PortFaults.size(), 1u);
+    driver.ThrowAtCall = int(driver.Calls.size()) + 1;
+    EXPECT_FALSE(session.QuietExchange([&] { session.Model().ReadInputs(); }));
+    EXPECT_EQ(window.PortFaults.size(), 1u) << "a quiet exchange tells nobody";
+    EXPECT_TRUE(session.Exchange([&] { session.Model().ReadInputs(); }));
 }
 
 // What a configuration write asks and tells, in order, and how it ends.
@@ -353,10 +419,12 @@ TEST_F(SessionTest, TheBackupIsAModelOfItsOwnNamedAfterTheSerialNumberAndTheLoca
     modbus::PutWord(driver.DeviceInfo, 1, 1234); // the controller's serial number
     session.Model().Address = 17;
 
+    window.Codes.clear();
     ConfigBackup backup(session);
     ASSERT_TRUE(backup.Read());
     EXPECT_EQ(backup.Copy().Address, 17);
-    EXPECT_EQ(backup.Copy().NotifyWindow, &window);
+    // Its read is told to the window through the session, as the model's are.
+    EXPECT_FALSE(window.Codes.empty());
     setenv("TZ", "UTC", 1);
     tzset();
     EXPECT_EQ(backup.FileName(1797007203), "R50_№ 01234 2026-12-11 16-40-03.c50");

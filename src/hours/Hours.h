@@ -1,14 +1,22 @@
 #pragma once
 
+#include "Calendar.h"
+
 #include <cstdint>
 #include <vector>
 
-namespace kt41::history {
+namespace kt41::hours {
 
 // An archive hour: whole hours since 1 January 1970 00:00 of the controller's
 // own wall clock (no time zone, no daylight-saving jumps), so consecutive hours
-// are always 1 apart. Times 3600 it is a trend time of the plots.
+// are always 1 apart. Times 3600 it is a time of the trend plots.
 using HourNumber = std::int64_t;
+
+// When the computer did something: seconds since 1970-01-01 00:00 UTC.
+using UnixTime = std::int64_t;
+
+inline constexpr std::int64_t kHoursPerDay = 24;
+inline constexpr std::int64_t kSecondsPerHour = 3600;
 
 // An hour of the controller's calendar (four-digit year).
 struct CivilHour {
@@ -21,7 +29,15 @@ struct CivilHour {
 };
 
 HourNumber HourOf(const CivilHour& civil);
+// The hour's date and hour of day; hours outside the calendar give its first
+// or last hour.
 CivilHour CivilHourOf(HourNumber hour);
+// The hour lies within the calendar (years 1 to 9999): what a store or a
+// file says of an hour is checked with this before it is used.
+bool InCalendar(HourNumber hour);
+// The date an hour falls on, and the first hour (00:00) of a date.
+CivilDate DateOfHour(HourNumber hour);
+HourNumber FirstHourOf(const CivilDate& date);
 
 // A run of hours, both ends included. Empty when First > Last.
 struct HourSpan {
@@ -29,7 +45,8 @@ struct HourSpan {
     HourNumber Last = -1;
 
     bool Empty() const { return First > Last; }
-    std::int64_t Count() const { return Empty() ? 0 : Last - First + 1; }
+    // The number of hours (saturated at the largest count a span can tell).
+    std::int64_t Count() const;
     bool Contains(HourNumber hour) const { return First <= hour && hour <= Last; }
     bool operator==(const HourSpan&) const = default;
 };
@@ -42,4 +59,4 @@ std::vector<HourSpan> SpansOf(const std::vector<HourNumber>& risingHours);
 // as runs.
 std::vector<HourSpan> GapsWithin(const std::vector<HourSpan>& spans, HourSpan range);
 
-} // namespace kt41::history
+} // namespace kt41::hours

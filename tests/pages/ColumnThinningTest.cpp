@@ -1,4 +1,4 @@
-#include "history/ColumnThinning.h"
+#include "pages/ColumnThinning.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <random>
 #include <span>
 
-using kt41::history::ThinToColumns;
+using kt41::pages::ThinToColumns;
 
 namespace {
 
@@ -72,7 +72,7 @@ TEST(ColumnThinning, KeepsFirstLowestHighestAndLastOfEachColumnInOrder) {
 
 // Marks on a time axis, in any order: the first of each column stays.
 TEST(ColumnThinning, MarksKeepTheFirstOfEachColumn) {
-    using kt41::history::FirstPerColumn;
+    using kt41::pages::FirstPerColumn;
     const std::vector<Point> marks = Series(0, 3, {1, 2, 3, 4, 5, 6, 7}); // times 0, 3 .. 18
     std::vector<Point> shuffled{marks[4], marks[0], marks[5], marks[1], marks[6]};
     EXPECT_EQ(FirstPerColumn(std::span<const Point>(marks), 0, 10), At(marks, {0, 4}));

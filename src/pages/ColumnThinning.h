@@ -7,7 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
-namespace kt41::history {
+namespace kt41::pages {
 
 // Thins a curve for drawing without losing what the eye should see. The time
 // axis is cut into pixel columns `columnWidth` wide, counted from `origin`;
@@ -86,4 +86,4 @@ std::vector<Point> FirstPerColumn(std::span<const Point> points, double origin,
     return kept;
 }
 
-} // namespace kt41::history
+} // namespace kt41::pages
