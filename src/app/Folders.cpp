@@ -65,7 +65,8 @@ QString ProgramFolder() {
         return QDir::toNativeSeparators(current);
     }
     // Installed beside bin/; the build tree has a link to data/ in that place.
-    const QString installed = QCoreApplication::applicationDirPath() + "/../share/kt41-config";
+    const QString installed =
+        QCoreApplication::applicationDirPath() + "/" + catalogue::kInstalledDataFolder;
     if (HoldsDeliveredFiles(installed)) {
         return QDir::toNativeSeparators(QDir(installed).absolutePath());
     }
@@ -78,11 +79,11 @@ QString UserGuidePath() {
 }
 
 QString ProductFolder(int identifier) {
-    return Join(GetSpecialFolder(identifier), "Orvald/Конфигурация KT-41");
+    return Join(GetSpecialFolder(identifier), catalogue::kProductFolder);
 }
 
 QString DefaultArchiveFolder() {
-    return Join(ProductFolder(kFolderPersonal), "Архивы");
+    return Join(ProductFolder(kFolderPersonal), catalogue::kArchiveSubfolder);
 }
 
 QString TemplateFolder() {

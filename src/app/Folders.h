@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/FolderNames.h"
+
 #include <QString>
 
 namespace kt41::app {
@@ -39,10 +41,10 @@ QString DefaultConfigFolder();  // .../CNF
 QString RescueFolder();         // .../CNF
 
 // The delivered files and the names their copies get.
-inline const QString kTemplateSubfolder = "Шаблоны_Архива";
-inline const QString kConfigSubfolder = "CNF";
-inline const QString kDeliveredTemplate = "Шаблон Orvald.xltx";
-inline const QString kCopiedTemplate = "Архив KT-41.xltx";
-inline const QString kRescueConfiguration = "R50_№ Rescue.c50";
+inline const QString kTemplateSubfolder = catalogue::kTemplateSubfolder;
+inline const QString kConfigSubfolder = catalogue::kConfigSubfolder;
+inline const QString kDeliveredTemplate = catalogue::kDeliveredTemplate;
+inline const QString kCopiedTemplate = catalogue::kCopiedTemplate;
+inline const QString kRescueConfiguration = catalogue::kRescueConfiguration;
 
 } // namespace kt41::app

@@ -1,5 +1,6 @@
 #include "ArchiveWorkbookOutput.h"
 
+#include "catalogue/FolderNames.h"
 #include "catalogue/ModelTexts.h"
 #include "device/TKT41.h"
 #include "files/Utf8Path.h"
@@ -15,12 +16,6 @@ namespace kt41::cli {
 
 namespace {
 
-const std::string kTemplateFolder = "Шаблоны_Архива";
-const std::string kTemplateName = "Шаблон Orvald.xltx";
-// Where the program's first start copies the template, below the documents.
-const std::string kProductFolder = "Orvald/Конфигурация KT-41";
-const std::string kCopiedTemplateName = "Архив KT-41.xltx";
-
 std::string TodayText() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm local{};
@@ -35,13 +30,14 @@ std::string TodayText() {
 
 std::filesystem::path DeliveredArchiveTemplate(const std::filesystem::path& programFile) {
     namespace fs = std::filesystem;
-    const fs::path relative =
-        files::PathFromUtf8(kTemplateFolder) / files::PathFromUtf8(kTemplateName);
+    const fs::path relative = files::PathFromUtf8(catalogue::kTemplateSubfolder) /
+                              files::PathFromUtf8(catalogue::kDeliveredTemplate);
     std::error_code ignored;
     if (fs::is_regular_file(relative, ignored)) {
         return relative;
     }
-    return programFile.parent_path() / ".." / "share" / "kt41-config" / relative;
+    return programFile.parent_path() / files::PathFromUtf8(catalogue::kInstalledDataFolder) /
+           relative;
 }
 
 std::filesystem::path UserDocumentsFolder(const std::string& home, const std::string& configHome) {
@@ -70,8 +66,10 @@ std::filesystem::path UserDocumentsFolder(const std::string& home, const std::st
 }
 
 std::filesystem::path UserArchiveTemplate(const std::filesystem::path& documents) {
-    return documents / files::PathFromUtf8(kProductFolder) / files::PathFromUtf8(kTemplateFolder) /
-           files::PathFromUtf8(kCopiedTemplateName);
+    // Where the program's first start copies the template, below the documents.
+    return documents / files::PathFromUtf8(catalogue::kProductFolder) /
+           files::PathFromUtf8(catalogue::kTemplateSubfolder) /
+           files::PathFromUtf8(catalogue::kCopiedTemplate);
 }
 
 std::filesystem::path DefaultArchiveTemplate(const std::filesystem::path& programFile,

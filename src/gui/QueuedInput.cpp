@@ -191,8 +191,11 @@ bool DiscardX11Input() {
     while (!drain.Passed() && waited.elapsed() < 1000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
-    qApp->removeEventFilter(&discarder);
     qApp->removeNativeEventFilter(&drain);
+    // What Qt made of the server's input before the marker and has not
+    // delivered yet goes too.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    qApp->removeEventFilter(&discarder);
     return true;
 }
 
