@@ -5,16 +5,14 @@
 #include "Kt41Ctl.h"
 #include "catalogue/ArchiveTexts.h"
 #include "catalogue/CurrentReadingTexts.h"
-#include "catalogue/ModelTexts.h"
-#include "files/Utf8Path.h"
-#include "history/ArchiveHistory.h"
-#include "history/StorePath.h"
-#include "service/ArchiveHours.h"
 #include "catalogue/HistoryTexts.h"
+#include "catalogue/ModelTexts.h"
+#include "history/ArchiveHistory.h"
+#include "service/ArchiveHours.h"
+#include "service/OpenArchiveHistory.h"
 #include "service/StoredListing.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace kt41::cli {
 
@@ -28,16 +26,21 @@ std::string SpanLine(const std::string& kind, const history::HourSpan& span) {
 } // namespace
 
 int Kt41Ctl::ShowHistory(const Arguments& a) {
-    // Listing makes no file: a history not made yet has nothing to list.
-    const std::filesystem::path file =
-        a.StoreFile.empty() ? history::DefaultStorePath() : files::PathFromUtf8(a.StoreFile);
-    std::error_code ignored;
-    if (!std::filesystem::exists(file, ignored)) {
-        return Fail("журнала архива " + catalogue::QuotedLocation(files::Utf8FromPath(file)) +
-                    " нет: архив в него ещё не читали");
-    }
-    const std::unique_ptr<history::ArchiveHistory> history = OpenStore(a, false);
-    if (!history) {
+    // Listing only reads: a store not made yet has nothing to list, and
+    // nothing is made or changed, in the file or beside it.
+    const std::unique_ptr<history::ArchiveHistory> history =
+        service::OpenArchiveHistory({a.StoreFile}, history::StoreAccess::List);
+
+    if (a.Listing == HistoryListing::Check) {
+        const history::IntegrityReport report = history->CheckIntegrity();
+        if (report.Sound()) {
+            out_ << catalogue::kSoundStoreText << '\n';
+            return kExitOk;
+        }
+        for (const std::string& table : report.DamagedTables) {
+            Fail("журнал " + catalogue::QuotedLocation(history->Location()) + ": " +
+                 catalogue::DamagedTableText(table));
+        }
         return kExitFailure;
     }
 

@@ -7,10 +7,12 @@
 #include "InterruptFlag.h"
 #include "Listings.h"
 #include "SerialNumberCheck.h"
+#include "StoreProgressLines.h"
 #include "Watch.h"
 #include "catalogue/ArchiveTexts.h"
 #include "catalogue/ConnectionTexts.h"
 #include "catalogue/CurrentReadingTexts.h"
+#include "catalogue/HistoryTexts.h"
 #include "catalogue/LineFaultTexts.h"
 #include "catalogue/ModelTexts.h"
 #include "catalogue/ProgressTexts.h"
@@ -21,7 +23,6 @@
 #include "files/Utf8Path.h"
 #include "history/HistoryError.h"
 #include "service/ArchiveHours.h"
-#include "catalogue/HistoryTexts.h"
 #include "service/OpenArchiveHistory.h"
 #include "service/StoredArchiveRead.h"
 
@@ -78,6 +79,8 @@ int Kt41Ctl::Run(const std::vector<std::string>& args) {
         return Execute(*parsed.Parsed);
     } catch (const driver::SerialPortError& e) {
         return PortFailure(e);
+    } catch (const history::HistoryError& e) {
+        return Fail(e.what());
     } catch (const std::bad_alloc&) {
         return Fail("недостаточно памяти");
     } catch (const std::exception& e) {
@@ -387,7 +390,7 @@ int Kt41Ctl::ReadArchive(const Arguments& a) {
             const std::string why = ExchangeFailure();
             err_ << "kt41ctl: "
                  << catalogue::StoringSkippedText(catalogue::IdentityNotReadText() +
-                                                (why.empty() ? "" : ": " + why))
+                                                  (why.empty() ? "" : ": " + why))
                  << '\n';
             stored.reset();
             break;
@@ -478,11 +481,11 @@ int Kt41Ctl::EndStoredRead(std::optional<service::StoredArchiveRead>& stored,
 }
 
 std::unique_ptr<history::ArchiveHistory> Kt41Ctl::OpenStore(const Arguments& a, bool readGoesOn) {
+    const service::HistoryLocation where{a.StoreFile};
     try {
-        if (a.StoreFile.empty()) {
-            return service::OpenArchiveHistory();
-        }
-        return service::OpenArchiveHistory(files::PathFromUtf8(a.StoreFile));
+        return service::OpenArchiveHistory(
+            where, history::StoreAccess::Store,
+            StoreProgressLines(err_, ErrIsTerminal, service::LocationText(where)));
     } catch (const history::HistoryError& error) {
         if (readGoesOn) {
             err_ << "kt41ctl: " << catalogue::StoringSkippedText(error.what()) << '\n';

@@ -114,4 +114,13 @@ struct ConflictHour {
     std::vector<StoredHour> Versions;
 };
 
+// What SQLite's whole integrity check found in a store.
+struct IntegrityReport {
+    // The tables found damaged (a table's indexes count as the table); an
+    // empty name stands for the rest of the file (its free pages, its schema).
+    std::vector<std::string> DamagedTables;
+
+    bool Sound() const { return DamagedTables.empty(); }
+};
+
 } // namespace kt41::history

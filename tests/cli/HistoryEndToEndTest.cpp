@@ -209,7 +209,7 @@ TEST_F(HistoryEndToEnd, AForeignFileIsRefusedInRussianAndKept) {
     std::ofstream(Store(), std::ios::binary) << foreign;
     EXPECT_EQ(Kt41ctl(Archive({"--from", "2020-03-05", "--to", "2020-03-05"})), 1);
     EXPECT_EQ(err, "kt41ctl: Файл «" + Store() +
-                       "» не является журналом архива; программа его не изменяет.\n");
+                       "» не является журналом архива этой программы; программа его не изменяет.\n");
     EXPECT_EQ(controller.CallCount(kt41::sim::ArchiveExchange()), 0) << "refused before the line";
     EXPECT_EQ(Kt41ctl(History({"--list"})), 1);
     EXPECT_NE(err.find("не является журналом архива"), std::string::npos) << err;

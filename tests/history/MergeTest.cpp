@@ -2,6 +2,7 @@
 
 #include "history/ArchiveHistory.h"
 
+#include <functional>
 #include <map>
 
 using namespace kt41::history;
@@ -138,10 +139,19 @@ TEST_F(Merge, AStoppedReadKeepsWhatItStored) {
     EXPECT_EQ(stored.size(), 50u);
     EXPECT_EQ(NeverRead(stored, eightDays), (std::vector<HourSpan>{{kHour, kHour + 141}}));
 
-    // An ended read takes no more hours.
-    EXPECT_THROW(history.StoreHour(read, {kHour, Content(1)}, kNow + 3), std::invalid_argument);
-    EXPECT_THROW(history.EndRead(read, ReadEnd::Finished, kNow + 3), std::invalid_argument);
-    EXPECT_THROW(history.StoreHour(read + 100, {kHour, Content(1)}, kNow), std::invalid_argument);
+    // An ended read, or one the store never gave out, takes no more hours:
+    // the store's own error, as any other failure of the store.
+    const auto changed = [&](const std::function<void()>& call) {
+        try {
+            call();
+            ADD_FAILURE() << "no error";
+        } catch (const HistoryError& error) {
+            EXPECT_EQ(error.Fault(), HistoryFault::Changed) << error.Detail();
+        }
+    };
+    changed([&] { history.StoreHour(read, {kHour, Content(1)}, kNow + 3); });
+    changed([&] { history.EndRead(read, ReadEnd::Finished, kNow + 3); });
+    changed([&] { history.StoreHour(read + 100, {kHour, Content(1)}, kNow); });
 }
 
 TEST_F(Merge, CoverageHolesAndTheNewestRecordTellNoRecordFromNeverRead) {

@@ -3,11 +3,11 @@
 // and the stored listing that gives it back as a read gives it.
 #include "service/StoredArchiveRead.h"
 
+#include "catalogue/HistoryTexts.h"
 #include "device/TKT41.h"
 #include "history/HistoryError.h"
 #include "history/SqliteHistory.h"
 #include "service/ArchiveHours.h"
-#include "catalogue/HistoryTexts.h"
 #include "service/Session.h"
 #include "service/StoredListing.h"
 #include "support/HourlyArchiveDriver.h"
@@ -231,6 +231,7 @@ public:
     std::vector<history::ReadSummary> Reads(history::SerialNumber serial) const override {
         return store_.Reads(serial);
     }
+    history::IntegrityReport CheckIntegrity() const override { return store_.CheckIntegrity(); }
 
 private:
     history::SqliteHistory store_;

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "SqliteConnection.h"
+#include "StoreFiles.h"
+#include "StoreOptions.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace kt41::history {
+
+// A store file opened and found to be what the program made.
+struct OpenedStore {
+    std::unique_ptr<SqliteConnection> Connection;
+    // A listing of a file nobody had open: the lock every reader holds, kept
+    // while the connection reads the file as it lies on the disk.
+    std::unique_ptr<FileLock> ReaderLock;
+    int Version = 0;
+    // What lay beside the file before it was opened: what a listing made
+    // there goes when it closes.
+    SideFiles Before;
+};
+
+// Opens the store in `file` for storing: makes the file and its folder when
+// missing, refuses a file it must not write (not a store of this program, a
+// newer or damaged one, a write-ahead log of another file beside it, no
+// permission to write, locked by another program beyond the busy timeout),
+// runs SQLite's whole integrity check when a read was left running, and
+// brings an older store up to date. Every step before the first write reads
+// only the header and the schema; a refused file and what lies beside it stay
+// as they were.
+OpenedStore OpenStoreForStoring(const std::filesystem::path& file, const StoreProgress& progress);
+
+// Opens the store in `file` for listing, read-only: refuses what storing
+// refuses, and a file missing or empty (NoStore) or too old to be read as it
+// is (OlderSchema). Writes nothing; a file nobody has open is read as it lies
+// on the disk, so nothing is made beside it, and what SQLite makes beside a
+// file in use goes again with the connection (see CloseListing).
+OpenedStore OpenStoreForListing(const std::filesystem::path& file);
+
+// Closes a listing's connection and removes what it made beside the file.
+void CloseListing(OpenedStore& store);
+
+} // namespace kt41::history
