@@ -2,6 +2,7 @@
 
 #include "HistoryError.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace kt41::history {
@@ -38,15 +39,21 @@ Range RangeOf(StoredValue kind) {
     return {0, 0, "value"};
 }
 
-// The length of the UTF-8 character that starts at text[at] (1 to 4 bytes),
-// or 0 when no well-formed character starts there.
-std::size_t CharacterLength(const std::string& text, std::size_t at) {
+// The UTF-8 character that starts at text[at]: its length in bytes (0 when
+// no well-formed character starts there) and whether it is a control
+// character (C0, DEL or C1).
+struct Character {
+    std::size_t Length = 0;
+    bool Control = false;
+};
+
+Character CharacterAt(const std::string& text, std::size_t at) {
     const auto byte = [&](std::size_t k) { return std::uint8_t(text[at + k]); };
     const std::uint8_t lead = byte(0);
     std::size_t length = 0;
     std::uint32_t lowest = 0;
     if (lead < 0x80) {
-        return 1;
+        return {1, lead < 0x20 || lead == 0x7F};
     } else if ((lead & 0xE0) == 0xC0) {
         length = 2;
         lowest = 0x80;
@@ -57,24 +64,23 @@ std::size_t CharacterLength(const std::string& text, std::size_t at) {
         length = 4;
         lowest = 0x10000;
     } else {
-        return 0;
+        return {};
     }
     if (at + length > text.size()) {
-        return 0;
+        return {};
     }
     std::uint32_t code = lead & (0x7F >> length);
     for (std::size_t k = 1; k < length; ++k) {
         if ((byte(k) & 0xC0) != 0x80) {
-            return 0;
+            return {};
         }
         code = code << 6 | (byte(k) & 0x3F);
     }
     const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
     if (code < lowest || code > 0x10FFFF || surrogate) {
-        return 0;
+        return {};
     }
-    // C1 control characters (U+0080..U+009F) are controls like the others.
-    return code >= 0x80 && code <= 0x9F ? 0 : length;
+    return {length, code <= 0x9F};
 }
 
 } // namespace
@@ -101,14 +107,13 @@ HourSpan CheckedSpan(std::int64_t first, std::int64_t last, const std::string& p
 std::string PrintableText(const std::string& text) {
     std::string printable;
     for (std::size_t at = 0; at < text.size() && printable.size() < kLongestStoredText;) {
-        const std::size_t length = CharacterLength(text, at);
-        const auto lead = std::uint8_t(text[at]);
-        if (length == 0 || (length == 1 && (lead < 0x20 || lead == 0x7F))) {
+        const Character c = CharacterAt(text, at);
+        if (c.Length == 0 || c.Control) {
             printable += '?';
-            ++at;
+            at += std::max<std::size_t>(1, c.Length);
         } else {
-            printable.append(text, at, length);
-            at += length;
+            printable.append(text, at, c.Length);
+            at += c.Length;
         }
     }
     return printable;
