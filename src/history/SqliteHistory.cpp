@@ -215,7 +215,7 @@ SqliteHistory::SqliteHistory(const fs::path& file, StoreAccess access,
         }
     } catch (...) {
         queries_.reset();
-        CloseListing(*store_);
+        CloseStore(*store_);
         throw;
     }
 }
@@ -223,7 +223,7 @@ SqliteHistory::SqliteHistory(const fs::path& file, StoreAccess access,
 SqliteHistory::~SqliteHistory() {
     changes_.reset();
     queries_.reset();
-    CloseListing(*store_);
+    CloseStore(*store_);
 }
 
 std::string SqliteHistory::Location() const {

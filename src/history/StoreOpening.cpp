@@ -202,13 +202,15 @@ int PrepareForStoring(SqliteConnection& connection, const fs::path& file,
 template <typename Prepare>
 OpenedStore OpenUntilNotBusy(const fs::path& file, SqliteConnection::Mode mode,
                              const SideFiles& before, bool existed, Prepare prepare) {
+    const bool listing = mode == SqliteConnection::Mode::ReadOnly;
     const Clock::time_point deadline = Clock::now() + kBusyTimeout;
     for (;;) {
         std::unique_ptr<SqliteConnection> connection;
         try {
             connection = std::make_unique<SqliteConnection>(file, mode);
             const int version = prepare(*connection);
-            return {std::move(connection), nullptr, version, before};
+            return {std::move(connection), nullptr, version,
+                    listing ? std::optional(before) : std::nullopt};
         } catch (const HistoryError& error) {
             connection.reset();
             if (error.Fault() == HistoryFault::Busy && Clock::now() < deadline) {
@@ -276,7 +278,7 @@ OpenedStore OpenStoreForListing(const fs::path& file) {
     const SideFiles before = SideFilesOf(file);
     if (std::optional<FileAtRest> rest = LookAtRest(file, before)) {
         const int version = listable(rest->Identity);
-        return {std::move(rest->Connection), std::move(rest->Lock), version, before};
+        return {std::move(rest->Connection), std::move(rest->Lock), version, std::nullopt};
     }
     if (before.Wal) {
         CheckWal(file);
@@ -286,16 +288,15 @@ OpenedStore OpenStoreForListing(const fs::path& file) {
         [&](SqliteConnection& connection) { return listable(Identify(connection)); });
 }
 
-void CloseListing(OpenedStore& store) {
+void CloseStore(OpenedStore& store) {
     if (!store.Connection) {
         return;
     }
     const fs::path file = store.Connection->Path();
-    const bool atRest = store.ReaderLock != nullptr;
     store.Connection.reset();
     store.ReaderLock.reset();
-    if (!atRest) {
-        RemoveMadeSideFiles(file, store.Before);
+    if (store.TidyOnClose) {
+        RemoveMadeSideFiles(file, *store.TidyOnClose);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace kt41::history {
 
@@ -16,9 +17,10 @@ struct OpenedStore {
     // while the connection reads the file as it lies on the disk.
     std::unique_ptr<FileLock> ReaderLock;
     int Version = 0;
-    // What lay beside the file before it was opened: what a listing made
-    // there goes when it closes.
-    SideFiles Before;
+    // A listing through SQLite's own locks: what lay beside the file before
+    // it was opened, so that what the listing made there goes when it closes
+    // (a store opened for storing leaves that to SQLite).
+    std::optional<SideFiles> TidyOnClose;
 };
 
 // Opens the store in `file` for storing: makes the file and its folder when
@@ -35,10 +37,11 @@ OpenedStore OpenStoreForStoring(const std::filesystem::path& file, const StorePr
 // refuses, and a file missing or empty (NoStore) or too old to be read as it
 // is (OlderSchema). Writes nothing; a file nobody has open is read as it lies
 // on the disk, so nothing is made beside it, and what SQLite makes beside a
-// file in use goes again with the connection (see CloseListing).
+// file in use goes again with the connection (see CloseStore).
 OpenedStore OpenStoreForListing(const std::filesystem::path& file);
 
-// Closes a listing's connection and removes what it made beside the file.
-void CloseListing(OpenedStore& store);
+// Closes the store's connection; a listing's leaves nothing it made beside
+// the file.
+void CloseStore(OpenedStore& store);
 
 } // namespace kt41::history
