@@ -14,11 +14,18 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace kt41::testing {
+
+inline std::string FileBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 // A folder of its own for each test, with the store's path in it.
 class HistoryFixture : public ::testing::Test {
@@ -31,6 +38,22 @@ protected:
         store_ = folder_ / "kt41-config" / "archive.sqlite";
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    // What lies in the store's folder: each file's name with its size and a
+    // hash of its bytes, the shared-memory index aside (it is memory SQLite
+    // shares, and says nothing of the data).
+    std::map<std::string, std::string> Folder() const {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(store_.parent_path())) {
+            const std::string name = entry.path().filename().string();
+            const std::string bytes = FileBytes(entry.path());
+            files[name] = name.ends_with("-shm")
+                              ? std::string()
+                              : std::to_string(bytes.size()) + " bytes, " +
+                                    std::to_string(std::hash<std::string>{}(bytes));
+        }
+        return files;
+    }
 
     std::filesystem::path folder_;
     std::filesystem::path store_;
@@ -103,11 +126,6 @@ inline history::ControllerIdentity Controller(history::SerialNumber serial,
                                               const std::string& port = "/dev/ttyUSB0",
                                               int address = 1) {
     return {serial, 4102, 0x0F02, port, address};
-}
-
-inline std::string FileBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // What SQLite's full integrity check says of a file ("ok" when sound).

@@ -51,17 +51,6 @@ protected:
         }
     }
 
-    // What lies in the folder: each file's name and bytes, the shared-memory
-    // index aside (it is memory SQLite shares, and says nothing of the data).
-    std::map<std::string, std::string> Folder() const {
-        std::map<std::string, std::string> files;
-        for (const fs::directory_entry& entry : fs::directory_iterator(store_.parent_path())) {
-            const std::string name = entry.path().filename().string();
-            files[name] = name.ends_with("-shm") ? std::string() : FileBytes(entry.path());
-        }
-        return files;
-    }
-
     static constexpr SerialNumber kSerial = 4711;
     static constexpr HourNumber kHour = 480000;
     static constexpr UnixTime kNow = 1735000000;
