@@ -5,6 +5,7 @@
 
 #include <map>
 #include <mutex>
+#include <system_error>
 
 namespace kt41::history {
 
@@ -60,8 +61,14 @@ SqliteConnection::SqliteConnection(const std::filesystem::path& file, Mode mode)
     : path_(file.string()) {
     // An absolute path: a name that begins with "file:" is never taken for a
     // URI.
-    std::string name =
-        mode == Mode::Memory ? std::string() : std::filesystem::absolute(file).string();
+    std::string name;
+    if (mode != Mode::Memory) {
+        std::error_code error;
+        name = std::filesystem::absolute(file, error).string();
+        if (error) {
+            throw HistoryError(HistoryFaultOfErrno(error.value()), path_, error.message());
+        }
+    }
     int flags = SQLITE_OPEN_READONLY;
     switch (mode) {
     case Mode::ReadOnly:
