@@ -136,9 +136,9 @@ CatchUpQuestion CatchUpQuestionOf(int missingDays, history::HourNumber firstMiss
 
 namespace {
 
-// A file's size as "778 МБ" (at least "1 МБ").
+// A file's size in millions of bytes, "836 МБ" (at least "1 МБ").
 std::string MegabytesText(std::uint64_t bytes) {
-    return std::to_string(std::max<std::uint64_t>(1, (bytes + 512 * 1024) / (1024 * 1024))) + " МБ";
+    return std::to_string(std::max<std::uint64_t>(1, (bytes + 500000) / 1000000)) + " МБ";
 }
 
 } // namespace
