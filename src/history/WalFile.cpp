@@ -113,6 +113,11 @@ bool WalFits(const WalContent& wal, std::uint64_t fileBytes, std::uint32_t pageS
     }
     const std::uint64_t filePages = fileBytes / pageSize;
     const std::uint64_t lockPage = kLockByte / pageSize + 1;
+    // More pages lacking than the log holds at all (whatever a log claims,
+    // this is not a loop over billions of pages).
+    if (wal.DatabasePages > filePages && wal.DatabasePages - filePages > wal.Pages.size() + 1) {
+        return false;
+    }
     for (std::uint64_t page = filePages + 1; page <= wal.DatabasePages; ++page) {
         if (page != lockPage &&
             !std::binary_search(wal.Pages.begin(), wal.Pages.end(), std::uint32_t(page))) {
