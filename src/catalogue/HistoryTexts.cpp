@@ -153,7 +153,7 @@ std::string UpgradeText(const std::string& location, int fromVersion, int toVers
 std::string IntegrityCheckText(const std::string& location, std::uint64_t fileBytes,
                                double estimatedSeconds) {
     return "Журнал архива " + QuotedLocation(location) + " (" + MegabytesText(fileBytes) +
-           ") проверяется целиком: прошлое чтение архива в него не было завершено (около " +
+           ") проверяется целиком, один раз: в нём есть незавершённое чтение архива (около " +
            DurationText(estimatedSeconds) + ")";
 }
 
