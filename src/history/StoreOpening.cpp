@@ -118,16 +118,6 @@ int PrepareForStoring(SqliteConnection& connection, const fs::path& file,
                       const StoreProgress& progress) {
     const StoreIdentity seen = Identify(connection);
 
-    // WAL keeps the file readable whatever moment a writer is killed at, and
-    // lets readers (another program listing the history) go on during a
-    // write; FULL syncs the log at every commit, so that what a commit
-    // returned survives a power loss too. Where the file system cannot share
-    // the WAL index (some network file systems), the rollback journal with
-    // the same synced commit stands in.
-    connection.QueryText("PRAGMA journal_mode = WAL");
-    connection.Execute("PRAGMA synchronous = FULL");
-    connection.Execute("PRAGMA foreign_keys = ON");
-
     std::optional<ReadId> running;
     if (!seen.Empty) {
         running = UncheckedRunningRead(connection, seen.Version);
@@ -156,6 +146,17 @@ int PrepareForStoring(SqliteConnection& connection, const fs::path& file,
             progress(check);
         }
     }
+
+    // WAL keeps the file readable whatever moment a writer is killed at, and
+    // lets readers (another program listing the history) go on during a
+    // write; FULL syncs the log at every commit, so that what a commit
+    // returned survives a power loss too. Where the file system cannot share
+    // the WAL index (some network file systems), the rollback journal with
+    // the same synced commit stands in. Switching a file to WAL writes its
+    // header, so it comes after the check.
+    connection.QueryText("PRAGMA journal_mode = WAL");
+    connection.Execute("PRAGMA synchronous = FULL");
+    connection.Execute("PRAGMA foreign_keys = ON");
 
     const bool upgrade = !seen.Empty && seen.Version < kSchemaVersion;
     const std::uint64_t bytes = FileBytes(file);
