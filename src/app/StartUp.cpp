@@ -31,7 +31,7 @@ Window* Create(Args&&... args) {
 
 ProgramWindows::ProgramWindows(Options options)
     : driver_(std::move(options.Driver)),
-      history_(std::make_unique<service::HistoryStore>(std::move(options.HistoryLocation))),
+      history_(std::make_unique<service::HistoryStore>(std::move(options.History))),
       session_(std::make_unique<service::Session>(*driver_)) {
     session_->UseHistory(history_.get());
     // The start-up list. Each window takes its place here, in this order, when

@@ -2,6 +2,7 @@
 
 #include "TForm_Config.h"
 #include "TForm_Main.h"
+#include "service/OpenArchiveHistory.h"
 
 #include <QStringList>
 
@@ -32,8 +33,8 @@ class ProgramWindows {
 public:
     struct Options {
         std::unique_ptr<driver::Kt41Driver> Driver;
-        // Where the archive history is; the user's own when empty.
-        std::optional<std::filesystem::path> HistoryLocation;
+        // Where the archive history is; the user's own when nothing is named.
+        service::HistoryLocation History;
         QStringList CommandLine;      // the arguments after the program name
         TForm_Config::Options Config; // where the settings dialog lists ports
     };

@@ -291,7 +291,7 @@ void TForm_Config::Load() {
     settings_.StoreArchive = settings->value(gui::key::StoreArchive, 1).toInt() != 0;
     CheckBox_StoreArchive->setChecked(settings_.StoreArchive);
     Edit_StorePath->setText(QDir::toNativeSeparators(
-        QString::fromStdString(files::Utf8FromPath(service::DefaultHistoryFile()))));
+        QString::fromStdString(service::LocationText({}))));
     Edit_StorePath->setToolTip(Edit_StorePath->text()); // all of a long path
     Edit_StorePath->setCursorPosition(0);
     const int speed = ComboBox_Speed->findText(settings->value(gui::key::BaudRate).toString());

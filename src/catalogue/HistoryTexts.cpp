@@ -134,4 +134,50 @@ CatchUpQuestion CatchUpQuestionOf(int missingDays, hours::HourNumber firstMissin
     return question;
 }
 
+namespace {
+
+// A file's size in millions of bytes, "836 МБ" (at least "1 МБ").
+std::string MegabytesText(std::uint64_t bytes) {
+    return std::to_string(std::max<std::uint64_t>(1, (bytes + 500000) / 1000000)) + " МБ";
+}
+
+} // namespace
+
+std::string UpgradeText(const std::string& location, int fromVersion, int toVersion,
+                        std::uint64_t fileBytes, double estimatedSeconds) {
+    return "Журнал архива " + QuotedLocation(location) + " (" + MegabytesText(fileBytes) +
+           ") обновляется с версии " + std::to_string(fromVersion) + " до версии " +
+           std::to_string(toVersion) + " (один раз, около " + DurationText(estimatedSeconds) + ")";
+}
+
+std::string IntegrityCheckText(const std::string& location, std::uint64_t fileBytes,
+                               double estimatedSeconds) {
+    return "Журнал архива " + QuotedLocation(location) + " (" + MegabytesText(fileBytes) +
+           ") проверяется целиком, один раз: в нём есть незавершённое чтение архива (около " +
+           DurationText(estimatedSeconds) + ")";
+}
+
+std::string StoreProgressText(double done) {
+    return "Журнал: " + std::to_string(std::clamp(int(done * 100), 0, 100)) + " %";
+}
+
+std::string DamagedTableText(const std::string& table) {
+    static const std::pair<const char*, const char*> kTables[] = {
+        {"records", "часы архива"},
+        {"reads", "чтения архива"},
+        {"controllers", "приборы"},
+        {"covered_runs", "сводка прочитанных часов"},
+        {"conflict_hours", "сводка часов с разными записями"},
+    };
+    if (table.empty()) {
+        return "повреждены служебные страницы файла";
+    }
+    for (const auto& [name, meaning] : kTables) {
+        if (table == name) {
+            return "повреждена таблица " + table + " (" + meaning + ")";
+        }
+    }
+    return "повреждена таблица " + table;
+}
+
 } // namespace kt41::catalogue

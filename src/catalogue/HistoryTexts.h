@@ -75,4 +75,21 @@ struct CatchUpQuestion {
 CatchUpQuestion CatchUpQuestionOf(int missingDays, hours::HourNumber firstMissing,
                                   double estimatedSeconds);
 
+// Before a store of an older version is brought up to date, which is done
+// once and may take a while: "Журнал архива «...» (836 МБ) обновляется с
+// версии 2 до версии 3 (один раз, около 8 с)".
+std::string UpgradeText(const std::string& location, int fromVersion, int toVersion,
+                        std::uint64_t fileBytes, double estimatedSeconds);
+// Before SQLite's whole check of a store a read was left running in.
+std::string IntegrityCheckText(const std::string& location, std::uint64_t fileBytes,
+                               double estimatedSeconds);
+// The share done of either, for a progress line: "Журнал: 45 %".
+std::string StoreProgressText(double done);
+
+// kt41ctl history --check: a sound store, and what a damaged one has damaged
+// ("повреждена таблица records (часы архива)"; an empty name is the rest of
+// the file).
+inline constexpr const char* kSoundStoreText = "ok";
+std::string DamagedTableText(const std::string& table);
+
 } // namespace kt41::catalogue

@@ -27,6 +27,7 @@ const std::string_view kHelpText =
                   [--store ЖУРНАЛ]
   kt41ctl history --list [--store ЖУРНАЛ]
   kt41ctl history --conflicts [--serial N] [--store ЖУРНАЛ]
+  kt41ctl history --check [--store ЖУРНАЛ]
   kt41ctl clock   --port ПОРТ --address АДРЕС          [ПАРАМЕТРЫ ЛИНИИ]
   kt41ctl diff    A B  [--port ПОРТ --address АДРЕС]   [ПАРАМЕТРЫ ЛИНИИ]
   kt41ctl scan    --port ПОРТ [--first N] [--last N]   [--baud СКОРОСТЬ,...]
@@ -69,7 +70,9 @@ const std::string_view kHelpText =
            журнала: строка "серийный номер<TAB>модель<TAB>версия<TAB>адрес
            <TAB>порт<TAB>последнее чтение", под ней "<TAB>прочитано" и
            "<TAB>пропуск" с периодами; --conflicts - часы, прочитанные с
-           разным содержимым, с каждым вариантом (первый показывается)
+           разным содержимым, с каждым вариантом (первый показывается);
+           --check - проверить весь файл журнала: "ok" или какие таблицы
+           повреждены (код 1). Журнал только читается и не изменяется
   clock    дата и время часов контроллера
   diff     сравнить две настройки; A и B - файл *.c50 или device (контроллер
            на --port/--address); по строке на различие:
@@ -118,6 +121,7 @@ const std::string_view kHelpText =
   --serial N        history: серийный номер прибора
   --list            history: приборы журнала, прочитанные периоды и пропуски
   --conflicts       history: часы, прочитанные с разным содержимым
+  --check           history: проверить целостность всего журнала
   --backup ФАЙЛ     write: перед записью прочитать настройку контроллера и
                     сохранить её в ФАЙЛ; без копии запись не выполняется
   --force           write: записать, несмотря на проверки, которые отклоняют
@@ -371,11 +375,14 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
                 return fail("--serial: серийный номер прибора, целое число");
             }
             a.Serial = std::uint32_t(number);
-        } else if (history && (option == "--list" || option == "--conflicts") && !value) {
-            const HistoryListing listing =
-                option == "--list" ? HistoryListing::Controllers : HistoryListing::Conflicts;
+        } else if (history &&
+                   (option == "--list" || option == "--conflicts" || option == "--check") &&
+                   !value) {
+            const HistoryListing listing = option == "--list"        ? HistoryListing::Controllers
+                                           : option == "--conflicts" ? HistoryListing::Conflicts
+                                                                     : HistoryListing::Check;
             if (a.Listing != HistoryListing::Records && a.Listing != listing) {
-                return fail("--list и --conflicts не сочетаются");
+                return fail("--list, --conflicts и --check не сочетаются друг с другом");
             }
             a.Listing = listing;
         } else if (rule->TakesRange && option == "--template") {
@@ -451,13 +458,17 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
         return {a, {}};
     }
     if (history && a.Listing != HistoryListing::Records) {
+        const std::string option = a.Listing == HistoryListing::Controllers ? "--list"
+                                   : a.Listing == HistoryListing::Conflicts ? "--conflicts"
+                                                                            : "--check";
         if (haveFrom || haveTo || haveOutput || !a.Template.empty()) {
-            return fail(
-                std::string(a.Listing == HistoryListing::Controllers ? "--list" : "--conflicts") +
-                " не сочетается с --from, --to, -o и --template");
+            return fail(option + " не сочетается с --from, --to, -o и --template");
         }
         if (a.Listing == HistoryListing::Controllers && a.Serial) {
             return fail("--list перечисляет все приборы: --serial не нужен");
+        }
+        if (a.Listing == HistoryListing::Check && a.Serial) {
+            return fail("--check проверяет весь журнал: --serial не нужен");
         }
         return {a, {}};
     }

@@ -12,8 +12,8 @@ namespace kt41::cli {
 
 enum class TCommand { Help, Read, Write, Show, Current, Archive, History, Clock, Diff, Scan };
 
-// What `kt41ctl history` lists.
-enum class HistoryListing { Records, Controllers, Conflicts };
+// What `kt41ctl history` lists, or --check: SQLite's whole check of the store.
+enum class HistoryListing { Records, Controllers, Conflicts, Check };
 
 // One kt41ctl invocation.
 struct Arguments {

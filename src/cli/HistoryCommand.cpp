@@ -7,39 +7,41 @@
 #include "catalogue/CurrentReadingTexts.h"
 #include "catalogue/HistoryTexts.h"
 #include "catalogue/ModelTexts.h"
-#include "files/Utf8Path.h"
 #include "service/ArchiveHours.h"
-#include "service/HistoryStore.h"
+#include "service/OpenArchiveHistory.h"
 #include "service/StoredListing.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace kt41::cli {
 
 namespace {
 
 // "<TAB>kind<TAB>from - to<TAB>hours" under a controller or after a listing.
-std::string SpanLine(const std::string& kind, const hours::HourSpan& span) {
+std::string SpanLine(const std::string& kind, const history::HourSpan& span) {
     return kind + '\t' + catalogue::HourSpanText(span) + '\t' + std::to_string(span.Count());
 }
 
 } // namespace
 
 int Kt41Ctl::ShowHistory(const Arguments& a) {
-    // Listing makes no file: a history not made yet has nothing to list.
-    const std::filesystem::path file =
-        a.StoreFile.empty() ? service::DefaultHistoryFile() : files::PathFromUtf8(a.StoreFile);
-    std::error_code ignored;
-    if (!std::filesystem::exists(file, ignored)) {
-        return Fail("журнала архива " + catalogue::QuotedLocation(files::Utf8FromPath(file)) +
-                    " нет: архив в него ещё не читали");
-    }
-    const std::unique_ptr<service::HistoryStore> store = OpenStore(a, false);
-    if (!store) {
+    // Listing only reads: a store not made yet has nothing to list, and
+    // nothing is made or changed, in the file or beside it.
+    const std::unique_ptr<history::ArchiveHistory> history =
+        service::OpenArchiveHistory({a.StoreFile}, history::StoreAccess::List);
+
+    if (a.Listing == HistoryListing::Check) {
+        const history::IntegrityReport report = history->CheckIntegrity();
+        if (report.Sound()) {
+            out_ << catalogue::kSoundStoreText << '\n';
+            return kExitOk;
+        }
+        for (const std::string& table : report.DamagedTables) {
+            Fail("журнал " + catalogue::QuotedLocation(history->Location()) + ": " +
+                 catalogue::DamagedTableText(table));
+        }
         return kExitFailure;
     }
-    history::ArchiveHistory* const history = store->Open();
 
     if (a.Listing == HistoryListing::Controllers) {
         for (const history::ControllerSummary& c : history->Controllers()) {
@@ -48,11 +50,11 @@ int Kt41Ctl::ShowHistory(const Arguments& a) {
                  << catalogue::FirmwareVersionText(id.Version) << '\t' << id.Address << '\t'
                  << id.Port << '\t' << catalogue::LocalTimeText(c.LastSeen) << '\n';
             const history::Coverage coverage = history->CoverageOf(id.Serial);
-            std::vector<std::pair<hours::HourSpan, bool>> spans; // true: covered
-            for (const hours::HourSpan& span : coverage.Covered) {
+            std::vector<std::pair<history::HourSpan, bool>> spans; // true: covered
+            for (const history::HourSpan& span : coverage.Covered) {
                 spans.emplace_back(span, true);
             }
-            for (const hours::HourSpan& span : coverage.Holes) {
+            for (const history::HourSpan& span : coverage.Holes) {
                 spans.emplace_back(span, false);
             }
             std::sort(spans.begin(), spans.end(),
@@ -93,7 +95,7 @@ int Kt41Ctl::ShowHistory(const Arguments& a) {
                     " нет прибора № " + catalogue::SerialNumberText(serial));
     }
     const driver::CivilDateTime now = Now ? Now() : catalogue::LocalTimeNow();
-    const hours::HourSpan range = service::HoursOfDays(a.From, a.To, now);
+    const history::HourSpan range = service::HoursOfDays(a.From, a.To, now);
     const service::StoredListing listing = service::ListStoredRecords(*history, serial, range);
     const ArchiveRead read =
         ArchiveReadOf(listing, catalogue::SerialNumberText(serial), !a.File.empty());
@@ -114,7 +116,7 @@ int Kt41Ctl::ShowHistory(const Arguments& a) {
         }
     }
     // Then the hours never read, oldest first.
-    for (const hours::HourSpan& span : listing.NeverRead) {
+    for (const history::HourSpan& span : listing.NeverRead) {
         out_ << SpanLine("Пропуск", span) << '\n';
     }
     if (read.Rows.empty()) {

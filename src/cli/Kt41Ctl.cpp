@@ -7,6 +7,7 @@
 #include "InterruptFlag.h"
 #include "Listings.h"
 #include "SerialNumberCheck.h"
+#include "StoreProgressLines.h"
 #include "Watch.h"
 #include "catalogue/ArchiveTexts.h"
 #include "catalogue/ConnectionTexts.h"
@@ -75,6 +76,8 @@ int Kt41Ctl::Run(const std::vector<std::string>& args) {
         return Execute(*parsed.Parsed);
     } catch (const driver::SerialPortError& e) {
         return PortFailure(e);
+    } catch (const history::HistoryError& e) {
+        return Fail(e.what());
     } catch (const std::bad_alloc&) {
         return Fail("недостаточно памяти");
     } catch (const std::exception& e) {
@@ -479,8 +482,9 @@ int Kt41Ctl::ReadArchive(const Arguments& a) {
 }
 
 std::unique_ptr<service::HistoryStore> Kt41Ctl::OpenStore(const Arguments& a, bool readGoesOn) {
+    const service::HistoryLocation where{a.StoreFile};
     auto store = std::make_unique<service::HistoryStore>(
-        a.StoreFile.empty() ? std::nullopt : std::optional(files::PathFromUtf8(a.StoreFile)));
+        where, StoreProgressLines(err_, ErrIsTerminal, service::LocationText(where)));
     if (store->Open() != nullptr) {
         return store;
     }

@@ -19,8 +19,9 @@ namespace kt41::history {
 // transaction: what a store call returned is kept whatever happens next.
 //
 // Every function raises HistoryError when the store fails (its text is for the
-// user); a read id that the store did not give out, or a read already ended,
-// is a std::invalid_argument.
+// user): a value in the store out of its range, a read id the store did not
+// give out or a read already ended (the store was changed behind the
+// program's back) included.
 class ArchiveHistory {
 public:
     virtual ~ArchiveHistory() = default;
@@ -49,6 +50,8 @@ public:
     virtual std::vector<ConflictHour> Conflicts(std::optional<SerialNumber> serial) const = 0;
     // The reads of a controller, oldest first.
     virtual std::vector<ReadSummary> Reads(SerialNumber serial) const = 0;
+    // The store's whole integrity check; it costs by the size of the store.
+    virtual IntegrityReport CheckIntegrity() const = 0;
 };
 
 // The hours of `range` that `stored` (rising, as Records gives them) lacks:

@@ -1,36 +1,60 @@
 #include "HistoryError.h"
 
+#include <sqlite3.h>
+
 #include <cerrno>
 
 namespace kt41::history {
 
-std::string HistoryFaultText(HistoryFault fault, const std::string& path,
-                             const std::string& detail) {
+std::string HistoryFaultText(HistoryFault fault, const std::string& path) {
     const std::string file = "«" + path + "»";
     switch (fault) {
     case HistoryFault::NotAStore:
-        return "Файл " + file + " не является журналом архива; программа его не изменяет.";
+        return "Файл " + file +
+               " не является журналом архива этой программы; программа его не "
+               "изменяет.";
     case HistoryFault::Damaged:
         return "Журнал архива " + file + " повреждён; программа его не изменяет.";
     case HistoryFault::NewerSchema:
         return "Журнал архива " + file +
                " создан более новой версией программы; эта версия его не изменяет.";
+    case HistoryFault::OlderSchema:
+        return "Журнал архива " + file +
+               " записан старой версией программы; просмотр станет возможен после первого "
+               "сохранения архива в него.";
+    case HistoryFault::NoStore:
+        return "Журнала архива " + file + " нет: архив в него ещё не читали.";
+    case HistoryFault::ForeignWal:
+        return "Файл «" + path + "-wal» рядом с журналом архива " + file +
+               " относится не к нему (например, к более новой копии журнала); программа не "
+               "изменяет ни журнал, ни этот файл.";
+    case HistoryFault::BadValue:
+        return "В журнале архива " + file +
+               " есть значения, которых программа не записывает; программа его не изменяет.";
+    case HistoryFault::Changed:
+        return "Журнал архива " + file + " изменён в обход программы.";
     case HistoryFault::NoPermission:
-        return "Нет прав доступа к журналу архива " + file + " или к его папке.";
+        return "Нет прав на запись в журнал архива " + file + " или в его папку.";
     case HistoryFault::NoSpace:
         return "Нет места на диске для журнала архива " + file + ".";
     case HistoryFault::Busy:
         return "Журнал архива " + file + " занят другой программой.";
     case HistoryFault::IoError:
         return "Ошибка чтения или записи журнала архива " + file + ".";
+    case HistoryFault::CannotOpen:
+        return "Журнал архива " + file +
+               " не удаётся открыть (нет такой папки, или это папка, а "
+               "не файл).";
+    case HistoryFault::OutOfMemory:
+        return "Не хватает памяти для работы с журналом архива " + file + ".";
     case HistoryFault::Other:
         break;
     }
-    return "Ошибка журнала архива " + file + (detail.empty() ? "." : ": " + detail + ".");
+    return "Внутренняя ошибка при работе с журналом архива " + file + ".";
 }
 
 HistoryError::HistoryError(HistoryFault fault, const std::string& path, std::string detail)
-    : std::runtime_error(HistoryFaultText(fault, path, detail)), fault_(fault), path_(path),
+    : std::runtime_error(HistoryFaultText(fault, path)), fault_(fault), path_(path),
       detail_(std::move(detail)) {}
 
 HistoryFault HistoryFaultOfErrno(int error) {
@@ -44,6 +68,58 @@ HistoryFault HistoryFaultOfErrno(int error) {
         return HistoryFault::NoSpace;
     case EIO:
         return HistoryFault::IoError;
+    case ENOENT:
+    case ENOTDIR:
+    case EISDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+        return HistoryFault::CannotOpen;
+    case ENOMEM:
+        return HistoryFault::OutOfMemory;
+    default:
+        return HistoryFault::Other;
+    }
+}
+
+HistoryFault HistoryFaultOfSqlite(int resultCode, int systemErrno) {
+    switch (resultCode & 0xff) {
+    case SQLITE_CORRUPT:
+    case SQLITE_FORMAT:
+    case SQLITE_RANGE:
+        return HistoryFault::Damaged;
+    case SQLITE_NOTADB:
+        return HistoryFault::NotAStore;
+    case SQLITE_FULL:
+        return HistoryFault::NoSpace;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return HistoryFault::NoPermission;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_PROTOCOL:
+        return HistoryFault::Busy;
+    case SQLITE_NOMEM:
+        return HistoryFault::OutOfMemory;
+    case SQLITE_SCHEMA:
+    case SQLITE_CONSTRAINT:
+    case SQLITE_MISMATCH:
+    case SQLITE_TOOBIG:
+    case SQLITE_ERROR:
+        // The schema is checked to be the program's own when the store is
+        // opened; a statement of the program that fails on it now meets a
+        // file changed since.
+        return HistoryFault::Changed;
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_NOLFS: {
+        const HistoryFault fault = HistoryFaultOfErrno(systemErrno);
+        if (fault != HistoryFault::Other) {
+            return fault;
+        }
+        return (resultCode & 0xff) == SQLITE_CANTOPEN ? HistoryFault::CannotOpen
+                                                      : HistoryFault::IoError;
+    }
     default:
         return HistoryFault::Other;
     }

@@ -16,6 +16,8 @@ namespace kt41::history {
 
 // The hours the history keeps by, and when the computer read them.
 using hours::CivilHour;
+using hours::CivilHourOf;
+using hours::HourOf;
 using hours::GapsWithin;
 using hours::HourNumber;
 using hours::HourSpan;
@@ -117,6 +119,15 @@ struct ConflictHour {
     SerialNumber Serial = 0;
     HourNumber Hour = 0;
     std::vector<StoredHour> Versions;
+};
+
+// What SQLite's whole integrity check found in a store.
+struct IntegrityReport {
+    // The tables found damaged (a table's indexes count as the table); an
+    // empty name stands for the rest of the file (its free pages, its schema).
+    std::vector<std::string> DamagedTables;
+
+    bool Sound() const { return DamagedTables.empty(); }
 };
 
 } // namespace kt41::history

@@ -2,6 +2,7 @@
 
 #include "HistoryError.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -12,14 +13,25 @@ struct sqlite3_stmt;
 
 namespace kt41::history {
 
+// How long a connection waits for another program's lock before it gives up.
+inline constexpr std::chrono::milliseconds kBusyTimeout{5000};
+
 // One connection to an SQLite file. Every failure becomes a HistoryError that
 // names the file; the connection is closed with the object.
+//
+// Every connection runs with SQLite's defensive settings: the schema is not
+// trusted (no function of a view may do harm), triggers never fire (the
+// program's schema has none, so a trigger in a file is an intruder's), and
+// the file's structure cannot be written with SQL.
 class SqliteConnection {
 public:
     enum class Mode {
         ReadOnly,  // looks at a file without ever writing to it
         ReadWrite, // the file must exist
         Create,    // creates the file when missing
+        Snapshot,  // the file alone, as it lies on the disk: no lock taken,
+                   // no write-ahead log read, nothing made beside it
+        Memory,    // a database in memory, for nothing but the program's own use
     };
 
     SqliteConnection(const std::filesystem::path& file, Mode mode);
@@ -36,12 +48,17 @@ public:
 
     // Raises the HistoryError of an SQLite result code.
     [[noreturn]] void Fail(int code) const;
-    // The fault an SQLite result code of this connection stands for.
-    HistoryFault FaultOf(int code) const;
 
     // Rows changed by the last statement that changed any.
     int Changes() const;
     std::int64_t LastInsertedRow() const;
+    // True when SQLite opened the file for reading only (the system refused
+    // writing).
+    bool ReadOnlyFile() const;
+    // Whether closing the connection, when it is the last one, copies the
+    // write-ahead log into the file (SQLite's default). A file refused must
+    // keep its log as it is.
+    void CheckpointOnClose(bool checkpoint);
 
     sqlite3* Handle() const { return db_; }
     const std::string& Path() const { return path_; }
@@ -49,7 +66,13 @@ public:
 private:
     sqlite3* db_ = nullptr;
     std::string path_;
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> file_; // device and inode
 };
+
+// True while a connection of this process has `file` open. A file open here
+// is never opened and closed by other means: closing any descriptor of a file
+// drops every lock the process holds on it, SQLite's included.
+bool OpenInThisProcess(const std::filesystem::path& file);
 
 // A prepared statement of a connection, kept and reused. Bind numbers count
 // from 1, column numbers from 0.
@@ -88,7 +111,9 @@ public:
 
     std::int64_t Integer(int column) const;
     std::optional<std::int64_t> OptionalInteger(int column) const;
+    // The column's text as stored (NULL: empty).
     std::string Text(int column) const;
+    bool IsNull(int column) const;
 
 private:
     void PrepareToBind();
@@ -113,6 +138,19 @@ public:
 private:
     SqliteConnection& connection_;
     bool open_ = true;
+};
+
+// BEGIN ... COMMIT without writing: every query inside sees the file at one
+// moment.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(SqliteConnection& connection);
+    ~ReadTransaction();
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    SqliteConnection& connection_;
 };
 
 } // namespace kt41::history

@@ -1,12 +1,11 @@
 #include "SqliteHistory.h"
 
 #include "SqliteConnection.h"
-#include "StoreFileCheck.h"
+#include "StoreIntegrity.h"
+#include "StoreOpening.h"
 #include "StoreSchema.h"
-
-#include <map>
-#include <stdexcept>
-#include <system_error>
+#include "StoreSummaries.h"
+#include "StoredValues.h"
 
 namespace kt41::history {
 
@@ -21,21 +20,55 @@ const std::string kContent =
     "input_type1, input_type2, input_type3, input_type4";
 constexpr int kContentColumnCount = 1 + 18 + 4;
 
-// What a stored hour's row says, from column `first` on: its record, or none
-// for "no record".
-std::optional<RecordContent> ContentAt(const SqliteStatement& row, int first) {
-    if (row.Integer(first) == 0) {
-        return std::nullopt;
+// The columns of a row, each checked for its range before it is used.
+class Row {
+public:
+    Row(const SqliteStatement& statement, const std::string& path)
+        : statement_(statement), path_(path) {}
+
+    std::int64_t operator()(int column, StoredValue kind) const {
+        return Checked(statement_.Integer(column), kind, path_);
     }
-    RecordContent content;
-    for (std::size_t w = 0; w < content.Words.size(); ++w) {
-        content.Words[w] = std::uint16_t(row.Integer(first + 1 + int(w)));
+    std::optional<std::int64_t> Optional(int column, StoredValue kind) const {
+        if (statement_.IsNull(column)) {
+            return std::nullopt;
+        }
+        return (*this)(column, kind);
     }
-    for (std::size_t i = 0; i < content.Types.size(); ++i) {
-        content.Types[i] = std::uint8_t(row.Integer(first + 19 + int(i)));
+    std::string Text(int column) const { return PrintableText(statement_.Text(column)); }
+
+    // What a stored hour's row says, from column `first` on: its record, or
+    // none for "no record".
+    std::optional<RecordContent> Content(int first) const {
+        if ((*this)(first, StoredValue::Flag) == 0) {
+            return std::nullopt;
+        }
+        RecordContent content;
+        for (std::size_t w = 0; w < content.Words.size(); ++w) {
+            content.Words[w] = std::uint16_t((*this)(first + 1 + int(w), StoredValue::Word));
+        }
+        for (std::size_t i = 0; i < content.Types.size(); ++i) {
+            content.Types[i] = std::uint8_t((*this)(first + 19 + int(i), StoredValue::InputType));
+        }
+        return content;
     }
-    return content;
-}
+
+    // A controller as a row gives it from column `first` on: serial, model,
+    // version, port, address.
+    ControllerIdentity Controller(int first) const {
+        ControllerIdentity c;
+        c.Serial = SerialNumber((*this)(first, StoredValue::Serial));
+        c.Model = std::uint16_t((*this)(first + 1, StoredValue::Word));
+        c.Version = std::uint16_t((*this)(first + 2, StoredValue::Word));
+        c.Port = Text(first + 3);
+        c.Address = int((*this)(first + 4, StoredValue::Address));
+        return c;
+    }
+
+private:
+    const SqliteStatement& statement_;
+    const std::string& path_;
+};
 
 // Binds a content to the parameters from `first` on (found, words, types).
 void BindContent(SqliteStatement& statement, int first,
@@ -64,43 +97,70 @@ const char* StateName(ReadState state) {
     return "running";
 }
 
-ReadState StateOf(const std::string& name) {
-    if (name == "finished") {
-        return ReadState::Finished;
-    }
-    return name == "stopped" ? ReadState::Stopped : ReadState::Running;
-}
-
-// The connection to `file`: an existing file is looked at read-only first and
-// opened for writing only when it may be used; a missing one is made, with its
-// folder.
-std::unique_ptr<SqliteConnection> OpenStoreFile(const fs::path& file) {
-    std::error_code error;
-    const fs::file_status status = fs::status(file, error);
-    if (error && error != std::errc::no_such_file_or_directory) {
-        throw HistoryError(HistoryFaultOfErrno(error.value()), file.string(), error.message());
-    }
-    if (fs::exists(status)) {
-        if (!fs::is_regular_file(status)) {
-            throw HistoryError(HistoryFault::NotAStore, file.string(), "not a regular file");
-        }
-        CheckExistingStore(file);
-        return std::make_unique<SqliteConnection>(file, SqliteConnection::Mode::ReadWrite);
-    }
-    if (file.has_parent_path()) {
-        fs::create_directories(file.parent_path(), error);
-        if (error) {
-            throw HistoryError(HistoryFaultOfErrno(error.value()), file.string(), error.message());
+ReadState StateOf(const std::string& name, const std::string& path) {
+    for (const ReadState state : {ReadState::Running, ReadState::Finished, ReadState::Stopped}) {
+        if (name == StateName(state)) {
+            return state;
         }
     }
-    return std::make_unique<SqliteConnection>(file, SqliteConnection::Mode::Create);
+    throw HistoryError(HistoryFault::BadValue, path, "read state " + PrintableText(name));
 }
 
 } // namespace
 
-// Every statement the store runs, prepared once per connection.
-struct SqliteHistory::Statements {
-    explicit Statements(SqliteConnection& db)
+// What the store reads, prepared once per connection. A listing of a store of
+// version 2 (which it may not bring up to date) computes the covered hours
+// from the records.
+struct SqliteHistory::Queries {
+    Queries(SqliteConnection& db, int version)
+        : ReadOf(db, "SELECT serial, state FROM reads WHERE id = ?1"),
+          // The version shown of each hour: the rule is the view's, which
+          // sqlite3 users see as well.
+          RecordsIn(db, "SELECT hour, first_read_at, last_read, last_read_at, versions, " +
+                            kContent +
+                            " FROM shown_records WHERE serial = ?1 AND hour BETWEEN ?2 AND ?3 "
+                            "ORDER BY hour"),
+          NewestRecordHour(db, "SELECT max(hour) FROM records WHERE serial = ?1 AND found = 1"),
+          Controllers(db, "SELECT serial, model, version, last_port, last_address, first_seen, "
+                          "last_seen FROM controllers ORDER BY serial"),
+          Covered(db, version >= 3 ? "SELECT first_hour, last_hour FROM covered_runs "
+                                     "WHERE serial = ?1 ORDER BY first_hour"
+                                   : "SELECT DISTINCT hour, hour FROM records "
+                                     "WHERE serial = ?1 ORDER BY hour"),
+          // The conflicting hours first, then their records: the cost is
+          // the conflicts', not the hours'.
+          Conflicts(db, (version >= 3 ? "SELECT c.serial, c.hour, r.first_read_at, r.last_read, "
+                                        "r.last_read_at, r." +
+                                            kContent +
+                                            " FROM conflict_hours AS c CROSS JOIN records AS r "
+                                            "ON r.serial = c.serial AND r.hour = c.hour "
+                                            "WHERE ?1 IS NULL OR c.serial = ?1 "
+                                            "ORDER BY c.serial, c.hour, r.last_read DESC, r.id DESC"
+                                      : "SELECT serial, hour, first_read_at, last_read, "
+                                        "last_read_at, " +
+                                            kContent +
+                                            " FROM records AS r JOIN conflicts AS c "
+                                            "USING (serial, hour) "
+                                            "WHERE ?1 IS NULL OR r.serial = ?1 "
+                                            "ORDER BY r.serial, r.hour, r.last_read DESC, "
+                                            "r.id DESC")),
+          Reads(db, "SELECT id, serial, model, version, port, address, first_hour, last_hour, "
+                    "started_at, ended_at, state, hours, records, new_hours FROM reads "
+                    "WHERE serial = ?1 ORDER BY id") {}
+
+    SqliteStatement ReadOf;
+    SqliteStatement RecordsIn;
+    SqliteStatement NewestRecordHour;
+    SqliteStatement Controllers;
+    SqliteStatement Covered;
+    SqliteStatement Conflicts;
+    SqliteStatement Reads;
+};
+
+// What the store writes (storing only), with the summary rows kept in the
+// same transactions.
+struct SqliteHistory::Changes {
+    explicit Changes(SqliteConnection& db)
         : SeeController(db, R"sql(
 INSERT INTO controllers (serial, model, version, last_port, last_address, first_seen, last_seen)
 VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6)
@@ -114,7 +174,6 @@ ON CONFLICT (serial) DO UPDATE SET
           InsertRead(db, R"sql(
 INSERT INTO reads (serial, model, version, port, address, first_hour, last_hour, started_at, state)
 VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 'running'))sql"),
-          ReadOf(db, "SELECT serial, state FROM reads WHERE id = ?1"),
           VersionsOf(db,
                      "SELECT id, " + kContent + " FROM records WHERE serial = ?1 AND hour = ?2"),
           InsertRecord(db,
@@ -130,72 +189,70 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 'running'))sql"),
                         "new_hours = new_hours + ?3 WHERE id = ?1"),
           EndRead(db, "UPDATE reads SET state = ?2, ended_at = ?3 "
                       "WHERE id = ?1 AND state = 'running'"),
-          // The version shown of each hour: the rule is the view's, which
-          // sqlite3 users see as well.
-          RecordsIn(db, "SELECT hour, first_read_at, last_read, last_read_at, versions, " +
-                            kContent +
-                            " FROM shown_records WHERE serial = ?1 AND hour BETWEEN ?2 AND ?3 "
-                            "ORDER BY hour"),
-          NewestRecordHour(db, "SELECT max(hour) FROM records WHERE serial = ?1 AND found = 1"),
-          Controllers(db, "SELECT serial, model, version, last_port, last_address, first_seen, "
-                          "last_seen FROM controllers ORDER BY serial"),
-          HoursOf(db, "SELECT DISTINCT hour FROM records WHERE serial = ?1 ORDER BY hour"),
-          Conflicts(db, "SELECT serial, hour, first_read_at, last_read, last_read_at, " + kContent +
-                            " FROM records AS r JOIN conflicts AS c USING (serial, hour) "
-                            "WHERE ?1 IS NULL OR r.serial = ?1 "
-                            "ORDER BY r.serial, r.hour, r.last_read DESC, r.id DESC"),
-          Reads(db, "SELECT id, serial, model, version, port, address, first_hour, last_hour, "
-                    "started_at, ended_at, state, hours, records, new_hours FROM reads "
-                    "WHERE serial = ?1 ORDER BY id") {}
+          Summaries(db) {}
 
     SqliteStatement SeeController;
     SqliteStatement InsertRead;
-    SqliteStatement ReadOf;
     SqliteStatement VersionsOf;
     SqliteStatement InsertRecord;
     SqliteStatement TouchRecord;
     SqliteStatement DeleteRecord;
     SqliteStatement CountHour;
     SqliteStatement EndRead;
-    SqliteStatement RecordsIn;
-    SqliteStatement NewestRecordHour;
-    SqliteStatement Controllers;
-    SqliteStatement HoursOf;
-    SqliteStatement Conflicts;
-    SqliteStatement Reads;
+    StoreSummaries Summaries;
 };
 
-SqliteHistory::SqliteHistory(const fs::path& file) : db_(OpenStoreFile(file)) {
-    // WAL keeps the file readable whatever moment a writer is killed at, and
-    // lets readers (another program showing the history) go on during a
-    // write. Where the file system cannot share the WAL index (some network
-    // file systems), the rollback journal with a synced commit stands in.
-    const bool wal = db_->QueryText("PRAGMA journal_mode = WAL") == "wal";
-    db_->Execute(wal ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL");
-    db_->Execute("PRAGMA foreign_keys = ON");
-    UpgradeSchema(*db_);
-    statements_ = std::make_unique<Statements>(*db_);
+SqliteHistory::SqliteHistory(const fs::path& file, StoreAccess access,
+                             const StoreProgress& progress)
+    : path_(file.string()) {
+    store_ = std::make_unique<OpenedStore>(access == StoreAccess::Store
+                                               ? OpenStoreForStoring(file, progress)
+                                               : OpenStoreForListing(file));
+    try {
+        queries_ = std::make_unique<Queries>(*store_->Connection, store_->Version);
+        if (access == StoreAccess::Store) {
+            changes_ = std::make_unique<Changes>(*store_->Connection);
+        }
+    } catch (...) {
+        queries_.reset();
+        CloseStore(*store_);
+        throw;
+    }
 }
 
-SqliteHistory::~SqliteHistory() = default;
+SqliteHistory::~SqliteHistory() {
+    changes_.reset();
+    queries_.reset();
+    CloseStore(*store_);
+}
 
 std::string SqliteHistory::Location() const {
-    return db_->Path();
+    return path_;
+}
+
+SqliteHistory::Changes& SqliteHistory::Writing() {
+    if (!changes_) {
+        throw HistoryError(HistoryFault::NoPermission, path_, "opened for listing");
+    }
+    return *changes_;
 }
 
 ReadId SqliteHistory::BeginRead(const ControllerIdentity& controller, HourSpan requested,
                                 UnixTime startedAt) {
-    WriteTransaction transaction(*db_);
-    SqliteStatement& see = statements_->SeeController;
-    see.Bind(1, std::int64_t(controller.Serial))
+    Changes& w = Writing();
+    Checked(requested.First, StoredValue::Hour, path_);
+    Checked(requested.Last, StoredValue::Hour, path_);
+    Checked(startedAt, StoredValue::Time, path_);
+    Checked(controller.Address, StoredValue::Address, path_);
+    WriteTransaction transaction(*store_->Connection);
+    w.SeeController.Bind(1, std::int64_t(controller.Serial))
         .Bind(2, std::int64_t(controller.Model))
         .Bind(3, std::int64_t(controller.Version))
         .Bind(4, controller.Port)
         .Bind(5, std::int64_t(controller.Address))
         .Bind(6, startedAt)
         .Run();
-    SqliteStatement& insert = statements_->InsertRead;
-    insert.Bind(1, std::int64_t(controller.Serial))
+    w.InsertRead.Bind(1, std::int64_t(controller.Serial))
         .Bind(2, std::int64_t(controller.Model))
         .Bind(3, std::int64_t(controller.Version))
         .Bind(4, controller.Port)
@@ -204,44 +261,53 @@ ReadId SqliteHistory::BeginRead(const ControllerIdentity& controller, HourSpan r
         .Bind(7, requested.Last)
         .Bind(8, startedAt)
         .Run();
-    const ReadId read = db_->LastInsertedRow();
+    const ReadId read = store_->Connection->LastInsertedRow();
     transaction.Commit();
     return read;
 }
 
 SerialNumber SqliteHistory::RunningReadSerial(ReadId read) {
-    SqliteStatement& query = statements_->ReadOf;
+    SqliteStatement& query = queries_->ReadOf;
     SqliteStatement::Use use(query);
     query.Bind(1, read);
     if (!query.Step()) {
-        throw std::invalid_argument("archive history: no read " + std::to_string(read));
+        throw HistoryError(HistoryFault::Changed, path_, "no read " + std::to_string(read));
     }
-    if (StateOf(query.Text(1)) != ReadState::Running) {
-        throw std::invalid_argument("archive history: read " + std::to_string(read) + " has ended");
+    const Row row(query, path_);
+    if (StateOf(query.Text(1), path_) != ReadState::Running) {
+        throw HistoryError(HistoryFault::Changed, path_,
+                           "read " + std::to_string(read) + " has ended");
     }
-    return SerialNumber(query.Integer(0));
+    return SerialNumber(row(0, StoredValue::Serial));
 }
 
 StoreOutcome SqliteHistory::StoreHour(ReadId read, const ArchiveHour& hour, UnixTime readAt) {
-    WriteTransaction transaction(*db_);
+    Changes& w = Writing();
+    Checked(hour.Hour, StoredValue::Hour, path_);
+    Checked(readAt, StoredValue::Time, path_);
+    WriteTransaction transaction(*store_->Connection);
     const SerialNumber serial = RunningReadSerial(read);
 
     std::optional<std::int64_t> same;     // the row holding this very content
     std::optional<std::int64_t> noRecord; // the row of an earlier "no record"
-    bool recordStored = false;
+    int rows = 0;                         // rows the hour had
+    int records = 0;                      // of them with a record
     {
-        SqliteStatement& versions = statements_->VersionsOf;
+        SqliteStatement& versions = w.VersionsOf;
         SqliteStatement::Use use(versions);
         versions.Bind(1, std::int64_t(serial)).Bind(2, hour.Hour);
         while (versions.Step()) {
-            const std::optional<RecordContent> content = ContentAt(versions, 1);
+            const Row row(versions, path_);
+            const std::optional<RecordContent> content = row.Content(1);
+            const std::int64_t id = row(0, StoredValue::ReadId);
+            ++rows;
             if (content == hour.Record) {
-                same = versions.Integer(0);
+                same = id;
             }
             if (content) {
-                recordStored = true;
+                ++records;
             } else {
-                noRecord = versions.Integer(0);
+                noRecord = id;
             }
         }
     }
@@ -250,24 +316,30 @@ StoreOutcome SqliteHistory::StoreHour(ReadId read, const ArchiveHour& hour, Unix
     if (same) {
         // Read again as stored: kept once, and shown again should another
         // content have been read in between.
-        statements_->TouchRecord.Bind(1, *same).Bind(2, read).Bind(3, readAt).Run();
+        w.TouchRecord.Bind(1, *same).Bind(2, read).Bind(3, readAt).Run();
         outcome = StoreOutcome::Same;
-    } else if (!hour.Record && recordStored) {
+    } else if (!hour.Record && records > 0) {
         outcome = StoreOutcome::KeptRecord;
     } else {
-        SqliteStatement& insert = statements_->InsertRecord;
+        SqliteStatement& insert = w.InsertRecord;
         insert.Bind(1, std::int64_t(serial)).Bind(2, hour.Hour).Bind(3, read).Bind(4, readAt);
         BindContent(insert, 5, hour.Record);
         insert.Run();
         if (noRecord) {
             // The controller had nothing for the hour when it was read
             // before; now it has. An hour keeps either "no record" or records.
-            statements_->DeleteRecord.Bind(1, *noRecord).Run();
+            w.DeleteRecord.Bind(1, *noRecord).Run();
         }
-        outcome = recordStored ? StoreOutcome::Conflict : StoreOutcome::New;
+        outcome = records > 0 ? StoreOutcome::Conflict : StoreOutcome::New;
+    }
+    if (rows == 0) {
+        w.Summaries.AddCoveredHour(serial, hour.Hour);
+    }
+    if (outcome == StoreOutcome::Conflict) {
+        w.Summaries.SetConflict(serial, hour.Hour, records + 1);
     }
     const bool newRecord = outcome == StoreOutcome::New && hour.Record;
-    statements_->CountHour.Bind(1, read)
+    w.CountHour.Bind(1, read)
         .Bind(2, std::int64_t(hour.Record ? 1 : 0))
         .Bind(3, std::int64_t(newRecord ? 1 : 0))
         .Run();
@@ -276,66 +348,74 @@ StoreOutcome SqliteHistory::StoreHour(ReadId read, const ArchiveHour& hour, Unix
 }
 
 void SqliteHistory::EndRead(ReadId read, ReadEnd end, UnixTime endedAt) {
+    Changes& w = Writing();
+    Checked(endedAt, StoredValue::Time, path_);
     const ReadState state = end == ReadEnd::Finished ? ReadState::Finished : ReadState::Stopped;
-    statements_->EndRead.Bind(1, read).Bind(2, std::string(StateName(state))).Bind(3, endedAt);
-    statements_->EndRead.Run();
-    if (db_->Changes() == 0) {
-        throw std::invalid_argument("archive history: no running read " + std::to_string(read));
+    w.EndRead.Bind(1, read).Bind(2, std::string(StateName(state))).Bind(3, endedAt);
+    w.EndRead.Run();
+    if (store_->Connection->Changes() == 0) {
+        throw HistoryError(HistoryFault::Changed, path_, "no running read " + std::to_string(read));
     }
 }
 
 std::vector<StoredHour> SqliteHistory::Records(SerialNumber serial, HourSpan range) const {
     std::vector<StoredHour> hours;
-    SqliteStatement& query = statements_->RecordsIn;
+    SqliteStatement& query = queries_->RecordsIn;
     SqliteStatement::Use use(query);
     query.Bind(1, std::int64_t(serial)).Bind(2, range.First).Bind(3, range.Last);
     while (query.Step()) {
+        const Row row(query, path_);
         StoredHour& stored = hours.emplace_back();
-        stored.Entry = {query.Integer(0), ContentAt(query, 5)};
-        stored.FirstReadAt = query.Integer(1);
-        stored.LastRead = query.Integer(2);
-        stored.LastReadAt = query.Integer(3);
-        stored.Versions = int(query.Integer(4));
+        stored.Entry = {row(0, StoredValue::Hour), row.Content(5)};
+        stored.FirstReadAt = row(1, StoredValue::Time);
+        stored.LastRead = row(2, StoredValue::ReadId);
+        stored.LastReadAt = row(3, StoredValue::Time);
+        stored.Versions = int(row(4, StoredValue::Count));
     }
     return hours;
 }
 
 std::optional<HourNumber> SqliteHistory::NewestRecordHour(SerialNumber serial) const {
-    SqliteStatement& query = statements_->NewestRecordHour;
+    SqliteStatement& query = queries_->NewestRecordHour;
     SqliteStatement::Use use(query);
     query.Bind(1, std::int64_t(serial));
-    return query.Step() ? query.OptionalInteger(0) : std::nullopt;
+    if (!query.Step()) {
+        return std::nullopt;
+    }
+    return Row(query, path_).Optional(0, StoredValue::Hour);
 }
 
 std::vector<ControllerSummary> SqliteHistory::Controllers() const {
     std::vector<ControllerSummary> controllers;
-    SqliteStatement& query = statements_->Controllers;
+    SqliteStatement& query = queries_->Controllers;
     SqliteStatement::Use use(query);
     while (query.Step()) {
+        const Row row(query, path_);
         ControllerSummary& c = controllers.emplace_back();
-        c.Identity.Serial = SerialNumber(query.Integer(0));
-        c.Identity.Model = std::uint16_t(query.Integer(1));
-        c.Identity.Version = std::uint16_t(query.Integer(2));
-        c.Identity.Port = query.Text(3);
-        c.Identity.Address = int(query.Integer(4));
-        c.FirstSeen = query.Integer(5);
-        c.LastSeen = query.Integer(6);
+        c.Identity = row.Controller(0);
+        c.FirstSeen = row(5, StoredValue::Time);
+        c.LastSeen = row(6, StoredValue::Time);
     }
     return controllers;
 }
 
 Coverage SqliteHistory::CoverageOf(SerialNumber serial) const {
-    std::vector<HourNumber> hours;
+    Coverage coverage;
     {
-        SqliteStatement& query = statements_->HoursOf;
+        SqliteStatement& query = queries_->Covered;
         SqliteStatement::Use use(query);
         query.Bind(1, std::int64_t(serial));
         while (query.Step()) {
-            hours.push_back(query.Integer(0));
+            const HourSpan span = CheckedSpan(query.Integer(0), query.Integer(1), path_);
+            // Runs and hours come rising; a run that touches the one before
+            // joins it.
+            if (!coverage.Covered.empty() && span.First <= coverage.Covered.back().Last + 1) {
+                coverage.Covered.back().Last = std::max(coverage.Covered.back().Last, span.Last);
+            } else {
+                coverage.Covered.push_back(span);
+            }
         }
     }
-    Coverage coverage;
-    coverage.Covered = SpansOf(hours);
     if (!coverage.Covered.empty()) {
         coverage.Holes = GapsWithin(coverage.Covered,
                                     {coverage.Covered.front().First, coverage.Covered.back().Last});
@@ -345,7 +425,7 @@ Coverage SqliteHistory::CoverageOf(SerialNumber serial) const {
 
 std::vector<ConflictHour> SqliteHistory::Conflicts(std::optional<SerialNumber> serial) const {
     std::vector<ConflictHour> conflicts;
-    SqliteStatement& query = statements_->Conflicts;
+    SqliteStatement& query = queries_->Conflicts;
     SqliteStatement::Use use(query);
     if (serial) {
         query.Bind(1, std::int64_t(*serial));
@@ -353,17 +433,18 @@ std::vector<ConflictHour> SqliteHistory::Conflicts(std::optional<SerialNumber> s
         query.BindNull(1);
     }
     while (query.Step()) {
-        const auto rowSerial = SerialNumber(query.Integer(0));
-        const HourNumber hour = query.Integer(1);
+        const Row row(query, path_);
+        const auto rowSerial = SerialNumber(row(0, StoredValue::Serial));
+        const HourNumber hour = row(1, StoredValue::Hour);
         if (conflicts.empty() || conflicts.back().Serial != rowSerial ||
             conflicts.back().Hour != hour) {
             conflicts.push_back({rowSerial, hour, {}});
         }
         StoredHour& version = conflicts.back().Versions.emplace_back();
-        version.Entry = {hour, ContentAt(query, 5)};
-        version.FirstReadAt = query.Integer(2);
-        version.LastRead = query.Integer(3);
-        version.LastReadAt = query.Integer(4);
+        version.Entry = {hour, row.Content(5)};
+        version.FirstReadAt = row(2, StoredValue::Time);
+        version.LastRead = row(3, StoredValue::ReadId);
+        version.LastReadAt = row(4, StoredValue::Time);
     }
     for (ConflictHour& c : conflicts) {
         for (StoredHour& version : c.Versions) {
@@ -375,26 +456,27 @@ std::vector<ConflictHour> SqliteHistory::Conflicts(std::optional<SerialNumber> s
 
 std::vector<ReadSummary> SqliteHistory::Reads(SerialNumber serial) const {
     std::vector<ReadSummary> reads;
-    SqliteStatement& query = statements_->Reads;
+    SqliteStatement& query = queries_->Reads;
     SqliteStatement::Use use(query);
     query.Bind(1, std::int64_t(serial));
     while (query.Step()) {
+        const Row row(query, path_);
         ReadSummary& r = reads.emplace_back();
-        r.Id = query.Integer(0);
-        r.Controller.Serial = SerialNumber(query.Integer(1));
-        r.Controller.Model = std::uint16_t(query.Integer(2));
-        r.Controller.Version = std::uint16_t(query.Integer(3));
-        r.Controller.Port = query.Text(4);
-        r.Controller.Address = int(query.Integer(5));
-        r.Requested = {query.Integer(6), query.Integer(7)};
-        r.StartedAt = query.Integer(8);
-        r.EndedAt = query.OptionalInteger(9);
-        r.State = StateOf(query.Text(10));
-        r.Hours = int(query.Integer(11));
-        r.Records = int(query.Integer(12));
-        r.NewHours = int(query.Integer(13));
+        r.Id = row(0, StoredValue::ReadId);
+        r.Controller = row.Controller(1);
+        r.Requested = {row(6, StoredValue::Hour), row(7, StoredValue::Hour)};
+        r.StartedAt = row(8, StoredValue::Time);
+        r.EndedAt = row.Optional(9, StoredValue::Time);
+        r.State = StateOf(query.Text(10), path_);
+        r.Hours = int(row(11, StoredValue::Count));
+        r.Records = int(row(12, StoredValue::Count));
+        r.NewHours = int(row(13, StoredValue::Count));
     }
     return reads;
+}
+
+IntegrityReport SqliteHistory::CheckIntegrity() const {
+    return history::CheckIntegrity(*store_->Connection);
 }
 
 } // namespace kt41::history

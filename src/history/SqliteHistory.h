@@ -1,25 +1,31 @@
 #pragma once
 
 #include "ArchiveHistory.h"
+#include "StoreOptions.h"
 
 #include <filesystem>
 #include <memory>
 
 namespace kt41::history {
 
-class SqliteConnection;
+struct OpenedStore;
+class StoreSummaries;
 
 // The archive history in an SQLite file (docs/history.md has its tables).
-// The file is written ahead (WAL) with synchronous NORMAL and a transaction
-// per stored hour: a killed program loses nothing committed, a power loss at
-// most the last hours, and the file always opens again.
+// The file is written ahead (WAL) with a synced commit per stored hour: what
+// a store call returned survives a killed program and a power loss, and the
+// file always opens again.
 class SqliteHistory final : public ArchiveHistory {
 public:
-    // Opens the history in `file`, creating the file and its folder when
-    // missing, and brings an older schema up to date. Raises HistoryError for a
-    // file it must not use (another program's file, a damaged or newer store),
-    // which it leaves unchanged, or when the file cannot be opened or made.
-    explicit SqliteHistory(const std::filesystem::path& file);
+    // Opens the history in `file` (StoreOpening.h says what is checked and
+    // refused, for storing and for listing). For storing, the file and its
+    // folder are made when missing and an older schema is brought up to date
+    // (`progress` hears of it); a listing changes nothing. Raises HistoryError
+    // for a file it must not use, which it leaves unchanged, or when the file
+    // cannot be opened or made.
+    explicit SqliteHistory(const std::filesystem::path& file,
+                           StoreAccess access = StoreAccess::Store,
+                           const StoreProgress& progress = {});
     ~SqliteHistory() override;
 
     std::string Location() const override;
@@ -33,14 +39,19 @@ public:
     Coverage CoverageOf(SerialNumber serial) const override;
     std::vector<ConflictHour> Conflicts(std::optional<SerialNumber> serial) const override;
     std::vector<ReadSummary> Reads(SerialNumber serial) const override;
+    IntegrityReport CheckIntegrity() const override;
 
 private:
-    struct Statements;
+    struct Queries;
+    struct Changes;
 
+    Changes& Writing();
     SerialNumber RunningReadSerial(ReadId read);
 
-    std::unique_ptr<SqliteConnection> db_;
-    std::unique_ptr<Statements> statements_;
+    std::string path_;
+    std::unique_ptr<OpenedStore> store_;
+    std::unique_ptr<Queries> queries_;
+    std::unique_ptr<Changes> changes_; // storing only
 };
 
 } // namespace kt41::history

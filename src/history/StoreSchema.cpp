@@ -1,19 +1,32 @@
 #include "StoreSchema.h"
 
+#include "HistoryError.h"
 #include "SqliteConnection.h"
+#include "StoreSummaries.h"
 
+#include <algorithm>
 #include <array>
+#include <mutex>
 #include <string>
 
 namespace kt41::history {
 
 namespace {
 
+// A step from one version to the next: its SQL, and what it fills from the
+// rows already stored.
+struct Step {
+    const char* Sql;
+    void (*Fill)(SqliteConnection& connection, const std::function<void(double)>& progress);
+};
+
 // The steps from each version to the next: kSteps[v] turns version v into
-// v + 1. A step, once released, never changes: files of every version exist.
-const std::array<const char*, kSchemaVersion> kSteps = {
+// v + 1. A step, once released, never changes: files of every version exist,
+// and a file's schema is checked against what the steps make, text for text.
+const std::array<Step, kSchemaVersion> kSteps = {{
+
     // 0 -> 1: controllers, reads and hourly records.
-    R"sql(
+    {R"sql(
 PRAGMA application_id = 1263809585;
 CREATE TABLE controllers (
     serial INTEGER PRIMARY KEY,
@@ -56,9 +69,10 @@ CREATE TABLE records (
 );
 CREATE INDEX records_by_hour ON records (serial, hour);
 )sql",
+     nullptr},
     // 1 -> 2: the count of new hours of a read, and views for reading the
     // file with sqlite3.
-    R"sql(
+    {R"sql(
 ALTER TABLE reads ADD COLUMN new_hours INTEGER NOT NULL DEFAULT 0;
 CREATE VIEW shown_records AS
 SELECT serial, hour, strftime('%Y-%m-%d %H:00', hour * 3600, 'unixepoch') AS time, found,
@@ -79,18 +93,73 @@ WHERE found = 1
 GROUP BY serial, hour
 HAVING count(*) > 1;
 )sql",
-};
+     nullptr},
+    // 2 -> 3: summaries kept in the same transaction as each hour, so that
+    // listing the controllers and the conflicts costs by what is listed, not
+    // by the hours stored; and the mark of a read left running that SQLite's
+    // integrity check has vouched for since.
+    {R"sql(
+CREATE TABLE covered_runs (
+    serial INTEGER NOT NULL REFERENCES controllers (serial),
+    first_hour INTEGER NOT NULL,
+    last_hour INTEGER NOT NULL,
+    PRIMARY KEY (serial, first_hour)
+) WITHOUT ROWID;
+CREATE TABLE conflict_hours (
+    serial INTEGER NOT NULL REFERENCES controllers (serial),
+    hour INTEGER NOT NULL,
+    versions INTEGER NOT NULL,
+    PRIMARY KEY (serial, hour)
+) WITHOUT ROWID;
+DROP VIEW conflicts;
+CREATE VIEW conflicts AS
+SELECT serial, hour, strftime('%Y-%m-%d %H:00', hour * 3600, 'unixepoch') AS time, versions
+FROM conflict_hours;
+ALTER TABLE reads ADD COLUMN checked INTEGER NOT NULL DEFAULT 0;
+CREATE INDEX running_reads ON reads (id) WHERE state = 'running';
+)sql",
+     FillSummaries},
+}};
 
 static_assert(kApplicationId == 1263809585, "the first step writes the id as a number");
 
 } // namespace
 
-StoreKind ClassifyStore(SqliteConnection& connection) {
-    const std::int64_t objects = connection.QueryInteger("SELECT count(*) FROM sqlite_schema");
+std::vector<SchemaObject> SchemaOf(SqliteConnection& connection) {
+    std::vector<SchemaObject> schema;
+    SqliteStatement list(connection, "SELECT type, name, tbl_name, sql FROM sqlite_schema");
+    while (list.Step()) {
+        SchemaObject& object = schema.emplace_back();
+        object.Type = list.Text(0);
+        object.Name = list.Text(1);
+        object.Table = list.Text(2);
+        if (!list.IsNull(3)) {
+            object.Sql = list.Text(3);
+        }
+    }
+    std::sort(schema.begin(), schema.end());
+    return schema;
+}
+
+const std::vector<SchemaObject>& SchemaOfVersion(int version) {
+    static std::once_flag made;
+    static std::array<std::vector<SchemaObject>, kSchemaVersion + 1> schemas;
+    std::call_once(made, [] {
+        SqliteConnection memory({}, SqliteConnection::Mode::Memory);
+        for (int step = 0; step < kSchemaVersion; ++step) {
+            memory.Execute(kSteps[std::size_t(step)].Sql);
+            schemas[std::size_t(step + 1)] = SchemaOf(memory);
+        }
+    });
+    return schemas.at(std::size_t(std::clamp(version, 0, kSchemaVersion)));
+}
+
+StoreIdentity IdentifyStore(SqliteConnection& connection) {
     const std::int64_t application = connection.QueryInteger("PRAGMA application_id");
     const std::int64_t version = connection.QueryInteger("PRAGMA user_version");
-    if (objects == 0 && application == 0 && version == 0) {
-        return StoreKind::Empty;
+    const std::vector<SchemaObject> schema = SchemaOf(connection);
+    if (schema.empty() && application == 0 && version == 0) {
+        return {true, 0};
     }
     if (application != kApplicationId || version < 1) {
         throw HistoryError(HistoryFault::NotAStore, connection.Path(),
@@ -102,29 +171,40 @@ StoreKind ClassifyStore(SqliteConnection& connection) {
                            "schema version " + std::to_string(version) + ", this program " +
                                std::to_string(kSchemaVersion));
     }
-    return StoreKind::Store;
+    const std::vector<SchemaObject>& expected = SchemaOfVersion(int(version));
+    if (schema != expected) {
+        // Name the first object that differs, for the log.
+        const auto [theirs, ours] =
+            std::mismatch(schema.begin(), schema.end(), expected.begin(), expected.end());
+        const auto name = [](const auto& at, const auto& end) {
+            return at == end ? std::string("nothing") : at->Type + " " + at->Name;
+        };
+        throw HistoryError(HistoryFault::NotAStore, connection.Path(),
+                           "schema of version " + std::to_string(version) +
+                               " differs: " + name(theirs, schema.end()) + " instead of " +
+                               name(ours, expected.end()));
+    }
+    return {false, int(version)};
 }
 
-void UpgradeSchema(SqliteConnection& connection) {
-    // A store of this version needs nothing, and no write lock either (which
-    // would wait for another program's transaction).
-    if (ClassifyStore(connection) == StoreKind::Store &&
-        connection.QueryInteger("PRAGMA user_version") == kSchemaVersion) {
-        return;
-    }
-    WriteTransaction transaction(connection);
-    // Looked at again under the write lock: another program may have made or
-    // upgraded the file since it was checked.
-    ClassifyStore(connection);
-    const auto version = int(connection.QueryInteger("PRAGMA user_version"));
-    if (version == kSchemaVersion) {
-        return;
-    }
-    for (int step = version; step < kSchemaVersion; ++step) {
-        connection.Execute(kSteps[std::size_t(step)]);
+void UpgradeStore(SqliteConnection& connection, int fromVersion,
+                  const std::function<void(double done)>& progress) {
+    for (int step = fromVersion; step < kSchemaVersion; ++step) {
+        const Step& s = kSteps[std::size_t(step)];
+        connection.Execute(s.Sql);
+        if (s.Fill != nullptr) {
+            s.Fill(
+                connection, progress ? progress : [](double) {});
+        }
     }
     connection.Execute("PRAGMA user_version = " + std::to_string(kSchemaVersion));
-    transaction.Commit();
+}
+
+void MakeSchemaOfVersion(SqliteConnection& connection, int version) {
+    for (int step = 0; step < version; ++step) {
+        connection.Execute(kSteps[std::size_t(step)].Sql);
+    }
+    connection.Execute("PRAGMA user_version = " + std::to_string(version));
 }
 
 } // namespace kt41::history

@@ -1,24 +1,16 @@
 #include "HistoryStore.h"
 
-#include "OpenArchiveHistory.h"
-#include "history/HistoryError.h"
-#include "history/StorePath.h"
-
 namespace kt41::service {
 
-std::filesystem::path DefaultHistoryFile() {
-    return history::DefaultStorePath();
-}
-
-HistoryStore::HistoryStore(std::optional<std::filesystem::path> location)
-    : location_(std::move(location)) {}
+HistoryStore::HistoryStore(HistoryLocation where, history::StoreProgress progress)
+    : where_(std::move(where)), progress_(std::move(progress)) {}
 
 HistoryStore::~HistoryStore() = default;
 
 history::ArchiveHistory* HistoryStore::Open() {
     if (!store_) {
         try {
-            store_ = OpenArchiveHistory(location_);
+            store_ = OpenArchiveHistory(where_, history::StoreAccess::Store, progress_);
             fault_.clear();
         } catch (const history::HistoryError& error) {
             fault_ = error.what();
@@ -28,7 +20,7 @@ history::ArchiveHistory* HistoryStore::Open() {
 }
 
 std::string HistoryStore::Location() const {
-    return store_ ? store_->Location() : location_.value_or(history::DefaultStorePath()).string();
+    return store_ ? store_->Location() : LocationText(where_);
 }
 
 } // namespace kt41::service

@@ -1,13 +1,27 @@
 #include "OpenArchiveHistory.h"
 
+#include "files/Utf8Path.h"
 #include "history/SqliteHistory.h"
 #include "history/StorePath.h"
 
 namespace kt41::service {
 
+namespace {
+
+std::filesystem::path FileOf(const HistoryLocation& where) {
+    return where.IsNamed() ? files::PathFromUtf8(where.Named) : history::DefaultStorePath();
+}
+
+} // namespace
+
 std::unique_ptr<history::ArchiveHistory>
-OpenArchiveHistory(const std::optional<std::filesystem::path>& file) {
-    return std::make_unique<history::SqliteHistory>(file.value_or(history::DefaultStorePath()));
+OpenArchiveHistory(const HistoryLocation& where, history::StoreAccess access,
+                   const history::StoreProgress& progress) {
+    return std::make_unique<history::SqliteHistory>(FileOf(where), access, progress);
+}
+
+std::string LocationText(const HistoryLocation& where) {
+    return files::Utf8FromPath(FileOf(where));
 }
 
 } // namespace kt41::service

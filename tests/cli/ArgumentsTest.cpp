@@ -67,6 +67,9 @@ TEST_F(Arguments_, UsageErrorsExitWithTwo) {
              Case{{"history", "--list", "--serial", "7"}, "--serial не нужен"},
              Case{{"history", "--list", "--conflicts"}, "не сочетаются"},
              Case{{"history", "--conflicts", "-o", "x.csv"}, "не сочетается с --from"},
+             Case{{"history", "--check", "--conflicts"}, "не сочетаются"},
+             Case{{"history", "--check", "--serial", "7"}, "--serial не нужен"},
+             Case{{"history", "--check", "--from", "2026-03-01"}, "не сочетается с --from"},
              Case{{"history", "--list", "--port", "p"}, "«--port»"},
              Case{{"history", "--serial", "7", "--from", "2026-03-02", "--to", "2026-03-01"},
                   "раньше первого"},
@@ -88,11 +91,11 @@ TEST_F(Arguments_, HelpGoesToStandardOutput) {
         EXPECT_TRUE(err.str().empty());
     }
     for (const std::string_view command :
-         {"read",      "write",       "show",          "current",          "--port",
-          "--address", "tcp://",      "--baud",        "--verbose",        "--timeout",
-          "--force",   "ФАЙЛ.csv",    "ФАЙЛ.xlsx",     "Архив KT-41.xltx", "history",
-          "--store",   "--no-store",  "--since-last",  "--max-days",       "--serial",
-          "--list",    "--conflicts", "archive.sqlite"}) {
+         {"read",      "write",       "show",         "current",          "--port",
+          "--address", "tcp://",      "--baud",       "--verbose",        "--timeout",
+          "--force",   "ФАЙЛ.csv",    "ФАЙЛ.xlsx",    "Архив KT-41.xltx", "history",
+          "--store",   "--no-store",  "--since-last", "--max-days",       "--serial",
+          "--list",    "--conflicts", "--check",      "archive.sqlite"}) {
         EXPECT_NE(kHelpText.find(command), std::string_view::npos) << command;
     }
 }
@@ -143,4 +146,8 @@ TEST_F(Arguments_, ParsedValues) {
     ASSERT_TRUE(conflicts.Parsed) << conflicts.Error;
     EXPECT_EQ(conflicts.Parsed->Listing, HistoryListing::Conflicts);
     EXPECT_FALSE(conflicts.Parsed->Serial);
+    const auto check = ParseArguments({"history", "--check", "--store", "h.sqlite"});
+    ASSERT_TRUE(check.Parsed) << check.Error;
+    EXPECT_EQ(check.Parsed->Listing, HistoryListing::Check);
+    EXPECT_EQ(check.Parsed->StoreFile, "h.sqlite");
 }

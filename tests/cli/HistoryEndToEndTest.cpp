@@ -1,11 +1,17 @@
 // kt41ctl archive storing into the history and kt41ctl history listing it,
 // run as child processes against the simulator's archive of the past days.
 #include "EndToEndFixture.h"
+#include "history/HistoryFixture.h"
 #include "history/SqliteConnection.h"
+#include "history/StoreFiles.h"
+#include "history/StoreSchema.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <set>
 
 namespace {
@@ -208,8 +214,9 @@ TEST_F(HistoryEndToEnd, AForeignFileIsRefusedInRussianAndKept) {
     const std::string foreign = "id;name\n1;not a history\n";
     std::ofstream(Store(), std::ios::binary) << foreign;
     EXPECT_EQ(Kt41ctl(Archive({"--from", "2020-03-05", "--to", "2020-03-05"})), 1);
-    EXPECT_EQ(err, "kt41ctl: Файл «" + Store() +
-                       "» не является журналом архива; программа его не изменяет.\n");
+    EXPECT_EQ(err,
+              "kt41ctl: Файл «" + Store() +
+                  "» не является журналом архива этой программы; программа его не изменяет.\n");
     EXPECT_EQ(controller.CallCount(kt41::sim::ArchiveExchange()), 0) << "refused before the line";
     EXPECT_EQ(Kt41ctl(History({"--list"})), 1);
     EXPECT_NE(err.find("не является журналом архива"), std::string::npos) << err;
@@ -219,6 +226,100 @@ TEST_F(HistoryEndToEnd, AForeignFileIsRefusedInRussianAndKept) {
     EXPECT_EQ(Kt41ctl(History({"--list", "--store", PathOf("none.sqlite")})), 1);
     EXPECT_NE(err.find("нет: архив в него ещё не читали"), std::string::npos) << err;
     EXPECT_FALSE(fs::exists(PathOf("none.sqlite")));
+}
+
+TEST_F(HistoryEndToEnd, TheCheckSaysOkOrNamesTheDamagedTableAndAListingLeavesNothingBeside) {
+    ASSERT_EQ(Kt41ctl(Archive({"--from", DaysAgo(2), "--to", DaysAgo(1)})), 0) << err;
+    const std::string stored = ReadText(Store());
+    ASSERT_EQ(Kt41ctl(History({"--check"})), 0) << err;
+    EXPECT_EQ(out, "ok\n");
+    ASSERT_EQ(Kt41ctl(History({"--list"})), 0) << err;
+    EXPECT_EQ(ReadText(Store()), stored);
+    EXPECT_FALSE(fs::exists(Store() + "-wal")) << "a listing makes nothing beside the store";
+    EXPECT_FALSE(fs::exists(Store() + "-shm"));
+
+    kt41::testing::DamageAPageOf(Store(), "records");
+    EXPECT_EQ(Kt41ctl(History({"--check"})), 1);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "kt41ctl: журнал «" + Store() + "»: повреждена таблица records (часы архива)\n");
+}
+
+TEST_F(HistoryEndToEnd, ANamedStoreThatCannotBeUsedEndsArchiveBeforeTheLine) {
+    struct Case {
+        const char* name;
+        // What keeps the store unusable; nothing when this user cannot be
+        // kept from using it (a user who may write any file).
+        std::function<std::optional<std::shared_ptr<void>>()> make;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a trigger of an intruder",
+         [&] {
+             kt41::history::SqliteConnection db(Store(),
+                                                kt41::history::SqliteConnection::Mode::ReadWrite);
+             db.Execute("CREATE TRIGGER hide AFTER INSERT ON records BEGIN "
+                        "DELETE FROM records WHERE id = new.id; END");
+             return std::shared_ptr<void>();
+         },
+         "не является журналом архива этой программы"},
+        {"a read-only file",
+         [&]() -> std::optional<std::shared_ptr<void>> {
+             auto readOnly = std::make_shared<kt41::testing::ReadOnlyFile>(Store());
+             if (!readOnly->Effective()) {
+                 return std::nullopt;
+             }
+             return readOnly;
+         },
+         "Нет прав на запись"},
+        {"a file another program holds locked",
+         [&] {
+             auto db = std::make_shared<kt41::history::SqliteConnection>(
+                 Store(), kt41::history::SqliteConnection::Mode::ReadWrite);
+             db->Execute("BEGIN IMMEDIATE");
+             return std::shared_ptr<void>(db);
+         },
+         "занят другой программой"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(Store());
+        ASSERT_EQ(Kt41ctl(Archive({"--from", "2020-03-05", "--to", "2020-03-05"})), 0) << err;
+        const int exchanges = controller.CallCount(kt41::sim::ArchiveExchange());
+        const std::optional<std::shared_ptr<void>> unusable = c.make();
+        if (!unusable) {
+            continue;
+        }
+        const std::string before = ReadText(Store());
+        EXPECT_EQ(Kt41ctl(Archive({"--from", "2020-03-05", "--to", "2020-03-05"})), 1) << c.name;
+        EXPECT_EQ(err.rfind("kt41ctl: ", 0), 0u) << c.name << ": " << err;
+        EXPECT_NE(err.find(c.why), std::string::npos) << c.name << ": " << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.name << ": " << err;
+        EXPECT_EQ(controller.CallCount(kt41::sim::ArchiveExchange()), exchanges)
+            << c.name << ": refused before the line";
+        EXPECT_EQ(ReadText(Store()), before) << c.name;
+    }
+}
+
+TEST_F(HistoryEndToEnd, AnOlderStoreIsListedAsItIsAndBroughtUpToDateOnceByTheFirstRead) {
+    {
+        kt41::history::SqliteConnection old(Store(), kt41::history::SqliteConnection::Mode::Create);
+        old.QueryText("PRAGMA journal_mode = WAL");
+        kt41::history::MakeSchemaOfVersion(old, 2);
+    }
+    const std::string version2 = ReadText(Store());
+    ASSERT_EQ(Kt41ctl(History({"--list"})), 0) << err;
+    EXPECT_EQ(ReadText(Store()), version2);
+
+    ASSERT_EQ(Kt41ctl(Archive({"--from", "2020-03-05", "--to", "2020-03-05"})), 0) << err;
+    const auto lines = Split(err, "\n");
+    ASSERT_GE(lines.size(), 2u) << err;
+    EXPECT_EQ(lines[0].rfind("kt41ctl: Журнал архива «" + Store() +
+                                 "» (1 МБ) обновляется с версии 2 до версии 3 (один раз, около ",
+                             0),
+              0u)
+        << "said before anything else: " << err;
+    EXPECT_EQ(lines[1], "kt41ctl: Архив сохраняется в журнал «" + Store() + "»");
+    ASSERT_EQ(Kt41ctl(Archive({"--from", "2020-03-05", "--to", "2020-03-05"})), 0) << err;
+    EXPECT_EQ(err.find("обновляется"), std::string::npos) << "once: " << err;
 }
 
 } // namespace

@@ -2,12 +2,16 @@
 
 #include "history/ArchiveHistory.h"
 
+#include <algorithm>
+#include <functional>
 #include <map>
 
 using namespace kt41::history;
 using kt41::testing::Content;
 using kt41::testing::Controller;
 using kt41::testing::IntegrityCheck;
+using kt41::testing::SummariesFromRecords;
+using kt41::testing::SummariesOf;
 
 namespace {
 
@@ -138,10 +142,19 @@ TEST_F(Merge, AStoppedReadKeepsWhatItStored) {
     EXPECT_EQ(stored.size(), 50u);
     EXPECT_EQ(NeverRead(stored, eightDays), (std::vector<HourSpan>{{kHour, kHour + 141}}));
 
-    // An ended read takes no more hours.
-    EXPECT_THROW(history.StoreHour(read, {kHour, Content(1)}, kNow + 3), std::invalid_argument);
-    EXPECT_THROW(history.EndRead(read, ReadEnd::Finished, kNow + 3), std::invalid_argument);
-    EXPECT_THROW(history.StoreHour(read + 100, {kHour, Content(1)}, kNow), std::invalid_argument);
+    // An ended read, or one the store never gave out, takes no more hours:
+    // the store's own error, as any other failure of the store.
+    const auto changed = [&](const std::function<void()>& call) {
+        try {
+            call();
+            ADD_FAILURE() << "no error";
+        } catch (const HistoryError& error) {
+            EXPECT_EQ(error.Fault(), HistoryFault::Changed) << error.Detail();
+        }
+    };
+    changed([&] { history.StoreHour(read, {kHour, Content(1)}, kNow + 3); });
+    changed([&] { history.EndRead(read, ReadEnd::Finished, kNow + 3); });
+    changed([&] { history.StoreHour(read + 100, {kHour, Content(1)}, kNow); });
 }
 
 TEST_F(Merge, CoverageHolesAndTheNewestRecordTellNoRecordFromNeverRead) {
@@ -169,6 +182,49 @@ TEST_F(Merge, CoverageHolesAndTheNewestRecordTellNoRecordFromNeverRead) {
     EXPECT_EQ(stored[4].Entry, (ArchiveHour{kHour + 4, std::nullopt}));
     EXPECT_EQ(NeverRead(stored, {kHour, kHour + 25}),
               (std::vector<HourSpan>{{kHour + 10, kHour + 19}, {kHour + 23, kHour + 25}}));
+}
+
+TEST_F(Merge, TheSummariesFollowEveryStoredHour) {
+    // Reads in every order that joins, extends or opens a run, and hours read
+    // again with other records; after each, the summary rows must say what
+    // the records say.
+    struct Read {
+        const char* name;
+        HourNumber first, last;
+        bool rising;
+        int seed; // the content: another seed is another record
+        SerialNumber serial = kSerial;
+    };
+    const Read reads[] = {
+        {"a first run, newest first", kHour + 100, kHour + 119, false, 1},
+        {"a run after a hole, oldest first", kHour + 130, kHour + 139, true, 1},
+        {"extends the first run forwards", kHour + 120, kHour + 122, true, 1},
+        {"extends it backwards", kHour + 95, kHour + 99, false, 1},
+        {"one hour that joins two runs", kHour + 123, kHour + 129, false, 1},
+        {"a lone hour far away", kHour + 500, kHour + 500, true, 1},
+        {"read again with other records", kHour + 98, kHour + 102, true, 2},
+        {"and a third time", kHour + 100, kHour + 100, true, 3},
+        {"another controller with the same hours", kHour + 100, kHour + 130, false, 4, 77},
+    };
+    SqliteHistory history(store_);
+    UnixTime at = kNow;
+    for (const Read& r : reads) {
+        std::vector<ArchiveHour> hours;
+        for (HourNumber h = r.first; h <= r.last; ++h) {
+            hours.push_back({h, Content(r.seed * 1000 + int(h % 1000))});
+        }
+        if (!r.rising) {
+            std::reverse(hours.begin(), hours.end());
+        }
+        StoreRead(history, hours, at += 3600, r.serial);
+        EXPECT_EQ(SummariesOf(store_), SummariesFromRecords(store_)) << r.name;
+    }
+    EXPECT_EQ(history.CoverageOf(kSerial).Covered,
+              (std::vector<HourSpan>{{kHour + 95, kHour + 139}, {kHour + 500, kHour + 500}}));
+    const std::vector<ConflictHour> conflicts = history.Conflicts(kSerial);
+    ASSERT_EQ(conflicts.size(), 5u);
+    EXPECT_EQ(conflicts[2].Hour, kHour + 100);
+    EXPECT_EQ(conflicts[2].Versions.size(), 3u);
 }
 
 TEST_F(Merge, ControllersKeepFirstAndLastSightAndTheLastConnection) {

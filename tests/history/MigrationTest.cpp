@@ -11,32 +11,10 @@ namespace {
 
 class Migration : public kt41::testing::HistoryFixture {};
 
-// A store as version 1 of the program wrote it: its tables as they were, with
-// a controller, a finished read and an hour stored with two contents.
-constexpr const char* kVersion1 = R"sql(
-PRAGMA application_id = 1263809585;
-CREATE TABLE controllers (
-    serial INTEGER PRIMARY KEY, model INTEGER NOT NULL, version INTEGER NOT NULL,
-    last_port TEXT NOT NULL, last_address INTEGER NOT NULL,
-    first_seen INTEGER NOT NULL, last_seen INTEGER NOT NULL);
-CREATE TABLE reads (
-    id INTEGER PRIMARY KEY, serial INTEGER NOT NULL REFERENCES controllers (serial),
-    model INTEGER NOT NULL, version INTEGER NOT NULL, port TEXT NOT NULL,
-    address INTEGER NOT NULL, first_hour INTEGER NOT NULL, last_hour INTEGER NOT NULL,
-    started_at INTEGER NOT NULL, ended_at INTEGER,
-    state TEXT NOT NULL CHECK (state IN ('running', 'finished', 'stopped')),
-    hours INTEGER NOT NULL DEFAULT 0, records INTEGER NOT NULL DEFAULT 0);
-CREATE INDEX reads_by_serial ON reads (serial);
-CREATE TABLE records (
-    id INTEGER PRIMARY KEY, serial INTEGER NOT NULL REFERENCES controllers (serial),
-    hour INTEGER NOT NULL, found INTEGER NOT NULL CHECK (found IN (0, 1)),
-    w0 INTEGER, w1 INTEGER, w2 INTEGER, w3 INTEGER, w4 INTEGER, w5 INTEGER,
-    w6 INTEGER, w7 INTEGER, w8 INTEGER, w9 INTEGER, w10 INTEGER, w11 INTEGER,
-    w12 INTEGER, w13 INTEGER, w14 INTEGER, w15 INTEGER, w16 INTEGER, w17 INTEGER,
-    input_type1 INTEGER, input_type2 INTEGER, input_type3 INTEGER, input_type4 INTEGER,
-    first_read INTEGER NOT NULL REFERENCES reads (id), first_read_at INTEGER NOT NULL,
-    last_read INTEGER NOT NULL REFERENCES reads (id), last_read_at INTEGER NOT NULL);
-CREATE INDEX records_by_hour ON records (serial, hour);
+// The rows of a store of version 1: a controller, a finished read, a read left
+// running and an hour stored with two contents. The tables are made by the
+// program's own step to version 1, as that program made them.
+constexpr const char* kVersion1Rows = R"sql(
 INSERT INTO controllers VALUES (555, 4102, 3842, '/dev/ttyUSB0', 3, 1700000000, 1700090000);
 INSERT INTO reads VALUES (1, 555, 4102, 3842, '/dev/ttyUSB0', 3, 472000, 472001,
                           1700000000, 1700000060, 'finished', 2, 2);
@@ -48,7 +26,6 @@ INSERT INTO records VALUES (2, 555, 472001, 1, 1,2,3,4,5,6,7,8,9,10,11,12,13,14,
                             1,1,0,2, 1, 1700000002, 1, 1700000002);
 INSERT INTO records VALUES (3, 555, 472001, 1, 9,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,
                             1,1,0,2, 2, 1700090001, 2, 1700090001);
-PRAGMA user_version = 1;
 )sql";
 
 // Every table, view and index of a file with its columns, for comparing two
@@ -82,7 +59,8 @@ TEST_F(Migration, AVersion1StoreIsBroughtUpToDateWithItsHistoryKept) {
     std::filesystem::create_directories(store_.parent_path());
     {
         SqliteConnection old(store_, SqliteConnection::Mode::Create);
-        old.Execute(kVersion1);
+        MakeSchemaOfVersion(old, 1);
+        old.Execute(kVersion1Rows);
     }
     const std::filesystem::path fresh = folder_ / "fresh.sqlite";
     SqliteHistory(fresh).Controllers();
@@ -113,5 +91,80 @@ TEST_F(Migration, AVersion1StoreIsBroughtUpToDateWithItsHistoryKept) {
     SqliteConnection upgraded(store_, SqliteConnection::Mode::ReadOnly);
     EXPECT_EQ(upgraded.QueryInteger("PRAGMA user_version"), kSchemaVersion);
     EXPECT_EQ(upgraded.QueryInteger("SELECT count(*) FROM conflicts"), 1);
+    EXPECT_EQ(IntegrityCheck(store_), "ok");
+}
+
+TEST_F(Migration, AVersion2StoreIsBroughtUpToDateOnceWithSummariesThatSayWhatItsRecordsSay) {
+    // A store of version 2 as that program wrote it: two controllers, two
+    // runs with a hole between them, an hour without a record, and hours
+    // read with two and with three records.
+    std::filesystem::create_directories(store_.parent_path());
+    {
+        SqliteConnection old(store_, SqliteConnection::Mode::Create);
+        old.QueryText("PRAGMA journal_mode = WAL");
+        MakeSchemaOfVersion(old, 2);
+        old.Execute(
+            "INSERT INTO controllers VALUES (555, 4102, 3842, '/dev/ttyUSB0', 3, 1700000000, "
+            "1700090000); INSERT INTO controllers VALUES (556, 4102, 3842, '/dev/ttyUSB0', 4, "
+            "1700000000, 1700000000); INSERT INTO reads VALUES (1, 555, 4102, 3842, "
+            "'/dev/ttyUSB0', 3, 472000, 472159, 1700000000, 1700000060, 'finished', 110, 109, "
+            "109)");
+        SqliteStatement insert(old, "INSERT INTO records (serial, hour, found, w0, first_read, "
+                                    "first_read_at, last_read, last_read_at) "
+                                    "VALUES (?1, ?2, ?3, ?4, 1, 1700000001, 1, 1700000001)");
+        const auto row = [&](SerialNumber serial, HourNumber hour, bool found, int word = 0) {
+            insert.Bind(1, std::int64_t(serial)).Bind(2, hour).Bind(3, std::int64_t(found));
+            insert.Bind(4, found ? std::optional<std::int64_t>(word) : std::nullopt).Run();
+        };
+        for (HourNumber hour = 472099; hour >= 472000; --hour) {
+            row(555, hour, hour != 472010);
+        }
+        for (HourNumber hour = 472150; hour <= 472159; ++hour) {
+            row(555, hour, true);
+        }
+        row(555, 472020, true, 1);
+        row(555, 472030, true, 1);
+        row(555, 472030, true, 2);
+        for (HourNumber hour = 472000; hour <= 472004; ++hour) {
+            row(556, hour, true);
+        }
+    }
+    const kt41::testing::Summaries expected{
+        {{555, 472000, 472099}, {555, 472150, 472159}, {556, 472000, 472004}},
+        {{555, 472020, 2}, {555, 472030, 3}}};
+
+    // A listing reads it as it is, and changes nothing.
+    const std::string before = kt41::testing::FileBytes(store_);
+    {
+        SqliteHistory listing(store_, StoreAccess::List);
+        EXPECT_EQ(listing.CoverageOf(555).Holes, (std::vector<HourSpan>{{472100, 472149}}));
+        EXPECT_EQ(listing.Conflicts(std::nullopt).size(), 2u);
+    }
+    EXPECT_EQ(kt41::testing::FileBytes(store_), before);
+
+    std::vector<StoreEvent> events;
+    const StoreProgress progress = [&](const StoreEvent& event) { events.push_back(event); };
+    {
+        SqliteHistory history(store_, StoreAccess::Store, progress);
+        EXPECT_EQ(history.CoverageOf(555).Covered,
+                  (std::vector<HourSpan>{{472000, 472099}, {472150, 472159}}));
+        EXPECT_EQ(history.Conflicts(555).at(1).Versions.size(), 3u);
+    }
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events.front().What, StoreEvent::Kind::Upgrade);
+    EXPECT_EQ(events.front().FromVersion, 2);
+    EXPECT_EQ(events.front().ToVersion, kSchemaVersion);
+    EXPECT_EQ(events.front().Done, 0) << "said before it starts";
+    EXPECT_EQ(events.back().Done, 1);
+    EXPECT_EQ(kt41::testing::SummariesFromRecords(store_), expected);
+    EXPECT_EQ(kt41::testing::SummariesOf(store_), expected);
+    {
+        SqliteConnection upgraded(store_, SqliteConnection::Mode::ReadOnly);
+        EXPECT_EQ(kt41::history::SchemaOf(upgraded), SchemaOfVersion(kSchemaVersion));
+    }
+
+    events.clear();
+    SqliteHistory again(store_, StoreAccess::Store, progress);
+    EXPECT_TRUE(events.empty()) << "once";
     EXPECT_EQ(IntegrityCheck(store_), "ok");
 }

@@ -1,19 +1,25 @@
 #include "HistoryFixture.h"
 
 #include "config_file/ChildProcess.h"
+#include "history/StoreFiles.h"
 #include "history/StoreSchema.h"
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 
 using namespace kt41::history;
 using kt41::testing::Content;
 using kt41::testing::Controller;
+using kt41::testing::DamageAPageOf;
 using kt41::testing::FileBytes;
 using kt41::testing::IntegrityCheck;
+using kt41::testing::ReadOnlyFile;
 
 namespace fs = std::filesystem;
 
@@ -25,27 +31,72 @@ constexpr SerialNumber kSerial = 4711;
 constexpr HourNumber kHour = 480000;
 constexpr UnixTime kNow = 1735000000;
 
-// A store holding `hours` hours of one read, closed again.
-void MakeStore(const fs::path& file, int hours) {
+// A store holding `hours` hours of one read, closed again; the read is
+// ended unless `leftRunning` (its program was killed).
+void MakeStore(const fs::path& file, int hours, bool leftRunning = false) {
     SqliteHistory history(file);
     const ReadId read = history.BeginRead(Controller(kSerial), {kHour, kHour + hours - 1}, kNow);
     for (int h = 0; h < hours; ++h) {
         history.StoreHour(read, {kHour + h, Content(h)}, kNow);
     }
-    history.EndRead(read, ReadEnd::Finished, kNow);
+    if (!leftRunning) {
+        history.EndRead(read, ReadEnd::Finished, kNow);
+    }
 }
 
-void Overwrite(const fs::path& file, std::size_t offset, const std::string& bytes) {
-    std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
-    out.seekp(std::streamoff(offset));
-    out.write(bytes.data(), std::streamsize(bytes.size()));
+// Another `rows` hours of records in one transaction, so that the records
+// take many pages (their summaries are not kept: what is measured here is the
+// file).
+void AddRecordRows(const fs::path& file, int rows) {
+    SqliteConnection db(file, SqliteConnection::Mode::ReadWrite);
+    db.Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+               std::to_string(rows) +
+               ") INSERT INTO records (serial, hour, found, w0, w1, w2, first_read, "
+               "first_read_at, last_read, last_read_at) SELECT 4711, 490000 + i, 1, i, i, i, 1, "
+               "1735000000, 1, 1735000000 FROM n");
 }
 
-// The page size of an SQLite file (header bytes 16 and 17, big-endian).
-std::size_t PageSize(const fs::path& file) {
-    const std::string header = FileBytes(file).substr(0, 100);
-    return std::size_t(std::uint8_t(header[16])) << 8 | std::uint8_t(header[17]);
-}
+// A child process that holds the store's write lock, as another program in
+// the middle of a long transaction does, until the object goes.
+class LockHolder {
+public:
+    explicit LockHolder(const fs::path& file) {
+        int ready[2];
+        int release[2];
+        if (pipe(ready) != 0 || pipe(release) != 0) {
+            ADD_FAILURE() << "pipe";
+            return;
+        }
+        child_ = fork();
+        if (child_ == 0) {
+            close(ready[0]);
+            close(release[1]);
+            SqliteConnection db(file, SqliteConnection::Mode::ReadWrite);
+            db.Execute("BEGIN IMMEDIATE");
+            char byte = 1;
+            const bool told = write(ready[1], &byte, 1) == 1;
+            // Held until the parent closes its end.
+            while (told && read(release[0], &byte, 1) > 0) {
+            }
+            _exit(0);
+        }
+        close(ready[1]);
+        close(release[0]);
+        release_ = release[1];
+        char byte = 0;
+        EXPECT_EQ(read(ready[0], &byte, 1), 1) << "the lock is taken";
+        close(ready[0]);
+    }
+    ~LockHolder() {
+        close(release_);
+        int status = 0;
+        waitpid(child_, &status, 0);
+    }
+
+private:
+    pid_t child_ = -1;
+    int release_ = -1;
+};
 
 } // namespace
 
@@ -74,17 +125,10 @@ TEST_F(StoreFault, AFileThatIsNoSoundStoreIsRefusedInRussianAndKeptByteForByte) 
              db.Execute("PRAGMA user_version = " + std::to_string(kSchemaVersion + 1));
          },
          HistoryFault::NewerSchema},
-        {"a store with a damaged page",
-         [](const fs::path& file) {
-             MakeStore(file, 2000);
-             const std::size_t page = PageSize(file);
-             const std::size_t pages = fs::file_size(file) / page;
-             Overwrite(file, pages / 2 * page, std::string(12, '\xff'));
-         },
-         HistoryFault::Damaged},
         {"a store cut short",
          [](const fs::path& file) {
-             MakeStore(file, 2000);
+             MakeStore(file, 3);
+             AddRecordRows(file, 3000);
              fs::resize_file(file, fs::file_size(file) / 2);
          },
          HistoryFault::Damaged},
@@ -94,9 +138,9 @@ TEST_F(StoreFault, AFileThatIsNoSoundStoreIsRefusedInRussianAndKeptByteForByte) 
         fs::create_directories(store_.parent_path());
         c.make(store_);
         const std::string before = FileBytes(store_);
-        for (int attempt = 0; attempt < 2; ++attempt) {
+        for (const StoreAccess access : {StoreAccess::Store, StoreAccess::List}) {
             try {
-                SqliteHistory history(store_);
+                SqliteHistory history(store_, access);
                 ADD_FAILURE() << c.name << ": opened";
             } catch (const HistoryError& error) {
                 EXPECT_EQ(error.Fault(), c.fault) << c.name << ": " << error.Detail();
@@ -106,6 +150,146 @@ TEST_F(StoreFault, AFileThatIsNoSoundStoreIsRefusedInRussianAndKeptByteForByte) 
             }
         }
         EXPECT_EQ(FileBytes(store_), before) << c.name;
+        EXPECT_FALSE(fs::exists(WalPath(store_))) << c.name;
+        EXPECT_FALSE(fs::exists(ShmPath(store_))) << c.name;
+    }
+}
+
+TEST_F(StoreFault, TheWholeCheckFindsADamagedPageAndNamesItsTable) {
+    for (const std::string table : {"records", "reads", "controllers"}) {
+        fs::remove_all(store_.parent_path());
+        fs::create_directories(store_.parent_path());
+        MakeStore(store_, 3);
+        AddRecordRows(store_, 2000);
+        {
+            SqliteHistory sound(store_, StoreAccess::List);
+            EXPECT_TRUE(sound.CheckIntegrity().Sound()) << table;
+        }
+        DamageAPageOf(store_, table);
+        // Opening reads no page of the tables: the damage shows in the check.
+        SqliteHistory history(store_, StoreAccess::List);
+        EXPECT_EQ(history.CheckIntegrity().DamagedTables, std::vector<std::string>{table});
+    }
+}
+
+TEST_F(StoreFault, AReadLeftRunningIsCheckedOnceBeforeTheStoreIsWrittenAgain) {
+    std::vector<StoreEvent> events;
+    const StoreProgress progress = [&](const StoreEvent& event) { events.push_back(event); };
+    MakeStore(store_, 3, true);
+    {
+        SqliteHistory history(store_, StoreAccess::Store, progress);
+        ASSERT_EQ(events.size(), 2u);
+        EXPECT_EQ(events[0].What, StoreEvent::Kind::Check);
+        EXPECT_EQ(events[0].Done, 0) << "said before it starts";
+        EXPECT_EQ(events[1].Done, 1);
+        // The store is used as ever.
+        const ReadId read = history.BeginRead(Controller(kSerial), {kHour + 3, kHour + 3}, kNow);
+        EXPECT_EQ(history.StoreHour(read, {kHour + 3, Content(3)}, kNow), StoreOutcome::New);
+        history.EndRead(read, ReadEnd::Finished, kNow);
+    }
+    events.clear();
+    { SqliteHistory again(store_, StoreAccess::Store, progress); }
+    EXPECT_TRUE(events.empty()) << "once";
+
+    // A read left running in a store that has been damaged since: refused
+    // before anything is written. A listing writes nothing and is let be.
+    fs::remove_all(store_.parent_path());
+    fs::create_directories(store_.parent_path());
+    MakeStore(store_, 3, true);
+    AddRecordRows(store_, 2000);
+    DamageAPageOf(store_, "records");
+    const std::string before = FileBytes(store_);
+    try {
+        SqliteHistory history(store_);
+        ADD_FAILURE() << "opened";
+    } catch (const HistoryError& error) {
+        EXPECT_EQ(error.Fault(), HistoryFault::Damaged) << error.Detail();
+    }
+    EXPECT_EQ(FileBytes(store_), before);
+    EXPECT_FALSE(fs::exists(WalPath(store_)));
+    SqliteHistory listing(store_, StoreAccess::List);
+    EXPECT_EQ(listing.Controllers().size(), 1u);
+}
+
+namespace {
+
+// Opening the store for storing is refused with `fault`; it is listed all the
+// same.
+void ExpectRefusedForStoringOnly(const fs::path& store, HistoryFault fault) {
+    try {
+        SqliteHistory history(store);
+        ADD_FAILURE() << "opened for storing";
+    } catch (const HistoryError& error) {
+        EXPECT_EQ(error.Fault(), fault) << error.Detail();
+    }
+    SqliteHistory listing(store, StoreAccess::List);
+    EXPECT_EQ(listing.Records(kSerial, {kHour, kHour + 2}).size(), 3u);
+}
+
+} // namespace
+
+TEST_F(StoreFault, AReadOnlyStoreIsRefusedForStoringUnchangedAndStillListed) {
+    fs::create_directories(store_.parent_path());
+    MakeStore(store_, 3);
+    const std::string before = FileBytes(store_);
+    {
+        const ReadOnlyFile readOnly(store_);
+        if (!readOnly.Effective()) {
+            GTEST_SKIP() << "this user may write the file whatever its permissions say";
+        }
+        ExpectRefusedForStoringOnly(store_, HistoryFault::NoPermission);
+    }
+    EXPECT_EQ(FileBytes(store_), before);
+    EXPECT_FALSE(fs::exists(WalPath(store_)));
+    EXPECT_FALSE(fs::exists(ShmPath(store_)));
+}
+
+TEST_F(StoreFault, AStoreAnotherProgramHoldsLockedIsWaitedForThenNamed) {
+    fs::create_directories(store_.parent_path());
+    MakeStore(store_, 3);
+    const std::string before = FileBytes(store_);
+    {
+        const LockHolder another(store_);
+        ExpectRefusedForStoringOnly(store_, HistoryFault::Busy);
+    }
+    EXPECT_EQ(FileBytes(store_), before);
+}
+
+TEST_F(StoreFault, TwoProgramsMakingOneNewStoreAtOnceBothStore) {
+    for (int round = 0; round < 20; ++round) {
+        const fs::path folder = folder_ / ("round" + std::to_string(round));
+        const fs::path store = folder / "kt41-config" / "archive.sqlite";
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        std::vector<pid_t> children;
+        for (const SerialNumber serial : {SerialNumber(1), SerialNumber(2)}) {
+            const pid_t child = fork();
+            if (child == 0) {
+                close(go[1]);
+                char byte = 0;
+                const bool started = read(go[0], &byte, 1) == 0; // both start together
+                try {
+                    SqliteHistory history(store);
+                    const ReadId r = history.BeginRead(Controller(serial), {kHour, kHour}, kNow);
+                    history.StoreHour(r, {kHour, Content(int(serial))}, kNow);
+                    history.EndRead(r, ReadEnd::Finished, kNow);
+                } catch (const std::exception& error) {
+                    std::fprintf(stderr, "round %d, program %u: %s\n", round, serial, error.what());
+                    _exit(1);
+                }
+                _exit(started ? 0 : 2);
+            }
+            children.push_back(child);
+        }
+        close(go[0]);
+        close(go[1]);
+        for (const pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+        }
+        SqliteHistory history(store, StoreAccess::List);
+        EXPECT_EQ(history.Controllers().size(), 2u) << "round " << round;
     }
 }
 

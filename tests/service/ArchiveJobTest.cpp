@@ -323,6 +323,7 @@ public:
     std::vector<history::ReadSummary> Reads(history::SerialNumber serial) const override {
         return store_.Reads(serial);
     }
+    history::IntegrityReport CheckIntegrity() const override { return store_.CheckIntegrity(); }
 
 private:
     history::SqliteHistory store_;

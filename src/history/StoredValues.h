@@ -1,0 +1,37 @@
+#pragma once
+
+#include "HistoryRecords.h"
+
+#include <cstdint>
+#include <string>
+
+// The ranges of what a store holds. Every value read from a file is checked
+// against its range before anything is computed from it (a file may have been
+// written by anyone), and every value stored is checked before it is written.
+
+namespace kt41::history {
+
+// The hours of the years a date of the programs can name, 1900 to 9999.
+inline constexpr HourNumber kFirstStoredHour = -613608; // 1900-01-01 00:00
+inline constexpr HourNumber kLastStoredHour = 70389527; // 9999-12-31 23:00
+// Times of the computer's clock, 1970 to the end of 9999.
+inline constexpr UnixTime kLastStoredTime = 253402300799;
+// The longest text kept (a port's name); longer ones are cut.
+inline constexpr std::size_t kLongestStoredText = 1024;
+
+// What a value is, for the account of a refusal.
+enum class StoredValue { Hour, Serial, Word, InputType, Time, ReadId, Count, Address, Flag };
+
+// `value` when it lies in the range of its kind; else raises HistoryError
+// (BadValue) for the file `path`.
+std::int64_t Checked(std::int64_t value, StoredValue kind, const std::string& path);
+
+// Both ends of a span of hours checked, and the span not reversed.
+HourSpan CheckedSpan(std::int64_t first, std::int64_t last, const std::string& path);
+
+// A text of the file for a terminal or a window: every control character and
+// every byte that is not part of a UTF-8 character becomes "?", and a text
+// longer than kLongestStoredText is cut.
+std::string PrintableText(const std::string& text);
+
+} // namespace kt41::history
