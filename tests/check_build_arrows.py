@@ -2,6 +2,7 @@
 """Compares the arrows docs/architecture.md draws with the build's links.
 
 Usage: check_build_arrows.py <build>/link-graph.txt docs/architecture.md
+                             [<build>/target-files.txt <source root>]
 
 link-graph.txt (written by the top-level CMakeLists.txt at configure time)
 holds each program target's direct links to other program targets. The
@@ -11,6 +12,9 @@ that no longer path implies (the transitive reduction), so that it stays
 readable; a link the build adds that no drawn path covers, or an arrow whose
 link is gone, fails the check, and the block the build implies is printed to
 paste in its place.
+
+With the target files and the source root it also checks the front ends'
+includes against their own links (check_front_end_includes.py).
 """
 
 import re
@@ -86,11 +90,15 @@ def block_of(arrows, order):
 
 
 def main():
+    includes_fail = 0
+    if len(sys.argv) > 4:
+        import check_front_end_includes
+        includes_fail = check_front_end_includes.check(sys.argv[1], sys.argv[3], sys.argv[4])
     graph = read_links(sys.argv[1])
     built = reduction(graph)
     drawn, order = read_drawn(sys.argv[2])
     if built == drawn:
-        return 0
+        return includes_fail
     for source, target in sorted(built - drawn):
         print(f"the build links {source} -> {target}, the document does not draw it")
     for source, target in sorted(drawn - built):

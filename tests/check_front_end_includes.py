@@ -48,10 +48,10 @@ def read_targets(path):
     return targets
 
 
-def main():
-    links = read_links(sys.argv[1])
-    targets = read_targets(sys.argv[2])
-    root = sys.argv[3]
+def check(link_graph, target_files, root):
+    """Prints each include that breaks the rule; 1 when there is one, else 0."""
+    links = read_links(link_graph)
+    targets = read_targets(target_files)
     by_folder = {}
     for name, kind, folder, _ in targets:
         by_folder.setdefault(os.path.basename(folder), set()).add(name)
@@ -86,4 +86,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(check(sys.argv[1], sys.argv[2], sys.argv[3]))

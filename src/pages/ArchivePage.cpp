@@ -268,7 +268,7 @@ void ArchivePage::ApplyControls() {
     service::ArchivePageState state;
     state.Source = source_;
     state.Connected = host_.Session().Connected();
-    state.Reading = Reading();
+    state.LineHeld = host_.Session().Busy();
     state.HistoryHasData = ComboBox_ArxController->count() > 0;
     const service::ArchivePageControls c = service::ControlsOf(state);
     GroupBox_ArxSource->setEnabled(c.SourceEnabled);

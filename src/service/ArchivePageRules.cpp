@@ -4,14 +4,16 @@ namespace kt41::service {
 
 ArchivePageControls ControlsOf(const ArchivePageState& state) {
     ArchivePageControls c;
-    const bool idle = !state.Reading;
+    const bool idle = !state.Reading();
+    // Another job (a scan, a calibration) holds the line: no read may start.
+    const bool lineFree = !state.LineHeld.has_value();
     c.SourceEnabled = idle;
     c.DatesEnabled = idle;
     if (state.Source == ArchiveSource::Device) {
         // As the page has always been: the button starts a read and cancels it.
         c.DatesLimited = true;
         c.ReadShown = true;
-        c.ReadEnabled = true;
+        c.ReadEnabled = state.Reading() || lineFree;
         return c;
     }
     c.ControllerShown = true;
@@ -21,7 +23,7 @@ ArchivePageControls ControlsOf(const ArchivePageState& state) {
     c.CatchUpShown = true;
     // While it reads it is the cancel; a connection that closes cancels it
     // first.
-    c.CatchUpEnabled = state.Reading || state.Connected;
+    c.CatchUpEnabled = state.Reading() || (state.Connected && lineFree);
     c.StatusShown = true;
     return c;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ArchiveReader.h"
+#include "Session.h"
 #include "hours/Hours.h"
 
 #include <cstdint>
@@ -24,9 +25,14 @@ enum class ArchiveSource {
 // What the page's controls depend on.
 struct ArchivePageState {
     ArchiveSource Source = ArchiveSource::Device;
-    bool Connected = false;      // the line to a controller is open
-    bool Reading = false;        // a read or a catch-up read runs
+    bool Connected = false; // the line to a controller is open
+    // The job that holds the session's line: an archive read or catch-up is
+    // the page's own (its button is the cancel), another keeps the page from
+    // starting one.
+    std::optional<LineJob> LineHeld;
     bool HistoryHasData = false; // the history knows at least one controller
+
+    bool Reading() const { return LineHeld == LineJob::Archive; }
 };
 
 // The page's controls: shown (part of the source's view) and enabled.

@@ -242,11 +242,14 @@ TEST_F(ArchiveHistoryPageTest, StoringOnReadsTheIdentityFirstAndOffChangesNothin
 }
 
 // A read that stops after its first record (the user's cancel, a line
-// lost) has stored every record it listed, and the history says it stopped.
+// lost, a disconnect, the window closed) has stored every record it listed,
+// and the history says it stopped.
 TEST_F(ArchiveHistoryPageTest, AStoppedReadKeepsEveryListedRecord) {
     const std::vector<std::function<void()>> stops{
         [this] { Page().AdvGlowButton_ReadArx->click(); },
         [this] { program_->Unplug(); },
+        [this] { Main().Connect_Device->trigger(); },
+        [this] { Main().close(); },
     };
     for (std::size_t k = 0; k < stops.size(); ++k) {
         SCOPED_TRACE(k);

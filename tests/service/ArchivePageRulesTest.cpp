@@ -22,26 +22,32 @@ TEST(ArchivePageRulesTest, ControlsFollowSourceLineAndRead) {
         ArchivePageState State;
         bool Dates, Limited, Read, Controller, Show, CatchUp;
     };
+    const std::optional<LineJob> free;
+    const std::optional<LineJob> reading = LineJob::Archive;
+    const std::optional<LineJob> scanning = LineJob::Scan;
     // Shown controls are read off the source; enabled ones below.
     const Row rows[] = {
         // "Прибор": today's page, whatever the history holds or the line does.
-        {{S::Device, false, false, true}, true, true, true, false, false, false},
-        {{S::Device, true, true, true}, false, true, true, false, false, false},
+        {{S::Device, false, free, true}, true, true, true, false, false, false},
+        {{S::Device, true, reading, true}, false, true, true, false, false, false},
+        // Another job holds the line: no read starts.
+        {{S::Device, true, scanning, true}, true, true, false, false, false, false},
         // "Журнал": the picker and "Показать" need a history with data; the
         // catch-up needs the line, and stays usable as its own cancel.
-        {{S::History, true, false, true}, true, false, false, true, true, true},
-        {{S::History, false, false, true}, true, false, false, true, true, false},
-        {{S::History, true, false, false}, true, false, false, false, false, true},
-        {{S::History, true, true, true}, false, false, false, false, false, true},
-        {{S::History, false, true, true}, false, false, false, false, false, true},
+        {{S::History, true, free, true}, true, false, false, true, true, true},
+        {{S::History, false, free, true}, true, false, false, true, true, false},
+        {{S::History, true, free, false}, true, false, false, false, false, true},
+        {{S::History, true, reading, true}, false, false, false, false, false, true},
+        {{S::History, false, reading, true}, false, false, false, false, false, true},
+        {{S::History, true, scanning, true}, true, false, false, true, true, false},
     };
     for (const Row& row : rows) {
         const ArchivePageControls c = ControlsOf(row.State);
         const bool history = row.State.Source == S::History;
         SCOPED_TRACE(testing::Message()
-                     << "history " << history << " connected " << row.State.Connected << " reading "
-                     << row.State.Reading << " data " << row.State.HistoryHasData);
-        EXPECT_EQ(c.SourceEnabled, !row.State.Reading);
+                     << "history " << history << " connected " << row.State.Connected << " held "
+                     << row.State.LineHeld.has_value() << " data " << row.State.HistoryHasData);
+        EXPECT_EQ(c.SourceEnabled, !row.State.Reading());
         EXPECT_EQ(c.DatesEnabled, row.Dates);
         EXPECT_EQ(c.DatesLimited, row.Limited);
         EXPECT_EQ(c.ReadShown, !history);
