@@ -178,6 +178,7 @@ void RtuServer::Answer(std::span<const std::uint8_t> frame, Clock::time_point fi
             }
             WriteAll(std::span(answer).subspan(k, 1));
         }
+        controller_.HeardAnswerOf(reply.Unit);
         return;
     }
     if (fault == FaultKind::AnswerTwice) {
@@ -186,11 +187,20 @@ void RtuServer::Answer(std::span<const std::uint8_t> frame, Clock::time_point fi
         answer.insert(answer.end(), once.begin(), once.end());
     }
     const auto write = [this](std::span<const std::uint8_t> bytes) { WriteAll(bytes); };
+    const FramePause pause{fault == FaultKind::Pause ? reply.PauseAfter : 0, reply.Pause};
     if (paced) {
-        pacer_.Send(answer, reply.Baud, write);
+        pacer_.Send(answer, reply.Baud, write, pause);
+    } else if (pause.After > 0 && pause.After < answer.size()) {
+        write(std::span(answer).first(pause.After));
+        if (WaitForStop(pause.Length)) {
+            return;
+        }
+        write(std::span(answer).subspan(pause.After));
     } else {
         write(answer);
     }
+    // The other controllers on the line heard the answer go by.
+    controller_.HeardAnswerOf(reply.Unit);
 }
 
 void RtuServer::WriteAll(std::span<const std::uint8_t> bytes) {

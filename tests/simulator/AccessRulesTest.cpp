@@ -152,9 +152,11 @@ std::vector<Case> CasesFor(Controller& c, const MapRow& row) {
         }
         break;
     case Writes::Registers: {
+        // The word written is the one it holds: a value the block takes.
         const std::uint16_t lastWritable = std::uint16_t(row.First + row.Writable - 1);
-        cases.push_back({"write of its last writable word", Write(lastWritable, {0}), kOk});
-        cases.push_back({"write running past its writable words", Write(lastWritable, {0, 0}),
+        const std::uint16_t held = sample[std::size_t(row.Writable - 1)];
+        cases.push_back({"write of its last writable word", Write(lastWritable, {held}), kOk});
+        cases.push_back({"write running past its writable words", Write(lastWritable, {held, held}),
                          modbus::kIllegalDataAddress});
         break;
     }
