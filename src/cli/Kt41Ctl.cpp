@@ -11,6 +11,7 @@
 #include "catalogue/ArchiveTexts.h"
 #include "catalogue/ConnectionTexts.h"
 #include "catalogue/CurrentReadingTexts.h"
+#include "catalogue/HistoryTexts.h"
 #include "catalogue/LineFaultTexts.h"
 #include "catalogue/ModelTexts.h"
 #include "catalogue/ProgressTexts.h"
@@ -21,7 +22,6 @@
 #include "files/Utf8Path.h"
 #include "history/HistoryError.h"
 #include "service/ArchiveHours.h"
-#include "catalogue/HistoryTexts.h"
 #include "service/OpenArchiveHistory.h"
 #include "service/StoredArchiveRead.h"
 
@@ -108,6 +108,8 @@ int Kt41Ctl::Execute(const Arguments& a) {
         return CompareConfigurations(a);
     case TCommand::Scan:
         return ScanLine(a);
+    case TCommand::Conform:
+        return CheckConformance(a);
     }
     return kExitUsage;
 }
@@ -387,7 +389,7 @@ int Kt41Ctl::ReadArchive(const Arguments& a) {
             const std::string why = ExchangeFailure();
             err_ << "kt41ctl: "
                  << catalogue::StoringSkippedText(catalogue::IdentityNotReadText() +
-                                                (why.empty() ? "" : ": " + why))
+                                                  (why.empty() ? "" : ": " + why))
                  << '\n';
             stored.reset();
             break;
