@@ -326,10 +326,12 @@ std::string SimHelpText() {
   kt41-sim --pty --wire-time --reply-delay max --fault pause,after=5
       первый ответ с самой долгой задержкой и самой долгой паузой после
       пятого байта, которые допускает линия
-  kt41-sim --tcp 1502 --fault swapped-bytes,first=0x0300,count=0
+  kt41-sim --tcp 1502 --fault swapped-bytes,fc=3,first=0x0300,count=0
       контур 1 читается с перепутанным порядком байтов
-  kt41-sim --tcp 1502 --fault bit-lost,first=0x0300,word=69,bit=5
+  kt41-sim --tcp 1502 --fault bit-lost,fc=16,first=0x0300,word=69,bit=5
       первая запись контура 1 теряет бит «основной насос» (w69, бит 5)
+  kt41-sim --pty --fault valve-runs-on,fc=16,first=0x0A10,quantity=10
+      привод, запущенный первой командой клапана, не останавливается сам
 )";
 }
 
