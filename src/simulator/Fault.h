@@ -61,7 +61,7 @@ struct Fault {
     std::size_t After = 1;                 // Pause: bytes of the answer before it
     // Pause: how long; nothing for the longest pause the line allows at the
     // speed in force (Controller::LongestPause).
-    std::optional<std::chrono::microseconds> Pause;
+    std::optional<std::chrono::microseconds> Pause{};
 };
 
 std::string_view FaultKindName(FaultKind kind); // "no-answer", "bad-crc", ...
