@@ -154,7 +154,7 @@ std::vector<Case> CasesFor(Controller& c, const MapRow& row) {
     case Writes::Registers: {
         // The word written is the one it holds: a value the block takes.
         const std::uint16_t lastWritable = std::uint16_t(row.First + row.Writable - 1);
-        const std::uint16_t held = sample[std::size_t(row.Writable - 1)];
+        const std::uint16_t held = Registers(c.Handle(1, Read(lastWritable, 1))).at(0);
         cases.push_back({"write of its last writable word", Write(lastWritable, {held}), kOk});
         cases.push_back({"write running past its writable words", Write(lastWritable, {held, held}),
                          modbus::kIllegalDataAddress});
