@@ -1,6 +1,7 @@
 // The simulated controller without a transport: requests as PDUs in, answers
 // out. Registers are named by their addresses on docs/protocol.md's map.
 #include "simulator/Controller.h"
+#include "RequestPdus.h"
 
 #include "modbus/Standard.h"
 
@@ -11,51 +12,9 @@
 namespace kt41::sim {
 namespace {
 
+using namespace testing;
+
 using namespace std::chrono_literals;
-
-std::vector<std::uint8_t> Read(std::uint16_t first, std::uint16_t count) {
-    return {0x03, std::uint8_t(first >> 8), std::uint8_t(first), std::uint8_t(count >> 8),
-            std::uint8_t(count)};
-}
-
-std::vector<std::uint8_t> Write(std::uint16_t first, const std::vector<std::uint16_t>& words) {
-    std::vector<std::uint8_t> pdu{0x10, std::uint8_t(first >> 8),   std::uint8_t(first),
-                                  0,    std::uint8_t(words.size()), std::uint8_t(2 * words.size())};
-    for (std::uint16_t w : words) {
-        pdu.push_back(std::uint8_t(w >> 8));
-        pdu.push_back(std::uint8_t(w));
-    }
-    return pdu;
-}
-
-// Function 23: writes `words` from writeFirst, then reads readCount from readFirst.
-std::vector<std::uint8_t> ReadWrite(std::uint16_t readFirst, std::uint16_t readCount,
-                                    std::uint16_t writeFirst,
-                                    const std::vector<std::uint16_t>& words) {
-    std::vector<std::uint8_t> pdu{0x17,
-                                  std::uint8_t(readFirst >> 8),
-                                  std::uint8_t(readFirst),
-                                  std::uint8_t(readCount >> 8),
-                                  std::uint8_t(readCount),
-                                  std::uint8_t(writeFirst >> 8),
-                                  std::uint8_t(writeFirst),
-                                  0,
-                                  std::uint8_t(words.size()),
-                                  std::uint8_t(2 * words.size())};
-    for (std::uint16_t w : words) {
-        pdu.push_back(std::uint8_t(w >> 8));
-        pdu.push_back(std::uint8_t(w));
-    }
-    return pdu;
-}
-
-std::vector<std::uint16_t> Registers(const Reply& reply) {
-    std::vector<std::uint16_t> words;
-    for (std::size_t k = 2; k + 1 < reply.Pdu.size(); k += 2) {
-        words.push_back(std::uint16_t((reply.Pdu[k] << 8) | reply.Pdu[k + 1]));
-    }
-    return words;
-}
 
 std::int16_t Signed(std::uint16_t w) {
     return std::int16_t(w);
