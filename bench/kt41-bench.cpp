@@ -1,7 +1,10 @@
 // kt41-bench: how long the tool's big exchanges take against the simulator on
-// an emulated serial line, with a controller that answers as late as
-// docs/protocol.md allows (250 ms and ten characters after each request),
-// compared with the time the line needs for them. One line per case:
+// an emulated serial line, compared with the time the line needs for them,
+// with a controller that answers as late as docs/protocol.md allows (250 ms
+// and ten characters after each request) and with one that answers at once
+// (after the 3.5 characters of the frame gap; the cases named "-quick"). The
+// late controller is what the tool must bear; the quick one shows the tool's
+// own cost, which the late one's waits hide. One line per case:
 //   <case> <baud> measured_s=<seconds> wire_s=<seconds> line_s=<seconds>
 //       ratio=<measured/line>
 // wire_s is the frames the simulator saw, 10 bits per character and 3.5
@@ -89,6 +92,14 @@ sim::ControllerOptions LateController(std::uint32_t baud) {
     return options;
 }
 
+// The two controllers every exchange and archive case runs against: the
+// late one under the case's own name, the quick one with "-quick" after it.
+struct ControllerKind {
+    const char* Suffix;
+    sim::ControllerOptions (*Options)(std::uint32_t baud);
+};
+constexpr ControllerKind kControllerKinds[] = {{"", LateController}, {"-quick", PacedController}};
+
 double Seconds(std::chrono::microseconds t) {
     return std::chrono::duration<double>(t).count();
 }
@@ -102,9 +113,13 @@ struct LineTime {
     double Line = 0; // and the controller's reply delays
 };
 
-LineTime LineSeconds(const std::vector<sim::CallRecord>& calls, std::uint32_t baud) {
+LineTime LineSeconds(const std::vector<sim::CallRecord>& calls, std::uint32_t baud,
+                     std::chrono::microseconds replyDelay) {
     LineTime t;
-    const double delay = Seconds(sim::Controller::LongestReplyDelay(baud));
+    // A controller answers no sooner than the frame gap after the request.
+    const double delay =
+        std::max(Seconds(std::min(replyDelay, sim::Controller::LongestReplyDelay(baud))),
+                 CharacterSeconds(driver::kFrameGapCharacters, baud));
     for (const sim::CallRecord& c : calls) {
         t.Wire += CharacterSeconds(double(c.RequestPdu + driver::kRtuFrameOverhead), baud);
         if (c.AnswerPdu > 0) {
@@ -118,19 +133,19 @@ LineTime LineSeconds(const std::vector<sim::CallRecord>& calls, std::uint32_t ba
     return t;
 }
 
-bool RunCase(const char* name, std::uint32_t baud, sim::Controller& controller,
+bool RunCase(const std::string& name, std::uint32_t baud, sim::Controller& controller,
              const std::function<bool()>& work) {
     controller.ClearCalls();
     const auto start = Clock::now();
     const bool ok = work();
     const double measured = std::chrono::duration<double>(Clock::now() - start).count();
     if (!ok) {
-        std::fprintf(stderr, "%s %u: the exchange failed\n", name, unsigned(baud));
+        std::fprintf(stderr, "%s %u: the exchange failed\n", name.c_str(), unsigned(baud));
         return false;
     }
-    const LineTime line = LineSeconds(controller.Calls(), baud);
-    std::printf("%s %u measured_s=%.3f wire_s=%.3f line_s=%.3f ratio=%.3f\n", name, unsigned(baud),
-                measured, line.Wire, line.Line, measured / line.Line);
+    const LineTime line = LineSeconds(controller.Calls(), baud, controller.Options().ReplyDelay);
+    std::printf("%s %u measured_s=%.3f wire_s=%.3f line_s=%.3f ratio=%.3f\n", name.c_str(),
+                unsigned(baud), measured, line.Wire, line.Line, measured / line.Line);
     std::fflush(stdout);
     return true;
 }
@@ -151,8 +166,9 @@ bool ConnectModel(device::TKT41& model, driver::ComPort& port, const sim::PtySer
     return true;
 }
 
-bool Bench(std::uint32_t baud) {
-    sim::Controller controller(LateController(baud));
+bool Bench(std::uint32_t baud, const ControllerKind& kind) {
+    const std::string suffix = kind.Suffix;
+    sim::Controller controller(kind.Options(baud));
     sim::PtyServer pty(controller);
     driver::ComPort port;
     driver::ModbusDriver driver;
@@ -161,10 +177,11 @@ bool Bench(std::uint32_t baud) {
         return false;
     }
 
-    bool ok = RunCase("config-read", baud, controller, [&] { return model.ReadConfiguration(); });
-    ok =
-        ok && RunCase("config-write", baud, controller, [&] { return model.WriteConfiguration(); });
-    ok = ok && RunCase("archive-8d", baud, controller, [&] {
+    bool ok = RunCase("config-read" + suffix, baud, controller,
+                      [&] { return model.ReadConfiguration(); });
+    ok = ok && RunCase("config-write" + suffix, baud, controller,
+                       [&] { return model.WriteConfiguration(); });
+    ok = ok && RunCase("archive-8d" + suffix, baud, controller, [&] {
              double t = 0;
              if (!model.ReadDateTime(t)) {
                  return false;
@@ -188,8 +205,9 @@ constexpr const char* kUsage =
     "Runs a configuration read, a configuration write and an eight-day archive\n"
     "read (by the model and by the archive page) against the simulator on an\n"
     "emulated serial line at 9600 and at 19200 baud, the controller answering\n"
-    "as late as the line allows, and a scan of all 239 controller addresses at\n"
-    "each speed; prints one line per case:\n"
+    "as late as the line allows and, in the cases named \"-quick\"\n"
+    "(config-read-quick, archive-8d-quick, ...), at once, and a scan of all 239\n"
+    "controller addresses at each speed; prints one line per case:\n"
     "  <case> <baud> measured_s=<seconds> wire_s=<seconds> line_s=<seconds>\n"
     "      ratio=<measured/line>\n"
     "wire_s is the time the frames of the case need on the wire (10 bits per\n"
@@ -259,8 +277,9 @@ private:
 };
 
 // The archive page reads the eight days that end yesterday (192 reads).
-bool BenchArchivePage(std::uint32_t baud) {
-    sim::Controller controller(LateController(baud));
+bool BenchArchivePage(std::uint32_t baud, const ControllerKind& kind) {
+    const std::string name = std::string("archive-page-8d") + kind.Suffix;
+    sim::Controller controller(kind.Options(baud));
     sim::PtyServer pty(controller);
     driver::ModbusDriver driver;
     service::Session session(driver);
@@ -292,7 +311,7 @@ bool BenchArchivePage(std::uint32_t baud) {
             }
             lastPass = now;
         });
-    const bool ok = RunCase("archive-page-8d", baud, controller, [&] {
+    const bool ok = RunCase(name, baud, controller, [&] {
         // The page runs its read from the event loop, until the read ends.
         QEventLoop loop;
         QObject::connect(&page, &pages::ArchivePage::ReadEnded, &loop, &QEventLoop::quit);
@@ -305,7 +324,7 @@ bool BenchArchivePage(std::uint32_t baud) {
     });
     QObject::disconnect(pass);
     if (ok) {
-        std::printf("archive-page-8d %u max_gap_ms=%.1f records=%zu\n", unsigned(baud), maxGap,
+        std::printf("%s %u max_gap_ms=%.1f records=%zu\n", name.c_str(), unsigned(baud), maxGap,
                     page.Records().size());
         std::fflush(stdout);
     }
@@ -472,14 +491,18 @@ int main(int argc, char** argv) {
 
     bool ok = true;
     for (std::uint32_t baud : run.Bauds) {
-        ok = Bench(baud) && ok;
+        for (const ControllerKind& kind : kControllerKinds) {
+            ok = Bench(baud, kind) && ok;
+        }
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication application(argc, argv);
     for (std::uint32_t baud : run.Bauds) {
-        ok = BenchArchivePage(baud) && ok;
+        for (const ControllerKind& kind : kControllerKinds) {
+            ok = BenchArchivePage(baud, kind) && ok;
+        }
     }
     for (std::uint32_t baud : run.Bauds) {
         ok = BenchScan(baud) && ok;

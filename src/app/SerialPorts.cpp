@@ -1,6 +1,10 @@
 #include "SerialPorts.h"
 
+#include "files/Utf8Path.h"
+
 #include <QSerialPortInfo>
+
+#include <filesystem>
 
 namespace kt41::app {
 
@@ -15,6 +19,14 @@ QStringList SerialPortNames() {
     }
     names.sort();
     return names;
+}
+
+bool IsPresentDevicePath(const QString& name) {
+    if (name.isEmpty() || IsGatewayPortName(name)) {
+        return false;
+    }
+    std::error_code ignored;
+    return std::filesystem::is_character_file(files::PathFromUtf8(name.toStdString()), ignored);
 }
 
 } // namespace kt41::app

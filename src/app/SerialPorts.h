@@ -19,4 +19,10 @@ inline bool IsGatewayPortName(const QString& name) {
     return name.startsWith("tcp://");
 }
 
+// A name typed into the port list that the system does not list as a serial
+// port, but that names a terminal device present now (kt41-sim's
+// pseudo-terminal, a serial line the port service does not see): the dialog
+// keeps it in its list like a gateway while it is there.
+bool IsPresentDevicePath(const QString& name);
+
 } // namespace kt41::app

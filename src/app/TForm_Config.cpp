@@ -213,7 +213,7 @@ void TForm_Config::FormCreate() {
     Load();
 }
 
-void TForm_Config::FillPortList(const QString& gateway) {
+void TForm_Config::FillPortList(const QString& typed) {
     QStringList ports;
     try {
         ports = options_.ListPorts ? options_.ListPorts() : QStringList{};
@@ -222,8 +222,8 @@ void TForm_Config::FillPortList(const QString& gateway) {
     }
     ComComboBox1->clear();
     ComComboBox1->addItems(ports);
-    if (IsGatewayPortName(gateway)) {
-        KeepInList(gateway);
+    if (IsGatewayPortName(typed) || IsPresentDevicePath(typed)) {
+        KeepInList(typed);
     }
     settings_.PortsPresent = ComComboBox1->count() > 0;
     Label_NoPorts->setVisible(ComComboBox1->count() == 0);
@@ -360,7 +360,8 @@ void TForm_Config::ApplyToPort() {
     {
         // A name typed into the list (a gateway, or a device the system does
         // not list, such as kt41-sim's pseudo-terminal) becomes one of its
-        // entries; of those only gateways are listed again at the next start.
+        // entries; at the next start a gateway is listed again, and a device
+        // while it is present.
         const QSignalBlocker block(ComComboBox1);
         KeepInList(name);
         ComComboBox1->setCurrentIndex(ComComboBox1->findText(name));

@@ -61,8 +61,10 @@ public:
 
 private:
     void BuildControls();
-    // The serial ports present, and gateway when it names a Modbus TCP gateway.
-    void FillPortList(const QString& gateway);
+    // The serial ports present, and `typed` (the stored or the current name)
+    // when it names a Modbus TCP gateway or a device present that the system
+    // does not list.
+    void FillPortList(const QString& typed);
     // Adds name to the port list unless it is empty or listed already.
     void KeepInList(const QString& name);
     void Store();

@@ -1,5 +1,7 @@
 #include "ConnectionTexts.h"
 
+#include "ModelTexts.h"
+
 #include "device/TKT41.h"
 
 namespace kt41::catalogue {
@@ -48,6 +50,10 @@ std::string ManualModeLeftText(const device::TKT41& model) {
     }
     return count == 1 ? "Контур " + numbers + " остается в ручном режиме."
                       : "Контуры " + numbers + " остаются в ручном режиме.";
+}
+
+std::string FoundSerialText(bool identityRead, std::uint32_t serial) {
+    return identityRead ? SerialNumberText(serial) : std::string(kSerialNotRead);
 }
 
 } // namespace kt41::catalogue

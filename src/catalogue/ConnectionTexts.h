@@ -2,6 +2,7 @@
 
 #include "device/LineSpeed.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -41,5 +42,9 @@ std::string ManualModeLeftText(const device::TKT41& model);
 // What stands in for the serial number (and the model) of a controller that
 // answered a scan but whose identity could not be read.
 inline constexpr std::string_view kSerialNotRead = "не прочитан";
+
+// The serial number a scan found, in five digits like every serial number
+// shown ("01002"), or kSerialNotRead when its identity was not read.
+std::string FoundSerialText(bool identityRead, std::uint32_t serial);
 
 } // namespace kt41::catalogue

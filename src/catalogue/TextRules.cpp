@@ -67,7 +67,11 @@ std::string DisplayText(const TCatalogueEntry& entry, std::int32_t raw,
     std::int32_t value = AsRawType(raw, entry.Raw);
     switch (entry.Display) {
     case TDisplayKind::Choice:
-        if (entry.ClearTopBit) {
+        // A code whose bit 7 alone puts it beyond the list is looked up
+        // without it; a code that is in no list either way is shown as the
+        // number the field holds (255, not 127).
+        if (entry.ClearTopBit && (value & 0x80) != 0 &&
+            std::size_t(value & ~0x80) < entry.DisplayChoices.size()) {
             value &= ~0x80;
         }
         return ChoiceText(entry.DisplayChoices, value);

@@ -13,8 +13,9 @@ namespace kt41::catalogue {
 
 // The display text of an entry's raw value. The value is first read as the
 // entry's raw type (low 8 or 16 bits, signed for Int16); then
-//  - a choice entry shows its DisplayChoices entry at the value (bit 7 cleared
-//    first when ClearTopBit), or the value as a decimal integer beyond the list;
+//  - a choice entry shows its DisplayChoices entry at the value (at the value
+//    with bit 7 cleared when ClearTopBit and that is in the list), or the
+//    value as a decimal integer beyond the list;
 //  - an integer entry shows the decimal integer;
 //  - a decimal entry shows value / Scale with 1 or 2 decimals and the given
 //    decimal separator (the GUI passes the user's locale, the CLI a point).

@@ -32,6 +32,8 @@ const std::string_view kHelpText =
   kt41ctl diff    A B  [--port ПОРТ --address АДРЕС]   [ПАРАМЕТРЫ ЛИНИИ]
   kt41ctl scan    --port ПОРТ [--first N] [--last N]   [--baud СКОРОСТЬ,...]
                                                        [--timeout МС] [--verbose]
+  kt41ctl conform --port ПОРТ --address АДРЕС          [--report ФАЙЛ.html] [--yes]
+                  [--speed-change]                     [ПАРАМЕТРЫ ЛИНИИ]
   kt41ctl --help
   kt41ctl --version
 
@@ -82,6 +84,16 @@ const std::string_view kHelpText =
            --last один раз на каждой скорости; по строке на ответивший
            "адрес<TAB>серийный номер<TAB>модель<TAB>версия"; Ctrl+C прерывает
            поиск
+  conform  проверить прошивку контроллера по описанию docs/protocol.md:
+           каждое правило - строка "раздел<TAB>правило<TAB>ok" или
+           "...<TAB>НЕ СООТВЕТСТВУЕТ: что получено", затем итог; код 0, только
+           если соблюдены все правила. Записывает в контроллер пробную
+           настройку, ручное управление, регистры общего назначения и часы,
+           поэтому сначала спрашивает (--yes - не спрашивать) и сохраняет
+           резервную копию настройки в текущую папку; в конце всё
+           возвращает и выключает ручной режим. Правила времени ответа -
+           только на последовательной линии (через шлюз tcp:// - "пропущено:
+           шлюз"); смена скорости линии - только с --speed-change
 
 Параметры:
   --port ПОРТ       последовательный порт (/dev/ttyUSB0, COM3)
@@ -133,14 +145,20 @@ const std::string_view kHelpText =
                     scan: первый и последний адрес, 1..239 (по умолчанию 1 и 239)
   --baud 9600,19200 scan: скорости, на которых искать, по очереди
                     (по умолчанию 9600,19200)
+  --report ФАЙЛ     conform: сохранить итог проверки страницей HTML
+  --yes             conform: не спрашивать перед изменением контроллера
+  --speed-change    conform: проверить и смену скорости линии (контроллер
+                    переходит на другую скорость и обратно; другие приборы на
+                    линии это время не отвечают)
   -h, --help        эта справка
   --version         номер версии программы
 
 Ошибки и предупреждения выводятся в стандартный поток ошибок, по строке
 "kt41ctl: ..." на каждую; ход чтения архива и поиска - только на терминал.
-Код завершения: 0 - успех; 1 - ошибка связи, файла или журнала; 2 - ошибка в
-командной строке или запись, отклонённая проверкой (write без --force); 130 -
-чтение или запись прервана Ctrl+C (read, write, archive).
+Код завершения: 0 - успех; 1 - ошибка связи, файла или журнала, или контроллер
+не соответствует описанию (conform); 2 - ошибка в командной строке или запись,
+отклонённая проверкой (write без --force); 130 - чтение, запись или проверка
+прервана Ctrl+C (read, write, archive, conform).
 )";
 
 namespace {
@@ -205,6 +223,7 @@ constexpr CommandRule kRules[] = {
     {"clock", TCommand::Clock, true, false, false, false, false},
     {"diff", TCommand::Diff, true, false, true, false, false},
     {"scan", TCommand::Scan, true, false, false, false, false},
+    {"conform", TCommand::Conform, true, false, false, false, false},
 };
 
 // A list of baud rates "9600,19200", each 300..921600, none twice.
@@ -306,6 +325,16 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
             if (!ParseBaudList(takeValue(), a.Bauds)) {
                 return fail("--baud: скорости через запятую, каждая от 300 до 921600");
             }
+        } else if (rule->Command == TCommand::Conform && option == "--report") {
+            const auto file = takeValue();
+            if (!file || file->empty()) {
+                return fail("после --report нужно имя файла");
+            }
+            a.Report = *file;
+        } else if (rule->Command == TCommand::Conform && option == "--yes" && !value) {
+            a.Yes = true;
+        } else if (rule->Command == TCommand::Conform && option == "--speed-change" && !value) {
+            a.SpeedChange = true;
         } else if (rule->Command == TCommand::Write && option == "--force" && !value) {
             a.Force = true;
         } else if (rule->UsesLine && option == "--timeout") {

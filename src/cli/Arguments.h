@@ -10,7 +10,19 @@
 
 namespace kt41::cli {
 
-enum class TCommand { Help, Read, Write, Show, Current, Archive, History, Clock, Diff, Scan };
+enum class TCommand {
+    Help,
+    Read,
+    Write,
+    Show,
+    Current,
+    Archive,
+    History,
+    Clock,
+    Diff,
+    Scan,
+    Conform
+};
 
 // What `kt41ctl history` lists, or --check: SQLite's whole check of the store.
 enum class HistoryListing { Records, Controllers, Conflicts, Check };
@@ -40,6 +52,9 @@ struct Arguments {
     std::optional<int> MaxDays; // archive --max-days: --since-last reads at most the last N days
     HistoryListing Listing = HistoryListing::Records; // history: --list, --conflicts, or records
     std::optional<std::uint32_t> Serial; // history --serial: the controller's serial number
+    std::string Report;                  // conform --report: the check as an HTML page
+    bool Yes = false;                    // conform --yes: change the controller without asking
+    bool SpeedChange = false;            // conform --speed-change: the line speed rules too
 };
 
 // The bounds of --timeout, in milliseconds.

@@ -108,6 +108,8 @@ int Kt41Ctl::Execute(const Arguments& a) {
         return CompareConfigurations(a);
     case TCommand::Scan:
         return ScanLine(a);
+    case TCommand::Conform:
+        return CheckConformance(a);
     }
     return kExitUsage;
 }

@@ -2,10 +2,12 @@
 
 #include "Arguments.h"
 #include "catalogue/LineFaultTexts.h"
+#include "conform/RawLine.h"
 #include "service/Session.h"
 
 #include <chrono>
 #include <functional>
+#include <istream>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -59,6 +61,10 @@ public:
     // Standard error is a terminal: the archive read and the scan show a
     // progress line there.
     bool ErrIsTerminal = false;
+    // conform: the raw line over the port the driver opened (main.cpp), and
+    // where the answer to its question comes from (none: not asked, no).
+    conform::RawLineOpener RawLineOf;
+    std::istream* Input = nullptr;
     // The user's home and configuration folders ($HOME, $XDG_CONFIG_HOME),
     // where the user's copy of the archive template is looked for; the
     // environment's when empty.
@@ -78,6 +84,7 @@ private:
     int ShowClock(const Arguments& a);
     int CompareConfigurations(const Arguments& a); // DiffCommand.cpp
     int ScanLine(const Arguments& a);              // ScanCommand.cpp
+    int CheckConformance(const Arguments& a);      // ConformCommand.cpp
     // write --backup: why the backup before the write failed (BackupCommand.cpp).
     void ReportFailedBackup(const service::BackupOutcome& backup);
     // Loads a configuration file; on false the error line names the file and

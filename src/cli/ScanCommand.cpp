@@ -25,9 +25,8 @@ int Kt41Ctl::ScanLine(const Arguments& a) {
             // A controller whose identity could not be read has no serial
             // number to show, and never the number 0.
             out_ << int(f.Address) << '\t'
-                 << (f.IdentityRead ? std::to_string(f.SerialNumber)
-                                    : std::string(catalogue::kSerialNotRead))
-                 << '\t' << (f.IdentityRead ? std::to_string(f.Model) : std::string("-")) << '\t'
+                 << catalogue::FoundSerialText(f.IdentityRead, f.SerialNumber) << '\t'
+                 << (f.IdentityRead ? std::to_string(f.Model) : std::string("-")) << '\t'
                  << catalogue::FirmwareVersionText(f.Version) << '\n'
                  << std::flush;
             if (!f.IdentityRead) {

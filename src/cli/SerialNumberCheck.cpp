@@ -1,25 +1,14 @@
 #include "SerialNumberCheck.h"
 
+#include "catalogue/ModelTexts.h"
 #include "service/Session.h"
-
-#include <cstdio>
 
 namespace kt41::cli {
 
-namespace {
-
-// Serial numbers are shown with five digits, as on the device page.
-std::string FiveDigits(unsigned number) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%05u", number);
-    return text;
-}
-
-} // namespace
-
 std::string SerialNumberMismatchText(unsigned file, unsigned controller) {
-    return "kt41ctl: предупреждение: настройка в файле от контроллера № " + FiveDigits(file) +
-           ", а подключён контроллер № " + FiveDigits(controller) + "; настройка записывается";
+    return "kt41ctl: предупреждение: настройка в файле от контроллера № " +
+           catalogue::SerialNumberText(file) + ", а подключён контроллер № " +
+           catalogue::SerialNumberText(controller) + "; настройка записывается";
 }
 
 void WarnOnSerialNumberMismatch(const service::Session& session, std::ostream& err) {

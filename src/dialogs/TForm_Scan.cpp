@@ -182,9 +182,7 @@ void TForm_Scan::ShowFound() {
         // A serial number that could not be read is said so, never shown as 0.
         Grid_Found->InsertRowBeforeTrailing(
             {QString::number(f.Address),
-             f.IdentityRead ? QString("%1").arg(f.SerialNumber, 5, 10, QChar('0'))
-                            : QString::fromUtf8(catalogue::kSerialNotRead.data(),
-                                                qsizetype(catalogue::kSerialNotRead.size())),
+             QString::fromStdString(catalogue::FoundSerialText(f.IdentityRead, f.SerialNumber)),
              f.IdentityRead ? QString::number(f.Model) : QString("-"),
              QString::fromStdString(catalogue::FirmwareVersionText(f.Version)),
              f.Baud != 0 ? QString::number(f.Baud) : kViaGateway});

@@ -18,8 +18,13 @@ ExchangeTimeouts RtuExchangeTimeouts(const LineTimeouts& t, std::uint32_t baud,
                         double(answerPdu + kRtuFrameOverhead);
     const microseconds response = WireTime(baud, wire) + t.Turnaround;
     ExchangeTimeouts e{};
-    e.Byte = WireTime(baud, 10) + t.ByteGap;
-    e.Limit = response + e.Byte + t.HostMargin;
+    // The longest pause a controller may make inside its answer; the driver
+    // waits its own margin longer, as it does for the answer's last byte, so
+    // that an answer pausing that long is taken however late the host sees
+    // the next character.
+    const microseconds pause = WireTime(baud, 10) + t.ByteGap;
+    e.Byte = pause + t.HostMargin;
+    e.Limit = response + pause + t.HostMargin;
     e.FirstByte = e.Limit - WireTime(baud, double(answerPdu + kRtuFrameOverhead - 1));
     e.Recovery = t.WaitAfterSilence ? response : microseconds(0);
     return e;

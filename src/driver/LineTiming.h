@@ -13,7 +13,8 @@ struct LineTimeouts {
     // Allowed for the controller to react once the request has left the line,
     // on top of the wire time of the request and of the expected answer.
     std::chrono::milliseconds Turnaround{200};
-    // Allowed silence inside a frame, on top of ten character times.
+    // The silence a controller may leave inside its answer, on top of ten
+    // character times; the driver's byte timeout adds HostMargin to it.
     std::chrono::milliseconds ByteGap{50};
     // Modbus TCP: the whole transaction, from sending the request to the last
     // byte of its answer, and the silence allowed inside an answer.
@@ -28,7 +29,8 @@ struct LineTimeouts {
     // new speed. The controller changes once the line has been quiet for 2 s.
     std::chrono::milliseconds SpeedChangeQuiet{2500};
     // Serial line: the tool's own margin on top of the longest reply delay a
-    // controller is allowed, added to every deadline. It covers what lies
+    // controller is allowed, added to every deadline, and on top of the
+    // longest pause inside an answer, added to the byte timeout. It covers what lies
     // between the controller's last bit on the wire and the driver noticing
     // it: a USB serial adapter's latency (up to 16 ms), the kernel handing
     // the bytes on, and the host scheduling the driver's thread. Measured on a pseudo-terminal line
@@ -56,7 +58,8 @@ struct ExchangeTimeouts {
     // attempt ends there (Limit less the answer's wire time, plus the first
     // character's own).
     std::chrono::microseconds FirstByte;
-    // Silence inside an answer frame that ends it as incomplete.
+    // Silence inside an answer frame that ends it as incomplete: the longest
+    // pause a controller may make and, on a serial line, the host's margin.
     std::chrono::microseconds Byte;
     // Serial line, after an attempt that ended without a whole answer: how long
     // stray bytes are left to arrive before the input is flushed, so that a late
@@ -77,7 +80,8 @@ std::chrono::microseconds WireTime(std::uint32_t baud, double characters);
 // Waits of an RTU exchange whose request PDU has requestPdu bytes and whose
 // correct answer has answerPdu bytes: the response timeout is the wire time of
 // both frames and the frame gap between them plus Turnaround; the limit adds
-// one byte timeout (the controller's allowance) and the host's margin to it.
+// the longest pause a controller may make (ten characters and ByteGap) and the
+// host's margin to it; the byte timeout is that pause and the host's margin.
 ExchangeTimeouts RtuExchangeTimeouts(const LineTimeouts& t, std::uint32_t baud,
                                      std::size_t requestPdu, std::size_t answerPdu);
 ExchangeTimeouts TcpExchangeTimeouts(const LineTimeouts& t);

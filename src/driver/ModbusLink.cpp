@@ -320,6 +320,19 @@ std::optional<ModbusLink::Answer> ModbusLink::ReceiveRtu(std::uint8_t unit, std:
                                                          Clock::time_point deadline, Failure* why) {
     std::vector<std::uint8_t> frame;
     Clock::time_point lastByte{};
+    // The deadline counts from the request handed to the line.
+    const Clock::time_point sent = deadline - t.Limit;
+    const auto since = [sent](Clock::time_point at) {
+        return std::chrono::duration_cast<microseconds>(at - sent);
+    };
+    const auto silence = [&](Clock::time_point now) {
+        const auto quiet = std::chrono::duration_cast<microseconds>(now - lastByte);
+        if (!frame.empty() && quiet > timing_.LongestSilence) {
+            timing_.LongestSilence = quiet;
+            timing_.SilenceAfter = frame.size();
+        }
+    };
+    timing_ = {};
     for (;;) {
         const frames::FrameLength length = frames::RtuAnswerLength(frame);
         if (length.Status == frames::Length::Unknown) {
@@ -345,13 +358,21 @@ std::optional<ModbusLink::Answer> ModbusLink::ReceiveRtu(std::uint8_t unit, std:
             } else if (frame.empty()) {
                 *why = {ExchangeFault::NoAnswer, "no answer"};
             } else {
-                *why = {ExchangeFault::Damaged, WhyIncomplete(Clock::now() >= deadline)};
+                const Clock::time_point now = Clock::now();
+                timing_.PastDeadline = now >= deadline;
+                timing_.EndedBySilence = !timing_.PastDeadline;
+                silence(now);
+                *why = {ExchangeFault::Damaged, WhyIncomplete(timing_.PastDeadline)};
             }
             Recover(t);
             return std::nullopt;
         }
+        const Clock::time_point now = Clock::now();
+        silence(now);
         frame.insert(frame.end(), chunk.begin(), chunk.begin() + long(n));
-        lastByte = lastReceived_ = Clock::now();
+        lastByte = lastReceived_ = now;
+        timing_.FirstByte = timing_.FirstByte.value_or(since(now));
+        timing_.LastByte = since(now);
     }
     if (!frames::RtuCrcOk(frame)) {
         *why = {ExchangeFault::Damaged, "bad checksum"};

@@ -62,6 +62,22 @@ public:
     std::optional<Answer> Exchange(std::uint8_t unit, std::span<const std::uint8_t> request,
                                    std::size_t answerPdu, Failure* why);
 
+    // Serial line: when the bytes of the latest exchange's answer came,
+    // counted from the moment its request was handed to the line; what a
+    // check of a controller's timing needs. Reset by every serial exchange.
+    struct Timing {
+        std::optional<std::chrono::microseconds> FirstByte;
+        std::optional<std::chrono::microseconds> LastByte;
+        // The longest silence between two bytes of the answer as they came
+        // (the next byte's own time included), or before the byte timeout
+        // ended it; and how many bytes had come before it.
+        std::chrono::microseconds LongestSilence{0};
+        std::size_t SilenceAfter = 0;
+        bool EndedBySilence = false; // the byte timeout ended an incomplete answer
+        bool PastDeadline = false;   // the deadline ended an incomplete answer
+    };
+    const Timing& LastTiming() const { return timing_; }
+
 private:
     using Clock = std::chrono::steady_clock;
 
@@ -108,6 +124,7 @@ private:
     bool reconnect_ = false;        // TCP: the connection was dropped and is reopened on next use
     std::uint16_t transaction_ = 0; // TCP: the id of the latest request
     Clock::time_point lastReceived_{}; // serial line: when the latest bytes came
+    Timing timing_;                    // serial line: of the latest exchange
     std::mutex mutex_;                 // one exchange at a time
 };
 

@@ -30,6 +30,8 @@ struct SimCommandLine {
     std::uint16_t SerialNumber = 12345;
     int ArchiveDays = 40;
     bool Hold = false;
+    // The clock lost its time while the power was off.
+    bool ClockLost = false;
     // Reference sources on the converters: ohms on the thermometer inputs,
     // milliamperes on the 4-20 mA inputs.
     std::optional<double> Resistance;

@@ -2,6 +2,8 @@
 // the controller's registers behind it, and the line it shares.
 #include "Controller.h"
 
+#include "PduWords.h"
+
 #include "modbus/Standard.h"
 
 #include <algorithm>
@@ -27,6 +29,7 @@ RegistersSetup SetupOf(const ControllerOptions& o) {
     setup.SpeedChangeQuiet = o.SpeedChangeQuiet;
     setup.ArchiveDays = o.ArchiveDays;
     setup.Seed = o.Seed;
+    setup.ClockLost = o.ClockLost;
     return setup;
 }
 
@@ -48,12 +51,55 @@ void AddRegister(std::vector<std::uint8_t>& pdu) {
     }
 }
 
+// The request with bit `bit` of its written word `word` cleared (a write of
+// function 16, or the write of function 23); any other request as it is.
+std::vector<std::uint8_t> WithBitCleared(std::span<const std::uint8_t> pdu, std::uint16_t word,
+                                         std::uint8_t bit) {
+    std::vector<std::uint8_t> request(pdu.begin(), pdu.end());
+    std::size_t data = 0;
+    std::size_t count = 0;
+    if (!request.empty() && request[0] == modbus::kWriteMultipleRegisters && request.size() >= 6) {
+        data = 6;
+        count = WordAtByte(request, 3);
+    } else if (!request.empty() && request[0] == modbus::kReadWriteMultipleRegisters &&
+               request.size() >= 10) {
+        data = 10;
+        count = WordAtByte(request, 7);
+    }
+    const std::size_t at = data + 2 * std::size_t(word);
+    if (data != 0 && word < count && at + 1 < request.size()) {
+        const std::uint16_t cleared = std::uint16_t(WordAtByte(request, at) & ~(1u << bit));
+        request[at] = std::uint8_t(cleared >> 8);
+        request[at + 1] = std::uint8_t(cleared);
+    }
+    return request;
+}
+
+// The answer to a read (or to function 23) with the bytes of every register
+// swapped; any other answer as it is.
+void SwapRegisterBytes(std::vector<std::uint8_t>& pdu) {
+    if (pdu.size() < 2 || (pdu[0] != modbus::kReadHoldingRegisters &&
+                           pdu[0] != modbus::kReadWriteMultipleRegisters)) {
+        return;
+    }
+    for (std::size_t k = 2; k + 1 < pdu.size(); k += 2) {
+        std::swap(pdu[k], pdu[k + 1]);
+    }
+}
+
+// Ten characters of ten bits: 100 bits, 10.4 ms at 9600 bit/s.
+std::chrono::microseconds TenCharacters(std::uint32_t baud) {
+    return std::chrono::microseconds(100'000'000LL / std::max<std::uint32_t>(baud, 1));
+}
+
 } // namespace
 
 std::chrono::microseconds Controller::LongestReplyDelay(std::uint32_t baud) {
-    // Ten characters of ten bits: 100 bits, 10.4 ms at 9600 bit/s.
-    return std::chrono::milliseconds(250) +
-           std::chrono::microseconds(100'000'000LL / std::max<std::uint32_t>(baud, 1));
+    return std::chrono::milliseconds(250) + TenCharacters(baud);
+}
+
+std::chrono::microseconds Controller::LongestPause(std::uint32_t baud) {
+    return std::chrono::milliseconds(50) + TenCharacters(baud);
 }
 
 Controller::Controller(ControllerOptions options)
@@ -82,6 +128,15 @@ void Controller::HeardNoise() {
     const auto now = Steady::now();
     for (Controller* c : Line()) {
         c->Hear(now);
+    }
+}
+
+void Controller::HeardAnswerOf(std::uint8_t unit) {
+    const auto now = Steady::now();
+    for (Controller* c : Line()) {
+        if (c->Address() != unit) {
+            c->Hear(now);
+        }
     }
 }
 
@@ -149,10 +204,21 @@ Reply Controller::Take(std::uint8_t unit, std::span<const std::uint8_t> pdu,
             reply.Pdu = {std::uint8_t(record.FunctionCode | modbus::kExceptionFlag),
                          fault->ExceptionCode};
         } else {
-            reply.Pdu = server_.Answer(pdu, registers_);
+            // A lost bit or a valve that runs on is the controller's own
+            // doing: it takes the request so.
+            const std::vector<std::uint8_t> taken =
+                record.Fault == FaultKind::BitLost
+                    ? WithBitCleared(pdu, fault->Word, fault->Bit)
+                    : std::vector<std::uint8_t>(pdu.begin(), pdu.end());
+            registers_.SetValveCommandsRunOn(record.Fault == FaultKind::ValveRunsOn);
+            reply.Pdu = server_.Answer(taken, registers_);
+            registers_.SetValveCommandsRunOn(false);
             const bool normal = (reply.Pdu[0] & modbus::kExceptionFlag) == 0;
             if (record.Fault == FaultKind::WrongLength && normal) {
                 AddRegister(reply.Pdu);
+            }
+            if (record.Fault == FaultKind::SwappedBytes && normal) {
+                SwapRegisterBytes(reply.Pdu);
             }
             if (record.Fault && FramedByServer(*record.Fault)) {
                 reply.FrameFault = record.Fault;
@@ -165,7 +231,15 @@ Reply Controller::Take(std::uint8_t unit, std::span<const std::uint8_t> pdu,
             }
         }
         reply.Baud = registers_.Baud(now);
-        reply.ReplyDelay = std::min(options_.ReplyDelay, LongestReplyDelay(reply.Baud));
+        // A pause inside the answer counts against the longest reply delay:
+        // the answer starts that much earlier.
+        if (record.Fault == FaultKind::Pause) {
+            reply.PauseAfter = fault->After;
+            reply.Pause = fault->Pause.value_or(LongestPause(reply.Baud));
+        }
+        reply.ReplyDelay = std::clamp(
+            options_.ReplyDelay, std::chrono::microseconds(0),
+            std::max(LongestReplyDelay(reply.Baud) - reply.Pause, std::chrono::microseconds(0)));
         reply.Send = unit != modbus::kBroadcast && record.Fault != FaultKind::NoAnswer;
         reply.Unit = unit;
         record.AnswerPdu = reply.Send ? reply.Pdu.size() : 0;

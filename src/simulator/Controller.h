@@ -58,6 +58,10 @@ struct ControllerOptions {
     // Days of hourly archive before now.
     int ArchiveDays = 40;
     std::uint32_t Seed = 41;
+    // Powered up with its clock's time lost (a flat battery): the clock runs
+    // from 1 January 2000 00:00:00 and the clock-error event stays on until
+    // the clock is set.
+    bool ClockLost = false;
 };
 
 // What a server does with a request.
@@ -74,6 +78,9 @@ struct Reply {
     std::chrono::microseconds ReplyDelay{0};
     std::chrono::milliseconds LateBy{0};  // late reply: on top of the reply delay
     std::chrono::milliseconds ByteGap{0}; // drip: pause before each byte
+    // pause: the answer stops this long after its first PauseAfter bytes
+    std::size_t PauseAfter = 0;
+    std::chrono::microseconds Pause{0};
     // The speed the answer goes out at.
     std::uint32_t Baud = 9600;
 };
@@ -85,6 +92,9 @@ public:
     // The longest reply delay a controller may take at `baud` (protocol.md,
     // "The longest reply delay"): 250 ms and ten characters.
     static std::chrono::microseconds LongestReplyDelay(std::uint32_t baud);
+    // The longest pause a controller may make inside its answer at `baud`:
+    // 50 ms and ten characters.
+    static std::chrono::microseconds LongestPause(std::uint32_t baud);
 
     // Throws std::invalid_argument for a setting that names no field.
     explicit Controller(ControllerOptions options = {});
@@ -103,6 +113,9 @@ public:
     // Bytes that formed no request reached the line (noise, a frame at
     // another speed): the line was not quiet.
     void HeardNoise();
+    // The controller at `unit` has just answered: every other controller on
+    // the line received its bytes (a controller does not receive its own).
+    void HeardAnswerOf(std::uint8_t unit);
 
     // --- blocks by name, by register, by field ----------------------------------
     std::vector<std::uint16_t> Words(Block block) const;

@@ -37,11 +37,35 @@ DateTime ClockOf(std::span<const std::uint16_t> w) {
     return {w[0], w[1], w[2], w[3], w[4], w[5]};
 }
 
+// A word of the manual state the controller can carry out: mode bits of the
+// four contours only (w0), a pump switched off or on (w1..w4), an output
+// current of 4.0..20.0 mA (w5, w6).
+bool ValidManualWord(std::uint16_t word, std::uint16_t value) {
+    constexpr std::uint16_t kLowestOutput = 40;
+    constexpr std::uint16_t kHighestOutput = 200;
+    const Field modes = FieldOf(Layout::Manual, "ManualMode1");
+    if (word == modes.Word) {
+        return (value & ~0x000Fu) == 0;
+    }
+    for (int n = 1; n <= 4; ++n) {
+        if (word == FieldOf(Layout::Manual, "PumpSwitch", n).Word) {
+            return value <= 1;
+        }
+    }
+    for (int n = 1; n <= 2; ++n) {
+        if (word == FieldOf(Layout::Manual, "AnalogOut", n).Word) {
+            return value >= kLowestOutput && value <= kHighestOutput;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 ControllerRegisters::ControllerRegisters(const RegistersSetup& setup)
-    : setup_(setup), valves_(Steady::now()), speed_(9600, setup.SpeedChangeQuiet, Steady::now()),
-      random_(setup.Seed), references_(setup.Seed + 1) {
+    : setup_(setup), valves_(Steady::now()), pumpHours_(Steady::now()),
+      speed_(9600, setup.SpeedChangeQuiet, Steady::now()), random_(setup.Seed),
+      references_(setup.Seed + 1) {
     for (const BlockEntry& b : kBlocks) {
         Stored(b.Id).assign(b.Count, 0);
     }
@@ -60,8 +84,14 @@ ControllerRegisters::ControllerRegisters(const RegistersSetup& setup)
         LineSpeed::OfCode(std::uint16_t(FieldValue("device.MBS_speed"))).value_or(9600);
     speed_ = LineSpeed(baud, setup.SpeedChangeQuiet, started_);
     valves_ = ValveDrives(started_);
+    pumpHours_ = PumpHours(started_);
     adcSettleStart_ = started_;
     clockOffset_ = LocalOffsetSeconds();
+    if (setup.ClockLost) {
+        // It starts from the first moment it can hold and says so.
+        clockOffset_ = SecondsOf(DateTime{kClockFirstYear, 1, 1, 0, 0, 0}) - SystemSeconds();
+        clockLost_ = true;
+    }
     PlaceArchiveGaps();
 }
 
@@ -69,15 +99,26 @@ ControllerRegisters::ControllerRegisters(const RegistersSetup& setup)
 
 void ControllerRegisters::Read(std::size_t area, std::uint16_t offset,
                                std::span<std::uint16_t> out) {
+    // A read sees the drives and the counters as they are now.
+    UpdateValves();
+    UpdatePumpHours();
     const std::vector<std::uint16_t> words = Snapshot(Block(area), true);
     std::copy(words.begin() + offset, words.begin() + offset + long(out.size()), out.begin());
 }
 
 std::optional<std::uint8_t> ControllerRegisters::Refuse(std::size_t area, std::uint16_t offset,
                                                         std::span<const std::uint16_t> words) {
-    // Only the clock and the archive request are values the controller
-    // interprets itself; configuration words are stored as sent.
+    // The clock, the archive request and the manual state are values the
+    // controller acts on itself, and refuses when it cannot; configuration
+    // words are stored as sent.
     const Block block = Block(area);
+    if (block == Block::Manual) {
+        for (std::size_t k = 0; k < words.size(); ++k) {
+            if (!ValidManualWord(std::uint16_t(offset + k), words[k])) {
+                return modbus::kIllegalDataValue;
+            }
+        }
+    }
     if (block == Block::Clock && offset == 0 && words.size() == 6 && !ValidCivil(ClockOf(words))) {
         return modbus::kIllegalDataValue;
     }
@@ -92,6 +133,7 @@ void ControllerRegisters::Write(std::size_t area, std::uint16_t offset,
                                 std::span<const std::uint16_t> words) {
     const Block block = Block(area);
     UpdateValves();
+    UpdatePumpHours();
     switch (block) {
     case Block::Clock:
         SetClockSeconds(SecondsOf(ClockOf(words)));
@@ -105,7 +147,7 @@ void ControllerRegisters::Write(std::size_t area, std::uint16_t offset,
     }
     case Block::ValveCommand:
         std::copy(words.begin(), words.end(), Stored(block).begin() + offset);
-        valves_.Command(Stored(block), Stored(Block::Manual)[0], Steady::now());
+        valves_.Command(Stored(block), Stored(Block::Manual)[0], Steady::now(), valvesRunOn_);
         return;
     default:
         std::copy(words.begin(), words.end(), Stored(block).begin() + offset);
@@ -116,6 +158,7 @@ void ControllerRegisters::Write(std::size_t area, std::uint16_t offset,
     }
     if (block == Block::Device) {
         speed_.CodeWritten(std::uint16_t(FieldValue("device.MBS_speed")));
+        pumpHours_.Written(Steady::now());
     }
 }
 

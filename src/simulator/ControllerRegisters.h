@@ -13,6 +13,7 @@
 #include "LineSpeed.h"
 #include "ModbusServer.h"
 #include "Plant.h"
+#include "PumpHours.h"
 #include "ReferenceSources.h"
 #include "RegisterTable.h"
 #include "ValveDrives.h"
@@ -41,6 +42,8 @@ struct RegistersSetup {
     std::chrono::milliseconds SpeedChangeQuiet = LineSpeed::kQuietTime;
     int ArchiveDays = 40;
     std::uint32_t Seed = 41;
+    // The clock lost its time while the power was off (a flat battery).
+    bool ClockLost = false;
 };
 
 class ControllerRegisters : public RegisterSpace {
@@ -80,6 +83,9 @@ public:
     void SetArchiveRecord(const DateTime& hour, std::optional<ArchiveWords> words);
 
     double ValvePosition(int contour);
+    // While on, a valve drive command written starts drives that ignore their
+    // hold time (the fault of a valve that does not stop).
+    void SetValveCommandsRunOn(bool on) { valvesRunOn_ = on; }
 
     // --- the line's speed ---------------------------------------------------------
     void Heard(Steady::time_point now) { speed_.Heard(now); }
@@ -104,6 +110,8 @@ private:
     std::vector<std::uint16_t> CurrentWords() const;
     std::vector<std::uint16_t> AdcWords(bool fromBus);
     void UpdateValves();
+    // Counts the run hours of the pumps running now since the last update.
+    void UpdatePumpHours();
     ManualInputs ManualNow() const;
     void ApplyManualModes(std::uint16_t previous);
     // Archive (ControllerRegisters_Archive.cpp).
@@ -116,6 +124,8 @@ private:
     std::array<std::vector<std::uint16_t>, kBlockCount> stored_;
     std::array<std::optional<std::vector<std::uint16_t>>, kBlockCount> frozen_;
     ValveDrives valves_;
+    bool valvesRunOn_ = false;
+    PumpHours pumpHours_;
     LineSpeed speed_;
     double clockOffset_ = 0.0; // the controller's clock minus the system clock, seconds
     Steady::time_point started_;
@@ -125,6 +135,10 @@ private:
     std::mt19937 random_;
     ReferenceSources references_;
     std::vector<std::pair<long long, long long>> gaps_; // [first, last] hour keys
+    // Hours the clock was set forward over, [first, last] hour keys.
+    std::vector<std::pair<long long, long long>> skippedHours_;
+    // The clock lost its time at power-up and runs from 1 January 2000 until set.
+    bool clockLost_ = false;
     std::map<long long, std::optional<ArchiveWords>> archiveOverrides_;
 };
 

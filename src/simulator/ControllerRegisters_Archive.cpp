@@ -26,8 +26,9 @@ void ControllerRegisters::PlaceArchiveGaps() {
 }
 
 bool ControllerRegisters::Gap(long long hourKey) const {
-    return std::any_of(gaps_.begin(), gaps_.end(),
-                       [&](const auto& g) { return hourKey >= g.first && hourKey <= g.second; });
+    const auto within = [&](const auto& g) { return hourKey >= g.first && hourKey <= g.second; };
+    return std::any_of(gaps_.begin(), gaps_.end(), within) ||
+           std::any_of(skippedHours_.begin(), skippedHours_.end(), within);
 }
 
 std::optional<ArchiveWords> ControllerRegisters::RecordAt(long long hourKey) const {

@@ -35,7 +35,20 @@ std::vector<std::uint16_t> ControllerRegisters::ClockWords() const {
 }
 
 void ControllerRegisters::SetClockSeconds(double seconds) {
+    const long long was = HourKey(ClockSeconds());
     clockOffset_ = seconds - SystemSeconds();
+    clockLost_ = false;
+    const long long now = HourKey(ClockSeconds());
+    // Hours the clock jumps over are never recorded, the one that was under
+    // way included; hours the clock goes back to are recorded again when
+    // they end, so none of them stays skipped.
+    for (auto& [first, last] : skippedHours_) {
+        last = std::min(last, now - 1);
+    }
+    std::erase_if(skippedHours_, [](const auto& s) { return s.second < s.first; });
+    if (now > was) {
+        skippedHours_.emplace_back(was, now - 1);
+    }
     PlaceArchiveGaps();
 }
 
@@ -57,6 +70,16 @@ void ControllerRegisters::UpdateValves() {
             std::uint16_t(FieldOf(Layout::Device, "VLV_stroke", n).Get(device));
     }
     valves_.Advance(Steady::now(), strokes);
+}
+
+void ControllerRegisters::UpdatePumpHours() {
+    const auto& running =
+        ReadPlant(Settings(), ManualNow(), ClockSeconds(), setup_.Seed).PumpRunning;
+    auto& device = Stored(Block::Device);
+    const std::size_t first = FieldOf(Layout::Device, "PMP1_time_1").Word;
+    pumpHours_.Advance(
+        Steady::now(), running,
+        std::span<std::uint16_t, PumpHours::kPumps>(device.data() + first, PumpHours::kPumps));
 }
 
 double ControllerRegisters::ValvePosition(int contour) {
@@ -105,6 +128,9 @@ std::vector<std::uint16_t> ControllerRegisters::CurrentWords() const {
     }
     if (configWritten_ && now - *configWritten_ < kConfigChangedEventTime) {
         w[3] |= 1u << 0; // configuration changed
+    }
+    if (clockLost_) {
+        w[1] |= 1u << 12; // clock error: set the clock, replace the battery
     }
     for (int k = 1; k <= 6; ++k) {
         FieldOf(Current, "T", k).Set(w, r.Temperature[std::size_t(k - 1)]);

@@ -8,7 +8,7 @@ namespace kt41::sim {
 
 namespace {
 
-constexpr std::array<std::pair<FaultKind, std::string_view>, 11> kNames{{
+constexpr std::array<std::pair<FaultKind, std::string_view>, 15> kNames{{
     {FaultKind::NoAnswer, "no-answer"},
     {FaultKind::BadCrc, "bad-crc"},
     {FaultKind::Truncated, "truncated"},
@@ -18,6 +18,10 @@ constexpr std::array<std::pair<FaultKind, std::string_view>, 11> kNames{{
     {FaultKind::WrongLength, "wrong-length"},
     {FaultKind::Drip, "drip"},
     {FaultKind::AnswerTwice, "answer-twice"},
+    {FaultKind::SwappedBytes, "swapped-bytes"},
+    {FaultKind::BitLost, "bit-lost"},
+    {FaultKind::ValveRunsOn, "valve-runs-on"},
+    {FaultKind::Pause, "pause"},
     {FaultKind::RepeatPrevious, "repeat-previous"},
     {FaultKind::NextId, "next-id"},
 }};
@@ -35,6 +39,28 @@ std::optional<long> ParseNumber(std::string_view text) {
         return std::nullopt;
     }
     return value;
+}
+
+// Milliseconds with an optional decimal fraction ("60.4"), as microseconds.
+std::optional<std::chrono::microseconds> ParseMilliseconds(std::string_view text) {
+    const auto point = text.find('.');
+    const auto whole = ParseNumber(text.substr(0, point));
+    if (!whole || text.substr(0, 2) == "0x") {
+        return std::nullopt;
+    }
+    long micro = 0;
+    if (point != std::string_view::npos) {
+        const std::string_view fraction = text.substr(point + 1);
+        if (fraction.empty() || fraction.size() > 3 ||
+            fraction.find_first_not_of("0123456789") != std::string_view::npos) {
+            return std::nullopt;
+        }
+        micro = *ParseNumber(fraction);
+        for (std::size_t k = fraction.size(); k < 3; ++k) {
+            micro *= 10;
+        }
+    }
+    return std::chrono::microseconds(*whole * 1000 + micro);
 }
 
 } // namespace
@@ -79,6 +105,7 @@ bool FramedByServer(FaultKind kind) {
     case FaultKind::WrongUnit:
     case FaultKind::Drip:
     case FaultKind::AnswerTwice:
+    case FaultKind::Pause:
     case FaultKind::RepeatPrevious:
     case FaultKind::NextId:
         return true;
@@ -117,7 +144,20 @@ std::optional<Fault> ParseFault(std::string_view text, std::string* error) {
             return fail("ожидалось ИМЯ=ЗНАЧЕНИЕ, а не \"" + part + "\"");
         }
         const std::string_view key = parts[i].substr(0, eq);
-        const auto number = ParseNumber(parts[i].substr(eq + 1));
+        const std::string_view value = parts[i].substr(eq + 1);
+        if (key == "pause") {
+            if (value == "max") {
+                fault.Pause.reset();
+                continue;
+            }
+            const auto pause = ParseMilliseconds(value);
+            if (!pause) {
+                return fail("неверное время в \"" + part + "\"");
+            }
+            fault.Pause = *pause;
+            continue;
+        }
+        const auto number = ParseNumber(value);
         if (!number || *number < 0) {
             return fail("неверное число в \"" + part + "\"");
         }
@@ -137,6 +177,12 @@ std::optional<Fault> ParseFault(std::string_view text, std::string* error) {
             fault.Delay = std::chrono::milliseconds(*number);
         } else if (key == "gap") {
             fault.Gap = std::chrono::milliseconds(*number);
+        } else if (key == "word" && *number <= 0xFFFF) {
+            fault.Word = std::uint16_t(*number);
+        } else if (key == "bit" && *number <= 15) {
+            fault.Bit = std::uint8_t(*number);
+        } else if (key == "after" && *number >= 1 && *number <= 0xFFFF) {
+            fault.After = std::size_t(*number);
         } else {
             return fail("неизвестная или недопустимая настройка \"" + part + "\"");
         }

@@ -3,6 +3,7 @@
 #include "Requests.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,6 +23,15 @@ enum class FaultKind {
     WrongLength, // a well-formed answer with one register too many
     Drip,        // the answer goes out one byte at a time, each after a pause of Gap
     AnswerTwice, // the answer is sent twice
+    // A controller that keeps to the timing but not to the words:
+    SwappedBytes, // a read is answered with the two bytes of every register swapped
+    BitLost,      // a write is taken with bit Bit of its word Word cleared (Word counts
+                  // from the write's first register)
+    ValveRunsOn,  // a valve drive command starts its drives without an end: they run
+                  // past their hold time until a stop or the end of manual mode
+    Pause,        // the answer pauses once, for Pause, after its byte After; the
+                  // controller starts it that much earlier, so a pause the line
+                  // allows keeps to the longest reply delay
     // Modbus TCP only (TcpOnly): RTU frames carry no transaction id, so an RTU
     // server sends these answers unchanged, and kt41-sim refuses them without
     // --tcp.
@@ -46,6 +56,12 @@ struct Fault {
     std::uint8_t ExceptionCode = 4;        // server device failure
     std::chrono::milliseconds Delay{1500}; // LateReply
     std::chrono::milliseconds Gap{150};    // Drip: pause before each byte
+    std::uint16_t Word = 0;                // BitLost
+    std::uint8_t Bit = 0;                  // BitLost, 0..15
+    std::size_t After = 1;                 // Pause: bytes of the answer before it
+    // Pause: how long; nothing for the longest pause the line allows at the
+    // speed in force (Controller::LongestPause).
+    std::optional<std::chrono::microseconds> Pause{};
 };
 
 std::string_view FaultKindName(FaultKind kind); // "no-answer", "bad-crc", ...
@@ -59,9 +75,10 @@ bool TcpOnly(FaultKind kind);
 bool FramedByServer(FaultKind kind);
 
 // Parses "KIND[,fc=N][,first=REG][,quantity=N][,skip=N][,count=N][,code=N]
-// [,delay=MS][,gap=MS]", the form of kt41-sim's --fault option; REG is decimal
-// or 0x-hexadecimal. nullopt with the reason (in Russian) in *error when the
-// text is not valid.
+// [,delay=MS][,gap=MS][,word=N][,bit=N][,after=N][,pause=MS|max]", the form of
+// kt41-sim's --fault option; REG is decimal or 0x-hexadecimal, the pause's MS
+// may have a decimal fraction (60.4). nullopt with the reason (in Russian) in
+// *error when the text is not valid.
 std::optional<Fault> ParseFault(std::string_view text, std::string* error);
 
 } // namespace kt41::sim

@@ -1,19 +1,17 @@
 #include "ModbusServer.h"
 
+#include "PduWords.h"
+
 #include "modbus/Standard.h"
 
 namespace kt41::sim {
 
 namespace {
 
-std::uint16_t WordAt(std::span<const std::uint8_t> bytes, std::size_t offset) {
-    return std::uint16_t((bytes[offset] << 8) | bytes[offset + 1]);
-}
-
 std::vector<std::uint16_t> WordsOf(std::span<const std::uint8_t> bytes) {
     std::vector<std::uint16_t> words(bytes.size() / 2);
     for (std::size_t k = 0; k < words.size(); ++k) {
-        words[k] = WordAt(bytes, 2 * k);
+        words[k] = WordAtByte(bytes, 2 * k);
     }
     return words;
 }
@@ -124,8 +122,8 @@ std::vector<std::uint8_t> ModbusServer::AnswerRead(std::span<const std::uint8_t>
     if (request.size() != 5) {
         return Exception(function, modbus::kIllegalDataValue);
     }
-    const std::uint16_t first = WordAt(request, 1);
-    const std::uint16_t count = WordAt(request, 3);
+    const std::uint16_t first = WordAtByte(request, 1);
+    const std::uint16_t count = WordAtByte(request, 3);
     if (count < 1 || count > modbus::kMaxReadRegisters) {
         return Exception(function, modbus::kIllegalDataValue);
     }
@@ -143,8 +141,8 @@ std::vector<std::uint8_t> ModbusServer::AnswerWrite(std::span<const std::uint8_t
     if (request.size() < 6) {
         return Exception(function, modbus::kIllegalDataValue);
     }
-    const std::uint16_t first = WordAt(request, 1);
-    const std::uint16_t count = WordAt(request, 3);
+    const std::uint16_t first = WordAtByte(request, 1);
+    const std::uint16_t count = WordAtByte(request, 3);
     if (count < 1 || count > modbus::kMaxWriteRegisters || request[5] != 2 * count ||
         request.size() != 6 + 2 * std::size_t(count)) {
         return Exception(function, modbus::kIllegalDataValue);
@@ -163,10 +161,10 @@ std::vector<std::uint8_t> ModbusServer::AnswerReadWrite(std::span<const std::uin
     if (request.size() < 10) {
         return Exception(function, modbus::kIllegalDataValue);
     }
-    const std::uint16_t readFirst = WordAt(request, 1);
-    const std::uint16_t readCount = WordAt(request, 3);
-    const std::uint16_t writeFirst = WordAt(request, 5);
-    const std::uint16_t writeCount = WordAt(request, 7);
+    const std::uint16_t readFirst = WordAtByte(request, 1);
+    const std::uint16_t readCount = WordAtByte(request, 3);
+    const std::uint16_t writeFirst = WordAtByte(request, 5);
+    const std::uint16_t writeCount = WordAtByte(request, 7);
     if (readCount < 1 || readCount > modbus::kMaxReadWriteReadRegisters || writeCount < 1 ||
         writeCount > modbus::kMaxReadWriteWriteRegisters || request[9] != 2 * writeCount ||
         request.size() != 10 + 2 * std::size_t(writeCount)) {

@@ -278,6 +278,21 @@ PlantReading ReadPlant(const PlantSettings& cfg, const ManualInputs& manual, dou
         r.Analog[k] = Unsigned(value, std::uint16_t(analog("MaxVal", input)));
     }
 
+    // Pumps of contours 1 and 2.
+    for (std::size_t n = 0; n < 2; ++n) {
+        for (std::size_t p = 0; p < 2; ++p) {
+            const std::size_t k = 2 * n + p;
+            if (manual.ManualMode[n]) {
+                r.PumpRunning[k] = manual.PumpSwitch[k] != 0;
+            } else {
+                const Words& c = contour[n];
+                const bool main = (c("Pump_Main") == 1) == (p == 0);
+                r.PumpRunning[k] =
+                    type[n] != kOff && c("Pump_ON") == 1 && main && !full[n].PumpsOffByProgramme;
+            }
+        }
+    }
+
     // Events.
     auto set = [&](int word, int bit) { r.Events[std::size_t(word)] |= std::uint16_t(1u << bit); };
     for (std::size_t n = 0; n < 2; ++n) {

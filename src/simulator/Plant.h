@@ -37,6 +37,10 @@ struct PlantReading {
     std::uint16_t Sensors = 0;                 // sensor alarm bits (current-data word 16)
     std::array<std::uint16_t, 4> Events{};     // event words 0..3
     std::array<double, 4> ValvePosition{};     // %, contours 1..4
+    // Pumps 1, 2 of contour 1, then of contour 2, running: by hand their
+    // switches; otherwise the main pump of a contour that is on, with its
+    // pump mode enabled and the weekly pump programme not holding it off.
+    std::array<bool, 4> PumpRunning{};
 };
 
 // A heating substation in software: outdoor temperature with a daily swing,

@@ -1,16 +1,10 @@
 #include "Requests.h"
 
+#include "PduWords.h"
+
 #include "modbus/Standard.h"
 
 namespace kt41::sim {
-
-namespace {
-
-std::uint16_t WordAt(std::span<const std::uint8_t> bytes, std::size_t offset) {
-    return std::uint16_t((bytes[offset] << 8) | bytes[offset + 1]);
-}
-
-} // namespace
 
 RequestShape ShapeOf(std::span<const std::uint8_t> pdu) {
     RequestShape shape;
@@ -19,12 +13,12 @@ RequestShape ShapeOf(std::span<const std::uint8_t> pdu) {
     }
     shape.FunctionCode = pdu[0];
     if (pdu.size() >= 5) {
-        shape.First = WordAt(pdu, 1);
-        shape.Count = WordAt(pdu, 3);
+        shape.First = WordAtByte(pdu, 1);
+        shape.Count = WordAtByte(pdu, 3);
     }
     if (shape.FunctionCode == modbus::kReadWriteMultipleRegisters && pdu.size() >= 9) {
-        shape.WriteFirst = WordAt(pdu, 5);
-        shape.WriteCount = WordAt(pdu, 7);
+        shape.WriteFirst = WordAtByte(pdu, 5);
+        shape.WriteCount = WordAtByte(pdu, 7);
     }
     return shape;
 }

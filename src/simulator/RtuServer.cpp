@@ -21,8 +21,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// After garbage (an unknown function code or a bad CRC) the input is dropped
-// until the line has been quiet this long.
+// A request of a function whose frame length is not known from its bytes ends
+// when the line has been quiet this long (far more than 3.5 characters at
+// any speed the controller runs at); after a bad CRC the input is dropped
+// until the line has been that quiet.
 constexpr auto kResyncSilence = 20ms;
 // An incomplete frame is dropped when nothing more arrives for this long.
 constexpr auto kStalledFrame = 500ms;
@@ -76,9 +78,12 @@ void RtuServer::Run() {
     std::vector<std::uint8_t> buffer;
     Clock::time_point firstByte{}, lastByte{};
     bool discarding = false;
+    // A request of a function whose length the frame does not tell ends at
+    // the silence after it.
+    bool untilSilence = false;
     for (;;) {
         pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-        const bool waiting = !buffer.empty() || discarding;
+        const bool waiting = !buffer.empty() || discarding || untilSilence;
         // A pending change of speed is looked for often, so that a device
         // follows it soon after the line has been quiet long enough.
         const int timeout = waiting ? 10 : controller_.PendingBaud() ? 20 : 1000;
@@ -114,11 +119,24 @@ void RtuServer::Run() {
             }
             continue;
         }
+        if (untilSilence) {
+            if (now - lastByte >= kResyncSilence) {
+                untilSilence = false;
+                // A whole frame of a function it does not know gets its
+                // exception; anything else was noise.
+                if (buffer.size() >= 4 && modbus::RtuCrcOk(buffer)) {
+                    Answer(buffer, firstByte, lastByte);
+                } else {
+                    controller_.HeardNoise();
+                }
+                buffer.clear();
+            }
+            continue;
+        }
         while (!buffer.empty()) {
             const auto length = modbus::RtuRequestLength(buffer);
             if (length.Status == modbus::Length::Unknown) {
-                controller_.HeardNoise();
-                discarding = true;
+                untilSilence = true;
                 break;
             }
             if (length.Status == modbus::Length::NeedMore || buffer.size() < length.Bytes) {
@@ -178,6 +196,7 @@ void RtuServer::Answer(std::span<const std::uint8_t> frame, Clock::time_point fi
             }
             WriteAll(std::span(answer).subspan(k, 1));
         }
+        controller_.HeardAnswerOf(reply.Unit);
         return;
     }
     if (fault == FaultKind::AnswerTwice) {
@@ -186,11 +205,20 @@ void RtuServer::Answer(std::span<const std::uint8_t> frame, Clock::time_point fi
         answer.insert(answer.end(), once.begin(), once.end());
     }
     const auto write = [this](std::span<const std::uint8_t> bytes) { WriteAll(bytes); };
+    const FramePause pause{fault == FaultKind::Pause ? reply.PauseAfter : 0, reply.Pause};
     if (paced) {
-        pacer_.Send(answer, reply.Baud, write);
+        pacer_.Send(answer, reply.Baud, write, pause);
+    } else if (pause.After > 0 && pause.After < answer.size()) {
+        write(std::span(answer).first(pause.After));
+        if (WaitForStop(pause.Length)) {
+            return;
+        }
+        write(std::span(answer).subspan(pause.After));
     } else {
         write(answer);
     }
+    // The other controllers on the line heard the answer go by.
+    controller_.HeardAnswerOf(reply.Unit);
 }
 
 void RtuServer::WriteAll(std::span<const std::uint8_t> bytes) {

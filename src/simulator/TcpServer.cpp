@@ -256,6 +256,8 @@ bool TcpServer::Serve(Client& client) {
         if (paced) {
             pacer_.AnswerTime(reply.Pdu.size() + 3, reply.Baud);
         }
+        // The other controllers on the gateway's line heard the answer go by.
+        controller_.HeardAnswerOf(reply.Unit);
         const std::optional<FaultKind> fault = reply.FrameFault;
         const std::uint16_t transaction =
             fault == FaultKind::NextId ? std::uint16_t(header.Transaction + 1) : header.Transaction;
@@ -277,6 +279,15 @@ bool TcpServer::Serve(Client& client) {
                 return true;
             }
             continue;
+        }
+        if (fault == FaultKind::Pause && reply.PauseAfter < answer.size()) {
+            // A gateway that stops once inside the answer it forwards.
+            SendAll(client.Fd,
+                    std::vector(answer.begin(), answer.begin() + long(reply.PauseAfter)));
+            if (WaitForCommand(reply.Pause)) {
+                return true;
+            }
+            answer.erase(answer.begin(), answer.begin() + long(reply.PauseAfter));
         }
         SendAll(client.Fd, answer);
         if (fault == FaultKind::AnswerTwice) {

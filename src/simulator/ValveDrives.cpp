@@ -23,7 +23,7 @@ void ValveDrives::Advance(Clock::time_point now,
 }
 
 void ValveDrives::Command(std::span<const std::uint16_t> block, std::uint16_t manualModes,
-                          Clock::time_point now) {
+                          Clock::time_point now, bool runOn) {
     // A word of 1 or 2 starts (or renews) that contour's drive; 0, or a code
     // of 3 or more, leaves its contour alone, except that a block without any
     // command (the stop the tool sends) stops every drive. A hold time of 0
@@ -48,7 +48,11 @@ void ValveDrives::Command(std::span<const std::uint16_t> block, std::uint16_t ma
             continue;
         }
         d.Command = command;
-        d.Until = now + std::chrono::milliseconds(block[0]) + kHoldSlack;
+        if (runOn) {
+            d.Until.reset();
+        } else {
+            d.Until = now + std::chrono::milliseconds(block[0]) + kHoldSlack;
+        }
     }
 }
 

@@ -30,9 +30,10 @@ public:
     // time has run out.
     void Advance(Clock::time_point now, const std::array<std::uint16_t, kContours>& strokeSeconds);
     // A drive command block received while manualModes (bit n-1 = contour n)
-    // are in force.
+    // are in force. runOn: the drives it starts ignore the hold time (a
+    // faulty controller's valve that does not stop by itself).
     void Command(std::span<const std::uint16_t> block, std::uint16_t manualModes,
-                 Clock::time_point now);
+                 Clock::time_point now, bool runOn = false);
     // The manual modes changed: a contour taken into manual mode starts from
     // where regulation left its valve (regulated), one leaving it stops its
     // drive.

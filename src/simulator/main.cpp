@@ -25,6 +25,7 @@ ControllerOptions OptionsOf(const SimCommandLine& cl) {
     options.Settings = {{"device.MBS_speed", cl.Baud == 19200 ? 1 : 0}};
     options.ReplyDelay = cl.ReplyDelay;
     options.WireTime = cl.WireTime && cl.Mode != SimCommandLine::Transport::Device;
+    options.ClockLost = cl.ClockLost;
     return options;
 }
 
@@ -105,8 +106,9 @@ int Serve(const SimCommandLine& cl) {
     for (const std::uint8_t unit : cl.MoreUnits) {
         std::cerr << ", " << int(unit);
     }
-    std::cerr << ", серийный номер " << cl.SerialNumber << ", " << cl.Baud << " бит/с"
-              << (cl.Hold ? ", порт занят" : "") << ". Завершение - Ctrl+C." << std::endl;
+    std::cerr << ", серийный номер " << std::setw(5) << std::setfill('0') << cl.SerialNumber
+              << std::setfill(' ') << ", " << cl.Baud << " бит/с" << (cl.Hold ? ", порт занят" : "")
+              << ". Завершение - Ctrl+C." << std::endl;
     int signal = 0;
     sigwait(&stop, &signal);
     return 0;

@@ -13,6 +13,10 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 namespace kt41::app {
 namespace {
 
@@ -321,11 +325,18 @@ TEST_F(SettingsDialogTest, BrowseStartsAtTheFieldAndTakesTheChosenFolder) {
     EXPECT_EQ(Prompt.History[0].Folder.Owner, program->Main().Form_Config);
 }
 
-TEST_F(SettingsDialogTest, TypedPortNamesAreTakenAndOnlyGatewaysListedAgain) {
+TEST_F(SettingsDialogTest, TypedPortNamesAreTakenAndListedAgainWhilePresent) {
+    // A pseudo-terminal as kt41-sim makes one: a device the port service
+    // does not list.
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string pty = ::ptsname(master);
     const struct {
-        const char* Typed;
+        std::string Typed;
         bool ListedAfterRestart;
-    } cases[] = {{"tcp://10.0.0.5:502", true}, {"/dev/pts/9", false}};
+    } cases[] = {{"tcp://10.0.0.5:502", true}, {pty, true}, {"/dev/kt41-adapter-gone", false}};
     for (const auto& row : cases) {
         SCOPED_TRACE(row.Typed);
         UserSettings()->clear();
@@ -334,20 +345,22 @@ TEST_F(SettingsDialogTest, TypedPortNamesAreTakenAndOnlyGatewaysListedAgain) {
         ConfigControls c(*main.Form_Config);
         ASSERT_FALSE(main.Settings.PortsPresent);
 
-        c.Port->setEditText(row.Typed);
+        const QString typed = QString::fromStdString(row.Typed);
+        c.Port->setEditText(typed);
         EXPECT_TRUE(c.Apply->isEnabled()) << "typing is a change of the port list";
         c.Apply->click();
         EXPECT_EQ(main.ComPort1.PortName, row.Typed);
         EXPECT_TRUE(main.Settings.PortsPresent);
-        EXPECT_EQ(c.Port->findText(row.Typed), c.Port->currentIndex());
-        EXPECT_EQ(UserSettings()->value("ComPort").toString(), row.Typed);
+        EXPECT_EQ(c.Port->findText(typed), c.Port->currentIndex());
+        EXPECT_EQ(UserSettings()->value("ComPort").toString(), typed);
 
         program = StartProgram({}, {});
         ConfigControls again(*program->Main().Form_Config);
-        EXPECT_EQ(again.Port->findText(row.Typed) >= 0, row.ListedAfterRestart);
+        EXPECT_EQ(again.Port->findText(typed) >= 0, row.ListedAfterRestart);
         EXPECT_EQ(program->Main().Settings.PortsPresent, row.ListedAfterRestart);
         EXPECT_EQ(program->Main().ComPort1.PortName, row.ListedAfterRestart ? row.Typed : "");
     }
+    ::close(master);
 }
 
 TEST_F(SettingsDialogTest, LineSpeedAndBackupAreStoredAndTheSpeedGoesWithThePort) {

@@ -16,10 +16,13 @@ TEST(DisplayText, ChoiceEntries) {
         std::string_view text;
     };
     for (const Case& c : {
-             // Contour lists clear bit 7 before the look-up.
+             // Contour lists look a code up without its bit 7; a code in no
+             // list either way is the number the field holds.
              Case{ContourEntry(coContour_OTP), 0x81, "Аналоговый выход (4-20 мА) №1"},
              Case{ContourEntry(coContour_OTP), 5, "5"},
-             Case{ContourEntry(coContour_OTP), 0x85, "5"},
+             Case{ContourEntry(coContour_OTP), 0x85, "133"},
+             Case{ContourEntry(coContour_OTP), 0xFF, "255"},
+             Case{ContourEntry(coRegulate_by), 0x1FE, "254"},
              Case{ContourEntry(coFD_Mode), 4, "2 канала с аналог. входом (4-20мА)"},
              // The speed and contact lists compare the whole value.
              Case{DeviceEntry(doMBS_speed), 1, "19200"},

@@ -73,6 +73,9 @@ TEST_F(Arguments_, UsageErrorsExitWithTwo) {
              Case{{"history", "--list", "--port", "p"}, "«--port»"},
              Case{{"history", "--serial", "7", "--from", "2026-03-02", "--to", "2026-03-01"},
                   "раньше первого"},
+             Case{{"conform", "--port", "p", "--yes"}, "--address"},
+             Case{{"conform", "--port", "p", "--address", "1", "--report"}, "после --report"},
+             Case{{"write", "--port", "p", "--address", "1", "x.c50", "--yes"}, "«--yes»"},
          }) {
         EXPECT_EQ(Run(c.args), kExitUsage) << c.reason;
         EXPECT_NE(err.str().find(c.reason), std::string::npos) << err.str();
@@ -95,7 +98,8 @@ TEST_F(Arguments_, HelpGoesToStandardOutput) {
           "--address", "tcp://",      "--baud",       "--verbose",        "--timeout",
           "--force",   "ФАЙЛ.csv",    "ФАЙЛ.xlsx",    "Архив KT-41.xltx", "history",
           "--store",   "--no-store",  "--since-last", "--max-days",       "--serial",
-          "--list",    "--conflicts", "--check",      "archive.sqlite"}) {
+          "--list",    "--conflicts", "--check",      "archive.sqlite",   "conform",
+          "--report",  "--yes",       "--speed-change"}) {
         EXPECT_NE(kHelpText.find(command), std::string_view::npos) << command;
     }
 }
@@ -125,6 +129,14 @@ TEST_F(Arguments_, ParsedValues) {
     ASSERT_TRUE(forced.Parsed) << forced.Error;
     EXPECT_TRUE(forced.Parsed->Force);
     EXPECT_EQ(forced.Parsed->TimeoutMs, 2500);
+
+    const auto conform = ParseArguments(
+        {"conform", "--port", "p", "--address", "7", "--yes", "--speed-change", "--report=r.html"});
+    ASSERT_TRUE(conform.Parsed) << conform.Error;
+    EXPECT_EQ(conform.Parsed->Command, TCommand::Conform);
+    EXPECT_TRUE(conform.Parsed->Yes);
+    EXPECT_TRUE(conform.Parsed->SpeedChange);
+    EXPECT_EQ(conform.Parsed->Report, "r.html");
 
     const auto catchUp = ParseArguments({"archive", "--port", "p", "--address", "1", "--since-last",
                                          "--max-days=8", "-o", "a.csv"});

@@ -75,7 +75,8 @@ TEST_F(LineCommands, ScanListsExactlyTheControllersOnTheLine) {
     ASSERT_EQ(Run({"scan", "--port", pty->SlavePath(), "--last", "10", "--baud", "9600,19200"}),
               cli::kExitOk)
         << err.str();
-    EXPECT_EQ(out.str(), "2\t1002\t41\t3.2\n5\t1005\t41\t3.2\n9\t1009\t41\t3.2\n");
+    // Serial numbers in five digits, as everywhere.
+    EXPECT_EQ(out.str(), "2\t01002\t41\t3.2\n5\t01005\t41\t3.2\n9\t01009\t41\t3.2\n");
     EXPECT_NE(err.str().find("Найдено приборов: 3"), std::string::npos) << err.str();
     // One identity question per controller: found at 9600, not asked again at
     // 19200, and never repeated.
@@ -92,7 +93,7 @@ TEST_F(LineCommands, AControllerWhoseIdentityCannotBeReadIsNotGivenSerialNumberZ
         Run({"scan", "--port", pty->SlavePath(), "--first", "5", "--last", "5", "--baud", "9600"}),
         cli::kExitOk)
         << err.str();
-    EXPECT_EQ(out.str(), "5\t1005\t41\t3.2\n");
+    EXPECT_EQ(out.str(), "5\t01005\t41\t3.2\n");
     // Two are a controller that answered and whose serial number is not known.
     second.AddFault({sim::FaultKind::NoAnswer, sim::ReadOf(sim::Block::Identity), 0, 2});
     EXPECT_EQ(
@@ -117,7 +118,7 @@ TEST_F(LineCommands, CtrlCStopsTheScanAndKeepsWhatWasFound) {
     second.SetCallObserver([](const sim::CallRecord&) { std::raise(SIGINT); });
     EXPECT_EQ(Run({"scan", "--port", pty->SlavePath(), "--last", "12", "--baud", "9600"}),
               cli::kExitFailure);
-    EXPECT_EQ(out.str(), "2\t1002\t41\t3.2\n5\t1005\t41\t3.2\n");
+    EXPECT_EQ(out.str(), "2\t01002\t41\t3.2\n5\t01005\t41\t3.2\n");
     EXPECT_NE(err.str().find("Поиск прерван"), std::string::npos) << err.str();
     EXPECT_EQ(third.CallCount(sim::ReadOf(sim::Block::Identity, 4)), 0);
     EXPECT_NE(std::signal(SIGINT, SIG_DFL), SIG_IGN); // the handler was put back

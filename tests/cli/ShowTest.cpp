@@ -113,6 +113,32 @@ TEST_F(Show, ReducedContourWithAFullContourType) {
     EXPECT_EQ(c4[2], "Контур 4\tПропорциональный коэф. регулирования\t0.0");
 }
 
+// A code the file holds that no list has is shown as the number it is.
+TEST_F(Show, CodesOutsideTheTablesAreTheNumbersTheFileHolds) {
+    struct Row {
+        std::uint8_t ControlMode;
+        std::uint8_t RegulateMode;
+        std::string ControlText;
+        std::string RegulateText;
+    };
+    const Row rows[] = {
+        {255, 2, "255", "2"},
+        {0x81, 0x80, "Аналоговый выход (4-20 мА) №1", "по обратному теплоносителю"},
+        {0x85, 77, "133", "77"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(int(row.ControlMode));
+        TKT41 model{driver};
+        model.SetContourType(1, 4);
+        model.Contour1.ConturCtrlMode = row.ControlMode;
+        model.Contour1.RegulateMode = row.RegulateMode;
+        const auto c1 = OfPage(ShownLines(SaveModel(model)), "Контур 1");
+        ASSERT_GE(c1.size(), 3u);
+        EXPECT_EQ(c1[1], "Контур 1\tСпособ управления контуром\t" + row.ControlText);
+        EXPECT_EQ(c1[2], "Контур 1\tРежим регулирования\t" + row.RegulateText);
+    }
+}
+
 // A file that cannot be shown is one line that names the file and why.
 TEST_F(Show, FileProblems) {
     const auto write = [&](const std::string& name, const std::string& text) {

@@ -17,6 +17,7 @@
 #include <cerrno>
 
 #include <chrono>
+#include <optional>
 #include <tuple>
 
 namespace kt41::testing {
@@ -110,13 +111,20 @@ std::string CaseName(Transport transport, FaultKind kind) {
     return name;
 }
 
+// Faults a driver cannot see: words the controller keeps or answers wrongly,
+// and a pause inside the answer that the timing allows.
+bool InTheWords(FaultKind kind) {
+    return kind == FaultKind::SwappedBytes || kind == FaultKind::BitLost ||
+           kind == FaultKind::ValveRunsOn || kind == FaultKind::Pause;
+}
+
 // The faults of a single answer, each on the transports that have it; the
-// answers that are sent twice or drip in have tests of their own below.
+// answers that are sent twice, drip in or pause have tests of their own below.
 std::vector<std::tuple<Transport, FaultKind>> AnswerFaults() {
     std::vector<std::tuple<Transport, FaultKind>> cases;
     for (Transport transport : {Transport::Pty, Transport::Tcp}) {
         for (FaultKind kind : sim::AllFaultKinds()) {
-            if (kind == FaultKind::Drip || kind == FaultKind::AnswerTwice ||
+            if (kind == FaultKind::Drip || kind == FaultKind::AnswerTwice || InTheWords(kind) ||
                 (sim::TcpOnly(kind) && transport != Transport::Tcp)) {
                 continue;
             }
@@ -145,6 +153,10 @@ driver::ExchangeFault FaultReported(FaultKind kind) {
     case FaultKind::NextId:
     case FaultKind::Drip:
     case FaultKind::AnswerTwice:
+    case FaultKind::SwappedBytes:
+    case FaultKind::BitLost:
+    case FaultKind::ValveRunsOn:
+    case FaultKind::Pause:
         break;
     }
     return driver::ExchangeFault::NoAnswer;
@@ -317,6 +329,43 @@ TEST_P(DriverDeadline, AnAnswerThatDripsInPastTheDeadlineIsRefused) {
 INSTANTIATE_TEST_SUITE_P(BothTransports, DriverDeadline,
                          ::testing::Values(Transport::Pty, Transport::Tcp),
                          [](const auto& info) { return TransportName(info.param); });
+
+TEST(DriverPause, ThePauseTheLineAllowsInsideAnAnswerIsTakenAtTheLongestReplyDelay) {
+    // A controller answering as late as the line allows, on a line as slow as
+    // a real one, pauses once after the fifth byte of the identity's answer:
+    // as long as it may (it then starts that much earlier), or longer than
+    // the driver's margin covers, which the byte timeout ends.
+    struct Row {
+        std::uint32_t Baud;
+        std::optional<std::chrono::microseconds> Pause; // none: the longest allowed
+        bool Taken;
+    };
+    const Row rows[] = {
+        {9600, std::nullopt, true}, {19200, std::nullopt, true}, {9600, 60400us, true},
+        {19200, 55200us, true},     {19200, 100ms, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message()
+                     << row.Baud << " bit/s, pause "
+                     << (row.Pause ? std::to_string(row.Pause->count()) + " us" : "max"));
+        sim::ControllerOptions options;
+        options.WireTime = true;
+        options.ReplyDelay = 1h; // held to the longest the line allows
+        options.Settings = {{"device.MBS_speed", row.Baud == 19200 ? 1 : 0}};
+        SimulatedLine line(Transport::Pty, options);
+        line.Port.BaudRate = row.Baud;
+        ASSERT_TRUE(line.Connect()) << line.Driver.LastError();
+        sim::Fault pause = FaultOf(FaultKind::Pause, sim::ReadOf(sim::Block::Identity), 1);
+        pause.After = 5;
+        pause.Pause = row.Pause;
+        line.Controller.AddFault(pause);
+        std::array<std::uint8_t, 46> identity{};
+        ASSERT_TRUE(line.Driver.Read_DeviceInfo_KT41(1, identity)) << line.Driver.LastError();
+        EXPECT_EQ(HostWords(identity), line.Controller.Words(sim::Block::Identity));
+        // Taken at the first attempt, or cut off and asked for again.
+        EXPECT_EQ(line.Controller.CallCount(sim::ReadOf(sim::Block::Identity)), row.Taken ? 1 : 2);
+    }
+}
 
 class DriverLineFailures : public ::testing::TestWithParam<Transport> {};
 

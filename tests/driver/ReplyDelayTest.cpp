@@ -5,7 +5,8 @@
 // wire time of the request and of the answer, is the time left to the
 // controller between them. It does not depend on the size of the frames, and
 // a longer response timeout (kt41ctl --timeout) moves it by as much, the
-// margin staying.
+// margin staying. The byte timeout is the longest pause the page allows inside
+// an answer with the same margin on top.
 #include "driver/LineTiming.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ TEST(ReplyDelay, IsTheFigureOfThePageForEveryBaudRateAndFrameSize) {
     struct Row {
         std::uint32_t Baud;
         double LongestDelayMs; // as the page gives it, to 0.1 ms
-        double LongestPauseMs; // the byte timeout
+        double LongestPauseMs; // inside an answer; the byte timeout adds the host's margin
     };
     const Row page[] = {
         {4800, 270.8, 70.8},  {9600, 260.4, 60.4},  {19200, 255.2, 55.2},
@@ -47,7 +48,8 @@ TEST(ReplyDelay, IsTheFigureOfThePageForEveryBaudRateAndFrameSize) {
             const ExchangeTimeouts t = RtuExchangeTimeouts(defaults, row.Baud, request, answer);
             const microseconds left = delayLeft(t);
             EXPECT_NEAR(double(left.count()) / 1000.0, row.LongestDelayMs, 0.06);
-            EXPECT_NEAR(double(t.Byte.count()) / 1000.0, row.LongestPauseMs, 0.06);
+            EXPECT_NEAR(double((t.Byte - defaults.HostMargin).count()) / 1000.0, row.LongestPauseMs,
+                        0.06);
             const ExchangeTimeouts slow =
                 RtuExchangeTimeouts(slowAdapter, row.Baud, request, answer);
             EXPECT_NEAR(double(delayLeft(slow).count()) / 1000.0, row.LongestDelayMs + 800.0, 0.06);

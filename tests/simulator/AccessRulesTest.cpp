@@ -1,6 +1,7 @@
 // The access rules of the register map as docs/protocol.md states them: every
 // block of the page's map gets each kind of request, and the answer is the one
 // the page names. kPageMap below is the page's table "Register map".
+#include "RequestPdus.h"
 #include "simulator/Controller.h"
 
 #include "modbus/Standard.h"
@@ -13,48 +14,9 @@
 namespace kt41::sim {
 namespace {
 
+using namespace testing;
+
 constexpr std::uint8_t kOk = 0; // no exception
-
-std::vector<std::uint8_t> Read(std::uint16_t first, std::uint16_t count) {
-    return {0x03, std::uint8_t(first >> 8), std::uint8_t(first), std::uint8_t(count >> 8),
-            std::uint8_t(count)};
-}
-
-void PutWords(std::vector<std::uint8_t>& pdu, const std::vector<std::uint16_t>& words) {
-    for (std::uint16_t w : words) {
-        pdu.push_back(std::uint8_t(w >> 8));
-        pdu.push_back(std::uint8_t(w));
-    }
-}
-
-std::vector<std::uint8_t> Write(std::uint16_t first, const std::vector<std::uint16_t>& words) {
-    std::vector<std::uint8_t> pdu{0x10,
-                                  std::uint8_t(first >> 8),
-                                  std::uint8_t(first),
-                                  std::uint8_t(words.size() >> 8),
-                                  std::uint8_t(words.size()),
-                                  std::uint8_t(2 * words.size())};
-    PutWords(pdu, words);
-    return pdu;
-}
-
-// Function 23: the write is done first, then the read.
-std::vector<std::uint8_t> ReadWrite(std::uint16_t readFirst, std::uint16_t readCount,
-                                    std::uint16_t writeFirst,
-                                    const std::vector<std::uint16_t>& words) {
-    std::vector<std::uint8_t> pdu{0x17,
-                                  std::uint8_t(readFirst >> 8),
-                                  std::uint8_t(readFirst),
-                                  std::uint8_t(readCount >> 8),
-                                  std::uint8_t(readCount),
-                                  std::uint8_t(writeFirst >> 8),
-                                  std::uint8_t(writeFirst),
-                                  0,
-                                  std::uint8_t(words.size()),
-                                  std::uint8_t(2 * words.size())};
-    PutWords(pdu, words);
-    return pdu;
-}
 
 // The exception code of an answer, kOk for a normal answer.
 std::uint8_t Outcome(const Reply& reply) {
@@ -64,14 +26,6 @@ std::uint8_t Outcome(const Reply& reply) {
         return 0xFF;
     }
     return (reply.Pdu[0] & 0x80) != 0 ? reply.Pdu[1] : kOk;
-}
-
-std::vector<std::uint16_t> Registers(const Reply& reply) {
-    std::vector<std::uint16_t> words;
-    for (std::size_t k = 2; k + 1 < reply.Pdu.size(); k += 2) {
-        words.push_back(std::uint16_t((reply.Pdu[k] << 8) | reply.Pdu[k + 1]));
-    }
-    return words;
 }
 
 enum class Writes {
@@ -152,9 +106,11 @@ std::vector<Case> CasesFor(Controller& c, const MapRow& row) {
         }
         break;
     case Writes::Registers: {
+        // The word written is the one it holds: a value the block takes.
         const std::uint16_t lastWritable = std::uint16_t(row.First + row.Writable - 1);
-        cases.push_back({"write of its last writable word", Write(lastWritable, {0}), kOk});
-        cases.push_back({"write running past its writable words", Write(lastWritable, {0, 0}),
+        const std::uint16_t held = Registers(c.Handle(1, Read(lastWritable, 1))).at(0);
+        cases.push_back({"write of its last writable word", Write(lastWritable, {held}), kOk});
+        cases.push_back({"write running past its writable words", Write(lastWritable, {held, held}),
                          modbus::kIllegalDataAddress});
         break;
     }

@@ -29,13 +29,27 @@ TEST(SimCommandLine, FaultDescriptions) {
     EXPECT_TRUE(connect->Requests.Matches(ShapeOf(std::vector<std::uint8_t>{3, 1, 0, 0, 4})));
     EXPECT_FALSE(connect->Requests.Matches(ShapeOf(std::vector<std::uint8_t>{3, 1, 0, 0, 23})));
     EXPECT_EQ(plain->Count, 1);
+    const auto lost = ParseFault("bit-lost,first=0x0300,word=69,bit=5", &error);
+    ASSERT_TRUE(lost) << error;
+    EXPECT_EQ(lost->Word, 69);
+    EXPECT_EQ(lost->Bit, 5);
+    const auto pause = ParseFault("pause,after=5,pause=60.4", &error);
+    ASSERT_TRUE(pause) << error;
+    EXPECT_EQ(pause->After, 5u);
+    EXPECT_EQ(pause->Pause, std::chrono::microseconds(60400));
+    const auto longest = ParseFault("pause,pause=max", &error);
+    ASSERT_TRUE(longest) << error;
+    EXPECT_EQ(longest->After, 1u);
+    EXPECT_FALSE(longest->Pause) << "the longest the line allows, at its speed";
     for (FaultKind kind : AllFaultKinds()) {
         EXPECT_EQ(ParseFault(FaultKindName(kind), &error)->Kind, kind);
     }
     for (const char* bad :
          {"", "slow", "no-answer,count", "no-answer,count=-1", "exception,code=300",
           "bad-crc,colour=red", "no-answer,function=Connect_Device_KT41", "no-answer,fc=0",
-          "no-answer,first=0x10000", "no-answer,quantity=0", "no-answer,first=0xZZ"}) {
+          "no-answer,first=0x10000", "no-answer,quantity=0", "no-answer,first=0xZZ",
+          "bit-lost,bit=16", "pause,after=0", "pause,pause=1.2345", "pause,pause=fast",
+          "pause,pause=0x10"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(ParseFault(bad, &error));
         EXPECT_FALSE(error.empty());
@@ -64,6 +78,8 @@ TEST(SimCommandLine, Options) {
     EXPECT_EQ(cl->SerialNumber, 321);
     EXPECT_EQ(cl->Baud, 19200u);
     EXPECT_TRUE(cl->Hold);
+    EXPECT_FALSE(cl->ClockLost);
+    EXPECT_TRUE(ParseSimCommandLine({"--pty", "--clock-lost"}, &error)->ClockLost);
     EXPECT_EQ(cl->MoreUnits, (std::vector<std::uint8_t>{5, 247}));
     ASSERT_EQ(cl->Faults.size(), 2u);
     EXPECT_EQ(cl->Faults[0].Count, 2);

@@ -1,6 +1,7 @@
 // The simulated controller without a transport: requests as PDUs in, answers
 // out. Registers are named by their addresses on docs/protocol.md's map.
 #include "simulator/Controller.h"
+#include "RequestPdus.h"
 
 #include "modbus/Standard.h"
 
@@ -11,30 +12,9 @@
 namespace kt41::sim {
 namespace {
 
+using namespace testing;
+
 using namespace std::chrono_literals;
-
-std::vector<std::uint8_t> Read(std::uint16_t first, std::uint16_t count) {
-    return {0x03, std::uint8_t(first >> 8), std::uint8_t(first), std::uint8_t(count >> 8),
-            std::uint8_t(count)};
-}
-
-std::vector<std::uint8_t> Write(std::uint16_t first, const std::vector<std::uint16_t>& words) {
-    std::vector<std::uint8_t> pdu{0x10, std::uint8_t(first >> 8),   std::uint8_t(first),
-                                  0,    std::uint8_t(words.size()), std::uint8_t(2 * words.size())};
-    for (std::uint16_t w : words) {
-        pdu.push_back(std::uint8_t(w >> 8));
-        pdu.push_back(std::uint8_t(w));
-    }
-    return pdu;
-}
-
-std::vector<std::uint16_t> Registers(const Reply& reply) {
-    std::vector<std::uint16_t> words;
-    for (std::size_t k = 2; k + 1 < reply.Pdu.size(); k += 2) {
-        words.push_back(std::uint16_t((reply.Pdu[k] << 8) | reply.Pdu[k + 1]));
-    }
-    return words;
-}
 
 std::int16_t Signed(std::uint16_t w) {
     return std::int16_t(w);
@@ -69,11 +49,15 @@ TEST(Controller, EachControllerOfALineAnswersItsOwnAddressOnly) {
     EXPECT_TRUE(alone.Handle(1, Read(0x0100, 4)).Absent) << "unit 1 belongs to address 1";
 
     // A broadcast write is carried out by all and answered by none; a
-    // broadcast read means nothing.
+    // broadcast read means nothing, and one the access rules refuse is
+    // dropped unanswered, changing nothing.
     const Reply broadcast = one.Handle(0, Write(0x0000, {7}));
     EXPECT_FALSE(broadcast.Send);
     EXPECT_EQ(one.Words(Block::General)[0], 7);
     EXPECT_EQ(five.Words(Block::General)[0], 7);
+    EXPECT_FALSE(one.Handle(0, Write(0x0A05, {250, 250})).Send);
+    EXPECT_EQ(one.Field("manual.AnalogOut1"), 40);
+    EXPECT_EQ(five.Field("manual.AnalogOut1"), 40);
     one.ClearCalls();
     EXPECT_FALSE(one.Handle(0, Read(0x0100, 4)).Send);
     EXPECT_TRUE(one.Calls().empty());
@@ -97,7 +81,19 @@ TEST(Controller, RefusesWhatItCannotDoWithTheRightException) {
         {"nothing to read", Read(0, 0), modbus::kIllegalDataValue},
         {"too much to read", Read(0, 126), modbus::kIllegalDataValue},
         {"an impossible date", Write(0x0C00, {2024, 2, 30, 0, 0, 0}), modbus::kIllegalDataValue},
+        {"second 60", Write(0x0C00, {2024, 6, 30, 23, 59, 60}), modbus::kIllegalDataValue},
+        // The manual state is refused what the controller cannot carry out.
+        {"a mode bit of no contour", Write(0x0A00, {0x0010}), modbus::kIllegalDataValue},
+        {"a pump code above 1", Write(0x0A01, {0, 2, 0, 0}), modbus::kIllegalDataValue},
+        {"an output below 4 mA", Write(0x0A05, {39, 40}), modbus::kIllegalDataValue},
+        {"an output above 20 mA", Write(0x0A06, {201}), modbus::kIllegalDataValue},
+        // Function 23: its ranges first, then the values it writes.
+        {"function 23 past a block's end and with month 13",
+         ReadWrite(0x0D10, 20, 0x0D00, {2024, 13, 1, 0}), modbus::kIllegalDataAddress},
+        {"function 23 with month 13", ReadWrite(0x0D10, 19, 0x0D00, {2024, 13, 1, 0}),
+         modbus::kIllegalDataValue},
     };
+    const std::vector<std::uint16_t> manual = c.Words(Block::Manual);
     for (const Row& r : rows) {
         SCOPED_TRACE(r.What);
         const Reply reply = c.Handle(1, r.Pdu);
@@ -105,6 +101,41 @@ TEST(Controller, RefusesWhatItCannotDoWithTheRightException) {
         EXPECT_EQ(reply.Pdu[0], r.Pdu[0] | 0x80);
         EXPECT_EQ(reply.Pdu[1], r.Exception);
     }
+    EXPECT_EQ(c.Words(Block::Manual), manual) << "a refused request changes nothing";
+    EXPECT_EQ(c.Words(Block::ArchiveRequest), (std::vector<std::uint16_t>(4, 0)));
+}
+
+TEST(Controller, FaultsInItsOwnWordsAndValves) {
+    Controller c;
+    c.Handle(1, Write(0x0000, {0x1234, 0xABCD}));
+    c.AddFault({FaultKind::SwappedBytes, RequestPattern::Read(0x0000, 2), 0, 0});
+    EXPECT_EQ(Registers(c.Handle(1, Read(0x0000, 2))),
+              (std::vector<std::uint16_t>{0x3412, 0xCDAB}));
+    EXPECT_EQ(c.Words(Block::General)[0], 0x1234) << "only its answers are swapped";
+
+    Fault lost{FaultKind::BitLost, RequestPattern::Write(0x0300, 120)};
+    lost.Word = 69;
+    lost.Bit = 5;
+    c.AddFault(lost);
+    std::vector<std::uint16_t> contour = c.Words(Block::Contour1);
+    contour[69] = 0x0021;
+    contour[70] = 0x0020;
+    EXPECT_EQ(c.Handle(1, Write(0x0300, contour)).Pdu[0], 0x10);
+    EXPECT_EQ(c.Words(Block::Contour1)[69], 0x0001);
+    EXPECT_EQ(c.Words(Block::Contour1)[70], 0x0020);
+    EXPECT_EQ(c.Handle(1, Write(0x0300, contour)).Pdu[0], 0x10);
+    EXPECT_EQ(c.Words(Block::Contour1)[69], 0x0021) << "once";
+
+    // A valve that runs on: its drive outlasts the hold time; the next
+    // command is a sound one again.
+    c.AddFault({FaultKind::ValveRunsOn, RequestPattern::Write(0x0A10, 10)});
+    c.Handle(1, Write(0x0A00, {0b0011}));
+    c.Handle(1, Write(0x0A10, {1, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
+    c.Handle(1, Write(0x0A10, {1, 0, 2, 0, 0, 0, 0, 0, 0, 0}));
+    std::this_thread::sleep_for(400ms);
+    EXPECT_EQ(Registers(c.Handle(1, Read(0x0A08, 2))), (std::vector<std::uint16_t>{1, 0}));
+    c.Handle(1, Write(0x0A10, std::vector<std::uint16_t>(10, 0)));
+    EXPECT_EQ(c.Field("manual.ValveCommand1"), 0);
 }
 
 TEST(Controller, FaultRulesPickRequestsByFunctionAndRegisters) {
@@ -361,17 +392,84 @@ TEST(Controller, ANewLineSpeedIsTakenOnceTheLineHasBeenQuiet) {
     EXPECT_TRUE(reply.Send);
     EXPECT_EQ(reply.Baud, 19200u);
 
-    // A code other than 0 and 1 is kept but changes nothing; writing the
-    // speed in force again calls a pending change off.
+    // A code other than 0 and 1 is kept but changes nothing, and calls a
+    // pending change off as writing the speed in force again does.
     device[0] = 7;
     c.Handle(1, Write(0x0800, device), 19200);
     EXPECT_EQ(c.Field("device.MBS_speed"), 7);
     EXPECT_FALSE(c.PendingBaud());
     device[0] = 0;
     c.Handle(1, Write(0x0800, device), 19200);
+    EXPECT_EQ(c.PendingBaud(), 9600u);
+    device[0] = 7;
+    c.Handle(1, Write(0x0800, device), 19200);
+    EXPECT_FALSE(c.PendingBaud());
+    device[0] = 0;
+    c.Handle(1, Write(0x0800, device), 19200);
     device[0] = 1;
     c.Handle(1, Write(0x0800, device), 19200);
     EXPECT_FALSE(c.PendingBaud());
+
+    // The answers of other controllers on the line are bytes it receives;
+    // its own are not.
+    ControllerOptions quiet = At(1, 1);
+    quiet.SpeedChangeQuiet = 150ms;
+    Controller one(quiet);
+    Controller five(At(5, 5));
+    one.ShareLine(five);
+    device = one.Words(Block::Device);
+    device[0] = 1;
+    one.Handle(1, Write(0x0800, device), 9600);
+    for (int k = 0; k < 4; ++k) {
+        std::this_thread::sleep_for(60ms);
+        one.HeardAnswerOf(5);
+    }
+    EXPECT_EQ(one.PendingBaud(), 19200u);
+    one.HeardAnswerOf(1);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(one.Baud(), 19200u);
+}
+
+TEST(Controller, TheArchiveHasNoRecordsOfTheHoursTheClockJumpedOver) {
+    Controller c;
+    const auto setClock = [&](int hour, int minute) {
+        ASSERT_EQ(
+            c.Handle(1, Write(0x0C00, {2024, 1, 31, std::uint16_t(hour), std::uint16_t(minute), 0}))
+                .Pdu[0],
+            0x10);
+    };
+    const auto recorded = [&](int hour) {
+        return c.ArchiveRecord(DateTime{2024, 1, 31, hour, 0, 0}).has_value();
+    };
+    setClock(12, 30);
+    EXPECT_TRUE(recorded(11));
+    setClock(15, 10); // forward: 12, 13 and 14 never end on this clock
+    EXPECT_TRUE(recorded(11));
+    EXPECT_FALSE(recorded(12));
+    EXPECT_FALSE(recorded(14));
+    setClock(13, 20); // back: 13 is under way, 14 to come, 12 stays without
+    EXPECT_FALSE(recorded(12));
+    EXPECT_FALSE(recorded(13));
+    EXPECT_TRUE(recorded(11));
+    setClock(16, 0); // 13..15 jumped over once more
+    EXPECT_FALSE(recorded(13));
+    EXPECT_FALSE(recorded(15));
+}
+
+TEST(Controller, AClockThatLostItsTimeRunsFrom2000AndSaysSoUntilItIsSet) {
+    ControllerOptions options;
+    options.ClockLost = true;
+    Controller c(options);
+    const DateTime clock = c.Clock();
+    EXPECT_EQ(clock.Year, 2000);
+    EXPECT_EQ(clock.Month, 1);
+    EXPECT_EQ(clock.Day, 1);
+    EXPECT_EQ(clock.Hour, 0);
+    const auto clockError = [&] { return (c.Field("current.Events1") >> 12) & 1; };
+    EXPECT_EQ(clockError(), 1);
+    c.Handle(1, Write(0x0C00, {2024, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(clockError(), 0);
+    EXPECT_EQ(Controller().Field("current.Events1") >> 12 & 1, 0);
 }
 
 TEST(Controller, AnswersAfterItsReplyDelayButNoLaterThanTheLineAllows) {
@@ -383,6 +481,20 @@ TEST(Controller, AnswersAfterItsReplyDelayButNoLaterThanTheLineAllows) {
     options.ReplyDelay = 1h;
     options.Settings = {{"device.MBS_speed", 1}};
     EXPECT_EQ(Controller(options).Handle(1, Read(0x0100, 4)).ReplyDelay, 255208us);
+
+    // A pause inside the answer: it starts that much earlier.
+    options.Settings = {};
+    Controller paused(options);
+    Fault pause{FaultKind::Pause, ReadOf(Block::Identity, 4)};
+    pause.After = 5;
+    paused.AddFault(pause);
+    const Reply reply = paused.Handle(1, Read(0x0100, 4));
+    EXPECT_EQ(reply.FrameFault, FaultKind::Pause);
+    EXPECT_EQ(reply.PauseAfter, 5u);
+    EXPECT_EQ(reply.Pause, Controller::LongestPause(9600));
+    EXPECT_EQ(Controller::LongestPause(9600), 60416us);
+    EXPECT_EQ(reply.ReplyDelay, 200000us);
+    EXPECT_EQ(paused.Handle(1, Read(0x0100, 4)).ReplyDelay, 260416us) << "once";
 }
 
 } // namespace

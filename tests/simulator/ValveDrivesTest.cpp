@@ -79,5 +79,14 @@ TEST_F(ValveDrivesTest, OnlyContoursInManualModeAreDrivenAndLeavingItStopsTheDri
     EXPECT_DOUBLE_EQ(drives.Position(0), 100.0);
 }
 
+TEST_F(ValveDrivesTest, AValveThatRunsOnIgnoresItsHoldTimeButNotAStop) {
+    drives.Command(Drive(300, 1), kContour1Manual, start, true);
+    At(5.0);
+    EXPECT_EQ(drives.CommandOf(0), 1);
+    EXPECT_NEAR(drives.Position(0), 5.0, 1e-6);
+    Send(5.0, Drive(1000, 0));
+    EXPECT_EQ(drives.CommandOf(0), 0);
+}
+
 } // namespace
 } // namespace kt41::sim
