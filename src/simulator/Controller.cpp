@@ -163,6 +163,9 @@ Reply Controller::Take(std::uint8_t unit, std::span<const std::uint8_t> pdu,
             if (record.Fault == FaultKind::Drip) {
                 reply.ByteGap = fault->Gap;
             }
+            if (record.Fault == FaultKind::Noise) {
+                reply.NoiseBytes = fault->NoiseBytes;
+            }
         }
         reply.Baud = registers_.Baud(now);
         reply.ReplyDelay = std::min(options_.ReplyDelay, LongestReplyDelay(reply.Baud));

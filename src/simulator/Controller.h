@@ -74,6 +74,7 @@ struct Reply {
     std::chrono::microseconds ReplyDelay{0};
     std::chrono::milliseconds LateBy{0};  // late reply: on top of the reply delay
     std::chrono::milliseconds ByteGap{0}; // drip: pause before each byte
+    std::size_t NoiseBytes = 0;           // noise after the answer
     // The speed the answer goes out at.
     std::uint32_t Baud = 9600;
 };

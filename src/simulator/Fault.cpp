@@ -8,7 +8,7 @@ namespace kt41::sim {
 
 namespace {
 
-constexpr std::array<std::pair<FaultKind, std::string_view>, 11> kNames{{
+constexpr std::array<std::pair<FaultKind, std::string_view>, 12> kNames{{
     {FaultKind::NoAnswer, "no-answer"},
     {FaultKind::BadCrc, "bad-crc"},
     {FaultKind::Truncated, "truncated"},
@@ -18,6 +18,7 @@ constexpr std::array<std::pair<FaultKind, std::string_view>, 11> kNames{{
     {FaultKind::WrongLength, "wrong-length"},
     {FaultKind::Drip, "drip"},
     {FaultKind::AnswerTwice, "answer-twice"},
+    {FaultKind::Noise, "noise"},
     {FaultKind::RepeatPrevious, "repeat-previous"},
     {FaultKind::NextId, "next-id"},
 }};
@@ -79,6 +80,7 @@ bool FramedByServer(FaultKind kind) {
     case FaultKind::WrongUnit:
     case FaultKind::Drip:
     case FaultKind::AnswerTwice:
+    case FaultKind::Noise:
     case FaultKind::RepeatPrevious:
     case FaultKind::NextId:
         return true;
@@ -137,6 +139,8 @@ std::optional<Fault> ParseFault(std::string_view text, std::string* error) {
             fault.Delay = std::chrono::milliseconds(*number);
         } else if (key == "gap") {
             fault.Gap = std::chrono::milliseconds(*number);
+        } else if (key == "bytes" && *number >= 1 && *number <= 1000000) {
+            fault.NoiseBytes = std::size_t(*number);
         } else {
             return fail("неизвестная или недопустимая настройка \"" + part + "\"");
         }

@@ -22,6 +22,8 @@ enum class FaultKind {
     WrongLength, // a well-formed answer with one register too many
     Drip,        // the answer goes out one byte at a time, each after a pause of Gap
     AnswerTwice, // the answer is sent twice
+    Noise,       // the answer is followed by NoiseBytes bytes that form no frame, as one
+                 // run on the line
     // Modbus TCP only (TcpOnly): RTU frames carry no transaction id, so an RTU
     // server sends these answers unchanged, and kt41-sim refuses them without
     // --tcp.
@@ -46,6 +48,7 @@ struct Fault {
     std::uint8_t ExceptionCode = 4;        // server device failure
     std::chrono::milliseconds Delay{1500}; // LateReply
     std::chrono::milliseconds Gap{150};    // Drip: pause before each byte
+    std::size_t NoiseBytes = 32;           // Noise
 };
 
 std::string_view FaultKindName(FaultKind kind); // "no-answer", "bad-crc", ...
@@ -59,7 +62,7 @@ bool TcpOnly(FaultKind kind);
 bool FramedByServer(FaultKind kind);
 
 // Parses "KIND[,fc=N][,first=REG][,quantity=N][,skip=N][,count=N][,code=N]
-// [,delay=MS][,gap=MS]", the form of kt41-sim's --fault option; REG is decimal
+// [,delay=MS][,gap=MS][,bytes=N]", the form of kt41-sim's --fault option; REG is decimal
 // or 0x-hexadecimal. nullopt with the reason (in Russian) in *error when the
 // text is not valid.
 std::optional<Fault> ParseFault(std::string_view text, std::string* error);
