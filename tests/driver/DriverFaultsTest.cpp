@@ -111,13 +111,14 @@ std::string CaseName(Transport transport, FaultKind kind) {
 }
 
 // The faults of a single answer, each on the transports that have it; the
-// answers that are sent twice or drip in have tests of their own below.
+// answers that are sent twice, drip in or are followed by noise have tests of
+// their own below.
 std::vector<std::tuple<Transport, FaultKind>> AnswerFaults() {
     std::vector<std::tuple<Transport, FaultKind>> cases;
     for (Transport transport : {Transport::Pty, Transport::Tcp}) {
         for (FaultKind kind : sim::AllFaultKinds()) {
             if (kind == FaultKind::Drip || kind == FaultKind::AnswerTwice ||
-                (sim::TcpOnly(kind) && transport != Transport::Tcp)) {
+                kind == FaultKind::Noise || (sim::TcpOnly(kind) && transport != Transport::Tcp)) {
                 continue;
             }
             cases.emplace_back(transport, kind);
@@ -145,6 +146,7 @@ driver::ExchangeFault FaultReported(FaultKind kind) {
     case FaultKind::NextId:
     case FaultKind::Drip:
     case FaultKind::AnswerTwice:
+    case FaultKind::Noise:
         break;
     }
     return driver::ExchangeFault::NoAnswer;
