@@ -39,12 +39,19 @@ int Kt41Ctl::CompareConfigurations(const Arguments& a) {
         }
         if (!session) {
             session = std::make_unique<CommandSession>(driver_, a, err_);
-            if (!session->Connect(a.Address)) {
+            // After Ctrl+C the one line that says so follows below.
+            const bool connected = session->Connect(a.Address).has_value();
+            if (!connected && !Interrupted()) {
                 FailNoAnswer(a);
+            }
+            if (!connected || Interrupted()) {
                 return nullptr;
             }
-            if (!session->ReadConfiguration()) {
+            const bool read = session->ReadConfiguration();
+            if (!read && !Interrupted()) {
                 FailExchange("не удалось прочитать настройку контроллера");
+            }
+            if (!read || Interrupted()) {
                 return nullptr;
             }
         }
@@ -53,6 +60,9 @@ int Kt41Ctl::CompareConfigurations(const Arguments& a) {
     try {
         const device::TKT41* modelA = load(a.File, fileA);
         const device::TKT41* modelB = modelA != nullptr ? load(a.OtherFile, fileB) : nullptr;
+        if (Interrupted()) {
+            return Stopped("сравнение прервано (Ctrl+C)");
+        }
         if (modelB == nullptr) {
             return kDiffTrouble;
         }

@@ -6,11 +6,12 @@
 #include "CommandSession.h"
 #include "InterruptFlag.h"
 #include "Listings.h"
-#include "SerialNumberCheck.h"
 #include "Watch.h"
+#include "WriteChecks.h"
 #include "catalogue/ArchiveTexts.h"
 #include "catalogue/ConnectionTexts.h"
 #include "catalogue/CurrentReadingTexts.h"
+#include "catalogue/HistoryTexts.h"
 #include "catalogue/LineFaultTexts.h"
 #include "catalogue/ModelTexts.h"
 #include "catalogue/ProgressTexts.h"
@@ -21,9 +22,9 @@
 #include "files/Utf8Path.h"
 #include "history/HistoryError.h"
 #include "service/ArchiveHours.h"
-#include "catalogue/HistoryTexts.h"
 #include "service/OpenArchiveHistory.h"
 #include "service/StoredArchiveRead.h"
+#include "service/WriteTarget.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -31,6 +32,7 @@
 #include <exception>
 #include <filesystem>
 #include <new>
+#include <sstream>
 
 namespace kt41::cli {
 
@@ -74,15 +76,40 @@ int Kt41Ctl::Run(const std::vector<std::string>& args) {
     if (parsed.Parsed->TimeoutMs != 0 && SetResponseTimeout) {
         SetResponseTimeout(std::chrono::milliseconds(parsed.Parsed->TimeoutMs));
     }
-    try {
-        return Execute(*parsed.Parsed);
-    } catch (const driver::SerialPortError& e) {
-        return PortFailure(e);
-    } catch (const std::bad_alloc&) {
-        return Fail("недостаточно памяти");
-    } catch (const std::exception& e) {
-        return Fail(std::string("внутренняя ошибка: ") + e.what());
+    // A command on the line takes Ctrl+C over from its first step to its
+    // last: whenever it comes, the command ends with its own line, and the
+    // driver sends nothing after it.
+    std::optional<InterruptFlag> interrupt;
+    holdInterrupt_ = false;
+    if (!port_.empty()) {
+        interrupt.emplace();
+        interrupt_ = &*interrupt;
+        driver_.SetStopRequest([this] { return Interrupted(); });
     }
+    int status = kExitFailure;
+    try {
+        status = Execute(*parsed.Parsed);
+    } catch (const driver::SerialPortError& e) {
+        status = PortFailure(e);
+    } catch (const std::bad_alloc&) {
+        status = Fail("недостаточно памяти");
+    } catch (const std::exception& e) {
+        status = Fail(std::string("внутренняя ошибка: ") + e.what());
+    }
+    if (interrupt_ != nullptr) {
+        driver_.SetStopRequest({});
+        interrupt_ = nullptr;
+    }
+    return status;
+}
+
+bool Kt41Ctl::Interrupted() const {
+    return interrupt_ != nullptr && interrupt_->Raised() && !holdInterrupt_;
+}
+
+int Kt41Ctl::Stopped(const std::string& line) {
+    err_ << "kt41ctl: " << line << '\n';
+    return kExitInterrupted;
 }
 
 int Kt41Ctl::Execute(const Arguments& a) {
@@ -167,16 +194,18 @@ bool Kt41Ctl::LoadFile(device::TKT41& model, const std::string& path,
 }
 
 int Kt41Ctl::ReadToFile(const Arguments& a) {
+    const std::string stopped = "чтение прервано (Ctrl+C), файл " + Quoted(a.File) + " не записан";
     CommandSession session(driver_, a, err_);
-    if (!session.Connect(a.Address)) {
+    const bool connected = session.Connect(a.Address).has_value();
+    if (Interrupted()) {
+        return Stopped(stopped);
+    }
+    if (!connected) {
         return FailNoAnswer(a);
     }
-    // Ctrl+C from here on ends the read without a file.
-    const InterruptFlag interrupt;
     const bool read = session.Model().ReadConfiguration();
-    if (interrupt.Raised()) {
-        Fail("чтение прервано (Ctrl+C), файл " + Quoted(a.File) + " не записан");
-        return kExitInterrupted;
+    if (Interrupted()) {
+        return Stopped(stopped);
     }
     if (!read) {
         return FailExchange("не удалось прочитать настройку контроллера");
@@ -189,38 +218,58 @@ int Kt41Ctl::ReadToFile(const Arguments& a) {
 }
 
 int Kt41Ctl::WriteFromFile(const Arguments& a) {
+    const std::string stopped = "прервано (Ctrl+C), настройка в контроллер не записана";
     CommandSession session(driver_, a, err_);
     config_file::LoadReport report;
     if (!LoadFile(session.Model(), a.File, report, a.Force)) {
         return kExitFailure;
     }
-    // A file without some part of the configuration would write zeros in its
-    // place, calibration codes included: refused unless asked for.
-    if (!report.Missing.empty() && !a.Force) {
-        std::string missing;
-        for (const std::string& element : report.Missing) {
-            missing += (missing.empty() ? "" : ", ") + config_file::SectionTitle(element);
-        }
-        Fail("в файле " + Quoted(a.File) + " нет настройки: " + missing +
-             "; запись не выполнена (--force записывает файл как есть, нулями вместо "
-             "недостающего)");
+    // What the file does not hold would be written as zeros and defaults
+    // nobody chose, calibration codes included: refused unless asked for.
+    if (!report.Incomplete.empty() && !a.Force) {
+        Fail("в файле " + Quoted(a.File) + " " + IncompleteFileText(report) +
+             "; запись не выполнена (--force записывает файл как есть, нулями и значениями по "
+             "умолчанию вместо недостающего)");
         return kExitUsage;
     }
+    for (const config_file::MissingKeys& missing : report.Incomplete) {
+        err_ << "kt41ctl: предупреждение: " << FilledKeysLine(missing) << '\n';
+    }
     session.Model().NotifyWindow = &session.Sink();
-    if (!session.Connect(a.Address)) {
+    const bool connected = session.Connect(a.Address).has_value();
+    if (Interrupted()) {
+        return Stopped(stopped);
+    }
+    if (!connected) {
         return FailNoAnswer(a);
     }
-    WarnOnSerialNumberMismatch(session, err_);
-    // Ctrl+C stops the command before the write starts; once it runs, the
-    // write is finished, since one stopped half-way leaves the controller
-    // with a mixture of the old and the new configuration.
-    const InterruptFlag interrupt;
+    // The file must be this controller's, or a rescue configuration that
+    // fits any; another controller's or a blank one is written only when
+    // asked for.
+    const service::WriteTarget target = service::CheckWriteTarget(session);
+    if (Interrupted()) {
+        return Stopped(stopped);
+    }
+    if (!target.Fits()) {
+        if (!a.Force) {
+            if (target.Is == service::WriteTarget::Verdict::IdentityNotRead) {
+                return FailExchange(WriteTargetRefusal(target, a.File));
+            }
+            Fail(WriteTargetRefusal(target, a.File));
+            return kExitUsage;
+        }
+        err_ << "kt41ctl: " << WriteTargetWarning(target) << '\n';
+    }
     int status = kExitOk;
     service::WriteSteps steps;
     // Behind a gateway a write that changes the controller's line speed cuts
     // the controller off: like a file the checks refuse, written only with
     // --force.
     steps.AcceptGatewaySpeedChange = [&](const device::TSpeedChange& speed) {
+        if (Interrupted()) {
+            status = Stopped(stopped);
+            return false;
+        }
         if (!a.Force) {
             Fail(catalogue::GatewaySpeedChangeText(speed) +
                  " Запись не выполнена (--force записывает всё же).");
@@ -231,31 +280,47 @@ int Kt41Ctl::WriteFromFile(const Arguments& a) {
     if (!a.Backup.empty()) {
         steps.Backup = service::BackupTarget{a.Backup, {}};
         steps.AfterBackup = [&](const service::BackupOutcome& backup) {
+            // nothing was written
+            if (Interrupted()) {
+                status = Stopped(stopped);
+                return false;
+            }
             if (!backup.Saved) {
                 ReportFailedBackup(backup);
-                // nothing was written
-                status = interrupt.Raised() ? kExitInterrupted : kExitFailure;
+                status = kExitFailure;
             }
             return backup.Saved;
         };
     }
+    // Ctrl+C stops the command before the write starts; once it runs, the
+    // write and following the controller onto a new speed are finished,
+    // since a write stopped half-way leaves the controller with a mixture of
+    // the old and the new configuration.
     steps.MayStart = [&] {
-        if (interrupt.Raised()) {
-            Fail("прервано (Ctrl+C), настройка в контроллер не записана");
-            status = kExitInterrupted;
+        if (Interrupted()) {
+            status = Stopped(stopped);
+            return false;
         }
-        return !interrupt.Raised();
+        holdInterrupt_ = true;
+        return true;
     };
     steps.Written = [&](bool written) {
         if (!written) {
             status = FailExchange("не удалось записать настройку в контроллер");
             ReportPartialWrite(session.Model());
-        } else if (interrupt.Raised()) {
+        } else if (interrupt_ != nullptr && interrupt_->Raised()) {
             err_ << "kt41ctl: Ctrl+C во время записи: запись доведена до конца, настройка "
                     "записана полностью\n";
         }
     };
-    const service::WriteOutcome outcome = session.WriteConfiguration(steps);
+    service::WriteOutcome outcome;
+    try {
+        outcome = session.WriteConfiguration(steps);
+    } catch (...) {
+        holdInterrupt_ = false;
+        throw;
+    }
+    holdInterrupt_ = false;
     if (outcome.PortError) {
         const int failed = PortFailure(*outcome.PortError);
         if (outcome.Reached == service::WriteOutcome::Stage::Write) {
@@ -281,17 +346,33 @@ int Kt41Ctl::ShowFile(const Arguments& a) {
 }
 
 int Kt41Ctl::PollCurrent(const Arguments& a) {
+    // --watch ends with Ctrl+C, whenever it comes.
+    const auto stopped = [&] {
+        return a.WatchSeconds == 0 ? Stopped("опрос прерван (Ctrl+C)") : kExitOk;
+    };
     CommandSession session(driver_, a, err_);
-    if (!session.Connect(a.Address)) {
+    const bool connected = session.Connect(a.Address).has_value();
+    if (Interrupted()) {
+        return stopped();
+    }
+    if (!connected) {
         return FailNoAnswer(a);
     }
     // The input settings decide the unit of each 4-20 mA reading.
-    if (!session.Model().ReadInputs()) {
+    const bool inputs = session.Model().ReadInputs();
+    if (Interrupted()) {
+        return stopped();
+    }
+    if (!inputs) {
         return FailExchange("не удалось прочитать настройку входов");
     }
     device::TCurrentData data{};
     if (a.WatchSeconds == 0) {
-        if (!session.Model().ReadCurrentData(data)) {
+        const bool polled = session.Model().ReadCurrentData(data);
+        if (Interrupted()) {
+            return stopped();
+        }
+        if (!polled) {
             return FailExchange("не удалось прочитать текущие показания");
         }
         WriteCurrentListing(session.Model(), data, out_);
@@ -301,10 +382,11 @@ int Kt41Ctl::PollCurrent(const Arguments& a) {
     // without an answer is reported and the next one tries again.
     RepeatUntilInterrupted(std::chrono::seconds(a.WatchSeconds), [&] {
         const std::string stamp = catalogue::EventLogStamp(catalogue::LocalTimeNow());
-        if (session.Model().ReadCurrentData(data)) {
+        const bool polled = session.Model().ReadCurrentData(data);
+        if (polled) {
             out_ << "Опрос\t" << stamp << '\n';
             WriteCurrentListing(session.Model(), data, out_);
-        } else {
+        } else if (!Interrupted()) {
             FailExchange(stamp + ": не удалось прочитать текущие показания");
         }
         out_.flush();
@@ -313,13 +395,24 @@ int Kt41Ctl::PollCurrent(const Arguments& a) {
 }
 
 int Kt41Ctl::ShowClock(const Arguments& a) {
+    const std::string stopped = "чтение часов прервано (Ctrl+C)";
     CommandSession session(driver_, a, err_);
-    if (!session.Connect(a.Address)) {
+    const bool connected = session.Connect(a.Address).has_value();
+    if (Interrupted()) {
+        return Stopped(stopped);
+    }
+    if (!connected) {
         return FailNoAnswer(a);
     }
-    if (!WriteClockLines(session.Model(), out_)) {
+    std::ostringstream lines;
+    const bool read = WriteClockLines(session.Model(), lines);
+    if (Interrupted()) {
+        return Stopped(stopped);
+    }
+    if (!read) {
         return FailExchange("не удалось прочитать часы контроллера");
     }
+    out_ << lines.str();
     return kExitOk;
 }
 
@@ -346,7 +439,12 @@ int Kt41Ctl::ReadArchive(const Arguments& a) {
         }
     }
     CommandSession session(driver_, a, err_);
-    if (!session.Connect(a.Address)) {
+    const std::string stopped = "чтение архива прервано (Ctrl+C), прочитано записей: 0";
+    const bool connected = session.Connect(a.Address).has_value();
+    if (Interrupted()) {
+        return Stopped(stopped);
+    }
+    if (!connected) {
         return FailNoAnswer(a);
     }
     const driver::CivilDateTime now = Now ? Now() : LocalTimeNow();
@@ -356,6 +454,9 @@ int Kt41Ctl::ReadArchive(const Arguments& a) {
     std::vector<service::ArchiveWindow> windows{{a.From, a.To}};
     if (history) {
         const std::optional<device::TParamDevice> identity = session.ReadControllerIdentity();
+        if (Interrupted()) {
+            return Stopped(stopped);
+        }
         if (a.SinceLast) {
             if (!identity) {
                 return FailExchange("не удалось прочитать серийный номер прибора");
@@ -387,7 +488,7 @@ int Kt41Ctl::ReadArchive(const Arguments& a) {
             const std::string why = ExchangeFailure();
             err_ << "kt41ctl: "
                  << catalogue::StoringSkippedText(catalogue::IdentityNotReadText() +
-                                                (why.empty() ? "" : ": " + why))
+                                                  (why.empty() ? "" : ": " + why))
                  << '\n';
             stored.reset();
             break;
@@ -399,21 +500,34 @@ int Kt41Ctl::ReadArchive(const Arguments& a) {
         }
     }
     // The input settings decide the unit of each 4-20 mA column.
-    if (!session.Model().ReadInputs()) {
+    const bool inputs = session.Model().ReadInputs();
+    if (Interrupted()) {
+        return EndStoredRead(stored, service::ArchiveEnd::Cancelled, Stopped(stopped));
+    }
+    if (!inputs) {
         return EndStoredRead(stored, service::ArchiveEnd::Failed,
                              FailExchange("не удалось прочитать настройку входов"));
     }
     // A workbook carries the controller's serial number.
     const bool workbook = IsWorkbookName(a.File);
-    if (workbook && !session.Model().ReadDeviceParams()) {
-        return EndStoredRead(stored, service::ArchiveEnd::Failed,
-                             FailExchange("не удалось прочитать параметры прибора"));
+    if (workbook) {
+        const bool identity = session.Model().ReadDeviceParams();
+        if (Interrupted()) {
+            return EndStoredRead(stored, service::ArchiveEnd::Cancelled, Stopped(stopped));
+        }
+        if (!identity) {
+            return EndStoredRead(stored, service::ArchiveEnd::Failed,
+                                 FailExchange("не удалось прочитать параметры прибора"));
+        }
     }
-    const InterruptFlag interrupt;
-    const ArchiveOutput io{out_, err_, now, ErrIsTerminal,
-                           [&interrupt] { return interrupt.Raised(); }};
+    const ArchiveOutput io{out_, err_, now, ErrIsTerminal, [this] { return Interrupted(); }};
     ArchiveRead read =
         ReadArchiveRecords(session.Model(), windows, a, io, stored ? &*stored : nullptr);
+    // After Ctrl+C the driver sends nothing: a record that needed another
+    // attempt fails, and the read was stopped, not broken.
+    if (read.End == service::ArchiveEnd::Failed && Interrupted()) {
+        read.End = service::ArchiveEnd::Cancelled;
+    }
     read.SerialNumber = catalogue::GetSerialNumberText(session.Model());
     const std::string count = std::to_string(read.Rows.size());
 

@@ -36,12 +36,14 @@ struct LoadReport;
 
 namespace kt41::cli {
 
+class InterruptFlag;
+
 // Exit statuses of kt41ctl.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1; // the controller, the line or a file failed
 inline constexpr int kExitUsage = 2;   // the command line is not valid, or write refused the file
 inline constexpr int kExitInterrupted =
-    130; // read, write, archive stopped with Ctrl+C (128 + SIGINT)
+    130; // a command on the line stopped with Ctrl+C (128 + SIGINT)
 
 // The kt41ctl front end: parses the command line, runs the command over the
 // device model and the given driver, prints results on `out` and warnings and
@@ -71,6 +73,12 @@ public:
     int Run(const std::vector<std::string>& args);
 
 private:
+    // Ctrl+C came while the command runs, and no configuration write holds it
+    // back. From then on the driver sends nothing (Kt41Driver::SetStopRequest).
+    bool Interrupted() const;
+    // "kt41ctl: <line>" on err, the one line of a command stopped with
+    // Ctrl+C; returns kExitInterrupted.
+    int Stopped(const std::string& line);
     int Execute(const Arguments& a);
     int ReadToFile(const Arguments& a);
     int WriteFromFile(const Arguments& a);
@@ -118,6 +126,8 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     std::string port_; // the --port of the command, for port errors that do not name one
+    const InterruptFlag* interrupt_ = nullptr; // while a command on the line runs
+    bool holdInterrupt_ = false;               // a configuration write runs to its end
 };
 
 } // namespace kt41::cli

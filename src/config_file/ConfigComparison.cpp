@@ -128,8 +128,8 @@ public:
             n.Page = "Контур " + std::string(section.substr(7));
             NameContourKey(fa.Key, fa.Raw, rawB, n);
         } else if (section.starts_with("Input_")) {
-            if (fa.Key == "InputType") {
-                return std::nullopt; // follows from Func, never sent
+            if (!schema::WriteSends(section, fa.Key)) {
+                return std::nullopt; // InputType follows from Func, never sent
             }
             n.Page = "Входы";
             NameInputKey(section, fa.Key, fa.Raw, rawB, n);
