@@ -1,0 +1,143 @@
+// Ctrl+C at any moment of a command on the line: the kt41ctl program, run as a
+// child process on the simulator's serial line, is interrupted while it waits
+// for the answer to each of its reads. It ends with status 130 and its one
+// line, and the controller hears nothing from it after the signal.
+#include "config_file/ConfigFile.h"
+#include "device/TKT41.h"
+#include "simulator/Controller.h"
+#include "simulator/PtyServer.h"
+#include "support/FakeControllerDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using kt41::sim::Block;
+using kt41::sim::FaultKind;
+
+// The simulated controller takes this long over the answer under way: the
+// program waits for it when the signal comes.
+constexpr auto kLate = 400ms;
+
+class InterruptEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "kt41_sigint_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string PathOf(const std::string& name) const { return (dir / name).string(); }
+
+    // Starts kt41ctl with the arguments, its standard error into err.txt.
+    pid_t Start(const std::vector<std::string>& args) {
+        std::vector<std::string> all{KT41CTL_PROGRAM};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : all) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&files, STDERR_FILENO, PathOf("err.txt").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = -1;
+        const int started = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&files);
+        EXPECT_EQ(started, 0);
+        return pid;
+    }
+
+    // The exit status, or -1 when the program was ended by a signal.
+    static int Wait(pid_t pid) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string Err() const {
+        std::ifstream in(PathOf("err.txt"), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    // Waits until the controller has taken a request of the pattern.
+    bool AwaitRequest(const kt41::sim::RequestPattern& requests) {
+        for (auto until = std::chrono::steady_clock::now() + 10s;
+             std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(2ms)) {
+            if (controller.CallCount(requests) > 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    fs::path dir;
+    kt41::sim::Controller controller;
+    kt41::sim::PtyServer pty{controller};
+};
+
+TEST_F(InterruptEndToEnd, WriteStoppedDuringEachOfItsReadsSendsNothingMore) {
+    kt41::testing::FakeControllerDriver unused;
+    kt41::device::TKT41 model(unused);
+    model.ParamDevice.SerialNumber = controller.Options().SerialNumber;
+    model.Contour1.Tnorm = 57;
+    const std::string file = PathOf("config.c50");
+    ASSERT_TRUE(kt41::config_file::SaveToFile(model, file));
+
+    struct Case {
+        const char* Read;
+        kt41::sim::RequestPattern Requests;
+    };
+    for (const Case& c : {
+             Case{"the connect", kt41::sim::ReadOf(Block::Identity, 4)},
+             Case{"the identity", kt41::sim::ReadOf(Block::Identity, 23)},
+             Case{"the backup's first read", kt41::sim::ReadOf(Block::Thermometers)},
+             Case{"the backup's contour read", kt41::sim::ReadOf(Block::Contour2)},
+             Case{"the backup's last read", kt41::sim::ReadOf(Block::Calibration)},
+         }) {
+        SCOPED_TRACE(c.Read);
+        controller.ClearFaults();
+        controller.ClearCalls();
+        kt41::sim::Fault late;
+        late.Kind = FaultKind::LateReply;
+        late.Requests = c.Requests;
+        late.Delay = std::chrono::duration_cast<std::chrono::milliseconds>(kLate);
+        controller.AddFault(late);
+        const pid_t pid = Start({"write", "--port", pty.SlavePath(), "--address", "1", "--backup",
+                                 PathOf("backup.c50"), file});
+        ASSERT_TRUE(AwaitRequest(c.Requests));
+        const std::size_t heard = controller.Calls().size();
+        kill(pid, SIGINT);
+        EXPECT_EQ(Wait(pid), 130) << Err();
+        EXPECT_EQ(Err(), "kt41ctl: прервано (Ctrl+C), настройка в контроллер не записана\n");
+        // Whatever it would still have sent has reached the controller by the
+        // time its late answer is out.
+        std::this_thread::sleep_for(kLate + 300ms);
+        EXPECT_EQ(controller.Calls().size(), heard) << "sent after Ctrl+C";
+        EXPECT_NE(controller.Field("contour1.Tnorm"), 57) << "written";
+    }
+}
+
+} // namespace
