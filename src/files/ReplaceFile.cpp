@@ -151,13 +151,16 @@ bool WriteAll(int fd, std::string_view content, Failure& f) {
     return true;
 }
 
-bool Flush(int fd, Failure& f) {
+// Flushes the file or folder of `fd` to the disk; once it is there, the step
+// is told to whoever watches (DurableSteps.h).
+bool Flush(int fd, DurableStep step, const fs::path& path, Failure& f) {
     while (fsync(fd) != 0) {
         if (errno != EINTR) {
             f.Error = errno;
             return false;
         }
     }
+    NoteDurableStep(step, path);
     return true;
 }
 
@@ -168,9 +171,7 @@ void FlushFolder(const fs::path& folder) {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         Failure ignored;
-        if (Flush(fd, ignored)) {
-            NoteDurableStep(DurableStep::FolderSynced, folder);
-        }
+        Flush(fd, DurableStep::FolderSynced, folder, ignored);
         close(fd);
     }
 }
@@ -236,10 +237,10 @@ bool Replace(const fs::path& requested, std::string_view content, Failure& f) {
     if (existed) {
         CopyOwnerAndMode(temporary.Descriptor(), previous);
     }
-    if (!WriteAll(temporary.Descriptor(), content, f) || !Flush(temporary.Descriptor(), f)) {
+    if (!WriteAll(temporary.Descriptor(), content, f) ||
+        !Flush(temporary.Descriptor(), DurableStep::ContentSynced, temporary.Path(), f)) {
         return false;
     }
-    NoteDurableStep(DurableStep::ContentSynced, temporary.Path());
     // Renamed while still open, and so held: another save's clean-up never
     // takes a temporary file away between its close and its rename. The
     // flush above has reported any failed write, so the close comes after.
