@@ -1,7 +1,9 @@
-// Ctrl+C at any moment of a command on the line: the kt41ctl program, run as a
-// child process on the simulator's serial line, is interrupted while it waits
-// for the answer to each of its reads. It ends with status 130 and its one
-// line, and the controller hears nothing from it after the signal.
+// The kt41ctl program, run as a child process on the simulator's serial line
+// with its own timing: stopped with Ctrl+C while it waits for the answer to
+// each of its reads, it ends with status 130 and its one line, and the
+// controller hears nothing from it after the signal; after a write that
+// changes the line speed it leaves the line quiet until the controller has
+// changed.
 #include "config_file/ConfigFile.h"
 #include "device/TKT41.h"
 #include "simulator/Controller.h"
@@ -37,7 +39,7 @@ using kt41::sim::FaultKind;
 // program waits for it when the signal comes.
 constexpr auto kLate = 400ms;
 
-class InterruptEndToEnd : public ::testing::Test {
+class SerialLineEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "kt41_sigint_XXXXXX").string();
@@ -98,7 +100,7 @@ protected:
     kt41::sim::PtyServer pty{controller};
 };
 
-TEST_F(InterruptEndToEnd, WriteStoppedDuringEachOfItsReadsSendsNothingMore) {
+TEST_F(SerialLineEndToEnd, WriteStoppedDuringEachOfItsReadsSendsNothingMore) {
     kt41::testing::FakeControllerDriver unused;
     kt41::device::TKT41 model(unused);
     model.ParamDevice.SerialNumber = controller.Options().SerialNumber;
@@ -138,6 +140,26 @@ TEST_F(InterruptEndToEnd, WriteStoppedDuringEachOfItsReadsSendsNothingMore) {
         EXPECT_EQ(controller.Calls().size(), heard) << "sent after Ctrl+C";
         EXPECT_NE(controller.Field("contour1.Tnorm"), 57) << "written";
     }
+}
+
+// The controller takes a new speed once the line has been quiet for two
+// seconds; a request before that, at the new speed, is noise to it and starts
+// its wait again, so that it would never change.
+TEST_F(SerialLineEndToEnd, AfterASpeedChangeTheLineStaysQuietUntilTheControllerHasChanged) {
+    const std::string file = PathOf("fast.c50");
+    const pid_t read = Start({"read", "--port", pty.SlavePath(), "--address", "1", "-o", file});
+    ASSERT_EQ(Wait(read), 0) << Err();
+    kt41::testing::FakeControllerDriver unused;
+    kt41::device::TKT41 model(unused);
+    ASSERT_TRUE(kt41::config_file::LoadFromFile(model, file));
+    model.ParamDevice.MBS_speed = 1; // 19200 bit/s
+    ASSERT_TRUE(kt41::config_file::SaveToFile(model, file));
+
+    const pid_t write = Start({"write", "--port", pty.SlavePath(), "--address", "1", file});
+    EXPECT_EQ(Wait(write), 0) << Err();
+    EXPECT_EQ(Err(), "kt41ctl: Скорость связи прибора изменена: 19200 бит/с. Связь продолжается "
+                     "на новой скорости. Следующие команды - с --baud 19200.\n");
+    EXPECT_EQ(controller.Baud(), 19200u);
 }
 
 } // namespace
