@@ -5,8 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
 #include <set>
+
+extern char** environ;
 
 namespace {
 
@@ -28,6 +38,79 @@ protected:
         args.insert(args.end(), more.begin(), more.end());
         return args;
     }
+    // The same on the line of another simulated controller.
+    std::vector<std::string> Archive(std::vector<std::string> more,
+                                     const kt41::sim::TcpServer& line) {
+        auto args = Archive(std::move(more));
+        args[2] = line.PortName();
+        return args;
+    }
+
+    // kt41ctl started as a child process, its standard output read line by
+    // line as it prints, its standard error kept in a file.
+    struct Program {
+        explicit Program(const std::vector<std::string>& args) {
+            static int made = 0;
+            ErrFile = (fs::temp_directory_path() /
+                       ("kt41_err_" + std::to_string(getpid()) + "_" + std::to_string(++made)))
+                          .string();
+            int pipeFds[2];
+            EXPECT_EQ(pipe(pipeFds), 0);
+            std::vector<std::string> all{KT41CTL_PROGRAM};
+            all.insert(all.end(), args.begin(), args.end());
+            std::vector<char*> argv;
+            for (std::string& a : all) {
+                argv.push_back(a.data());
+            }
+            argv.push_back(nullptr);
+            posix_spawn_file_actions_t files;
+            posix_spawn_file_actions_init(&files);
+            posix_spawn_file_actions_adddup2(&files, pipeFds[1], STDOUT_FILENO);
+            posix_spawn_file_actions_addclose(&files, pipeFds[0]);
+            posix_spawn_file_actions_addopen(&files, STDERR_FILENO, ErrFile.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            EXPECT_EQ(posix_spawn(&Pid, argv[0], &files, nullptr, argv.data(), environ), 0);
+            posix_spawn_file_actions_destroy(&files);
+            close(pipeFds[1]);
+            Out = fdopen(pipeFds[0], "r");
+        }
+        ~Program() {
+            if (Pid > 0) {
+                kill(Pid, SIGKILL);
+                Wait();
+            }
+            if (Out != nullptr) {
+                fclose(Out);
+            }
+            fs::remove(ErrFile);
+        }
+        Program(const Program&) = delete;
+        Program& operator=(const Program&) = delete;
+
+        // The next line printed, as soon as it is printed; none at the end.
+        std::optional<std::string> NextLine() {
+            std::string line;
+            for (int c; (c = std::fgetc(Out)) != EOF;) {
+                line += char(c);
+                if (c == '\n') {
+                    return line;
+                }
+            }
+            return std::nullopt;
+        }
+        // The exit status, or the signal that ended it negated.
+        int Wait() {
+            int status = 0;
+            waitpid(Pid, &status, 0);
+            Pid = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+        }
+        std::string Errors() const { return ReadText(ErrFile); }
+
+        pid_t Pid = -1;
+        std::FILE* Out = nullptr;
+        std::string ErrFile;
+    };
     std::vector<std::string> History(std::vector<std::string> more) {
         std::vector<std::string> args{"history", "--store", Store()};
         args.insert(args.end(), more.begin(), more.end());
@@ -171,37 +254,80 @@ TEST_F(HistoryEndToEnd, SinceLastReadsWhatIsMissingUpToNow) {
     EXPECT_EQ(again.front(), read.front());
 }
 
+// Killed the moment it has printed a record, the read has stored that hour,
+// and the store stays sound. Each read is of another day, killed after its
+// first record: the kill comes a few microseconds after the print, and a
+// store that came after the print would be lost most of the time.
 TEST_F(HistoryEndToEnd, AKilledReadLosesNoListedHourAndLeavesASoundFile) {
-    // A slow line: the read takes seconds; it is killed after a few records.
+    // A slow line: each hour takes a while to read.
     kt41::sim::ControllerOptions options;
     options.WireTime = true;
     kt41::sim::Controller slow(options);
     kt41::sim::TcpServer line(slow);
-    const std::string outFile = PathOf("listed.txt");
-    // The listing file is made first, so that counting its lines never
-    // races the child's redirection.
-    const std::string command =
-        ": >" + Quoted(outFile) + "; " + Quoted(KT41CTL_PROGRAM) + " archive --port " +
-        Quoted(line.PortName()) + " --address 1 --store " + Quoted(Store()) + " --from " +
-        DaysAgo(2) + " --to " + DaysAgo(1) + " >" + Quoted(outFile) + " 2>/dev/null & pid=$!; " +
-        "while [ \"$(wc -l <" + Quoted(outFile) + ")\" -lt 3 ] && kill -0 $pid 2>/dev/null; " +
-        "do sleep 0.05; done; kill -KILL $pid; wait $pid";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGKILL) << "killed mid-read";
-    const auto listed = RecordLines(ReadText(outFile));
-    ASSERT_GE(listed.size(), 3u);
+    for (int day = 1; day <= 4; ++day) {
+        SCOPED_TRACE(DaysAgo(day));
+        Program read(Archive({"--from", DaysAgo(day), "--to", DaysAgo(day)}, line));
+        std::string listed;
+        while (listed.empty()) {
+            const std::optional<std::string> printed = read.NextLine();
+            ASSERT_TRUE(printed) << "the read ended before a record";
+            const auto records = RecordLines(*printed);
+            listed = records.empty() ? "" : records.front();
+        }
+        kill(read.Pid, SIGKILL);
+        EXPECT_EQ(read.Wait(), -SIGKILL) << "killed mid-read";
 
-    EXPECT_EQ(IntegrityCheck(Store()), "ok");
-    ASSERT_EQ(Kt41ctl(History({"--serial", "12345", "--from", DaysAgo(2), "--to", DaysAgo(1)})), 0)
-        << err;
-    const auto stored = RecordLines(out);
-    for (const std::string& record : listed) {
-        EXPECT_NE(std::find(stored.begin(), stored.end(), record), stored.end()) << record;
+        EXPECT_EQ(IntegrityCheck(Store()), "ok");
+        ASSERT_EQ(
+            Kt41ctl(History({"--serial", "12345", "--from", DaysAgo(day), "--to", DaysAgo(day)})),
+            0)
+            << err;
+        const auto stored = RecordLines(out);
+        EXPECT_NE(std::find(stored.begin(), stored.end(), listed), stored.end()) << listed;
     }
     // The store takes the next read.
     ASSERT_EQ(Kt41ctl(Archive({"--from", "2020-03-05", "--to", "2020-03-05"})), 0) << err;
     EXPECT_EQ(IntegrityCheck(Store()), "ok");
+}
+
+// Two programs (the window and kt41ctl, or two kt41ctl) store into the same
+// history at the same time: each waits its turn and stores every hour it
+// reads; neither gives up because the other holds the file.
+TEST_F(HistoryEndToEnd, TwoProgramsStoringAtOnceBothStoreEveryHour) {
+    std::vector<std::unique_ptr<kt41::sim::Controller>> controllers;
+    std::vector<std::unique_ptr<kt41::sim::TcpServer>> lines;
+    std::vector<std::unique_ptr<Program>> programs;
+    for (const std::uint16_t serial : {21001, 21002}) {
+        kt41::sim::ControllerOptions options;
+        options.SerialNumber = serial;
+        options.WireTime = true;
+        controllers.push_back(std::make_unique<kt41::sim::Controller>(options));
+        lines.push_back(std::make_unique<kt41::sim::TcpServer>(*controllers.back()));
+    }
+    for (const auto& line : lines) {
+        programs.push_back(
+            std::make_unique<Program>(Archive({"--from", DaysAgo(2), "--to", DaysAgo(1)}, *line)));
+    }
+    std::vector<std::vector<std::string>> listed(programs.size());
+    for (std::size_t k = 0; k < programs.size(); ++k) {
+        while (const std::optional<std::string> printed = programs[k]->NextLine()) {
+            for (const std::string& record : RecordLines(*printed)) {
+                listed[k].push_back(record);
+            }
+        }
+        EXPECT_EQ(programs[k]->Wait(), 0) << programs[k]->Errors();
+        EXPECT_EQ(programs[k]->Errors().find("не сохраняется"), std::string::npos)
+            << programs[k]->Errors();
+        EXPECT_GT(listed[k].size(), 24u);
+    }
+    EXPECT_EQ(IntegrityCheck(Store()), "ok");
+    for (std::size_t k = 0; k < programs.size(); ++k) {
+        ASSERT_EQ(Kt41ctl(History({"--serial", std::to_string(21001 + k), "--from", DaysAgo(2),
+                                   "--to", DaysAgo(1)})),
+                  0)
+            << err;
+        EXPECT_EQ(RecordLines(out), listed[k]);
+    }
 }
 
 TEST_F(HistoryEndToEnd, AForeignFileIsRefusedInRussianAndKept) {
