@@ -215,6 +215,22 @@ TEST_F(ArchiveEndToEnd, OneTabSeparatedLinePerRecordNewestFirst) {
     EXPECT_TRUE(lines[2].empty());
 }
 
+// A complete read of days without a record: said on standard error, status
+// 0, and a CSV file that holds its header line alone.
+TEST_F(ArchiveEndToEnd, AReadWithoutARecordSaysSoAndLeavesTheHeader) {
+    const std::string csv = PathOf("none.csv");
+    ASSERT_EQ(Kt41ctl(Archive({"--from", "2020-02-10", "--to", "2020-02-12", "-o", csv})), 0)
+        << err;
+    EXPECT_EQ(err, "Нет ни одной записи !!!\n");
+    const auto lines = Split(ReadText(csv), "\r\n");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("Дата  (Дн.Мс.Год),Час,", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1], "");
+    ASSERT_EQ(Kt41ctl(Archive({"--from", "2020-02-10", "--to", "2020-02-12"})), 0) << err;
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "Нет ни одной записи !!!\n");
+}
+
 TEST_F(ArchiveEndToEnd, CsvFileWithHeaderAndQuotedNotes) {
     const std::string csv = PathOf("archive.csv");
     ASSERT_EQ(Kt41ctl(Archive({"--from", "2020-03-01", "--to", "2020-03-05", "-o", csv})), 0)

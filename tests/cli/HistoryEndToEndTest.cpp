@@ -254,6 +254,32 @@ TEST_F(HistoryEndToEnd, SinceLastReadsWhatIsMissingUpToNow) {
     EXPECT_EQ(again.front(), read.front());
 }
 
+// A history that already holds the current hour: --since-last reads nothing
+// and says so; a controller the history does not know has no listing.
+TEST_F(HistoryEndToEnd, SinceLastWithTheCurrentHourStoredReadsNothing) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    kt41::sim::ArchiveWords current = ArchiveWordsAt(local.tm_hour, {});
+    current[0] = std::uint16_t(((local.tm_mon + 1) << 8) | (local.tm_year % 100));
+    current[1] = std::uint16_t((local.tm_hour << 8) | local.tm_mday);
+    controller.SetArchiveRecord(
+        {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, 0, 0}, current);
+    ASSERT_EQ(Kt41ctl(Archive({"--since-last", "--max-days", "1"})), 0) << err;
+    const int read = controller.CallCount(kt41::sim::ArchiveExchange());
+
+    ASSERT_EQ(Kt41ctl(Archive({"--since-last"})), 0) << err;
+    EXPECT_EQ(controller.CallCount(kt41::sim::ArchiveExchange()), read);
+    EXPECT_NE(err.find("kt41ctl: в журнале «" + Store() +
+                       "» есть всё до текущего часа, прибор № 12345\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(out, "");
+
+    EXPECT_EQ(Kt41ctl(History({"--serial", "54321", "--from", DaysAgo(1), "--to", DaysAgo(0)})), 1);
+    EXPECT_EQ(err, "kt41ctl: в журнале «" + Store() + "» нет прибора № 54321\n");
+}
+
 // Killed the moment it has printed a record, the read has stored that hour,
 // and the store stays sound. Each read is of another day, killed after its
 // first record: the kill comes a few microseconds after the print, and a
