@@ -27,6 +27,7 @@ void PrintDifferences(const std::vector<config_file::TDifference>& differences, 
 } // namespace
 
 int Kt41Ctl::CompareConfigurations(const Arguments& a) {
+    stoppedLine_ = "сравнение прервано (Ctrl+C)";
     // The controller is read once even when both operands name it.
     std::unique_ptr<CommandSession> session;
     device::TKT41 fileA(driver_);
@@ -61,7 +62,7 @@ int Kt41Ctl::CompareConfigurations(const Arguments& a) {
         const device::TKT41* modelA = load(a.File, fileA);
         const device::TKT41* modelB = modelA != nullptr ? load(a.OtherFile, fileB) : nullptr;
         if (Interrupted()) {
-            return Stopped("сравнение прервано (Ctrl+C)");
+            return Stopped();
         }
         if (modelB == nullptr) {
             return kDiffTrouble;

@@ -87,6 +87,7 @@ int Kt41Ctl::Run(const std::vector<std::string>& args) {
         driver_.SetStopRequest([this] { return Interrupted(); });
     }
     int status = kExitFailure;
+    stoppedLine_ = "прервано (Ctrl+C)";
     try {
         status = Execute(*parsed.Parsed);
     } catch (const driver::SerialPortError& e) {
@@ -107,9 +108,22 @@ bool Kt41Ctl::Interrupted() const {
     return interrupt_ != nullptr && interrupt_->Raised() && !holdInterrupt_;
 }
 
-int Kt41Ctl::Stopped(const std::string& line) {
-    err_ << "kt41ctl: " << line << '\n';
+int Kt41Ctl::Stopped() {
+    if (stoppedLine_.empty()) {
+        return kExitOk;
+    }
+    err_ << "kt41ctl: " << stoppedLine_ << '\n';
     return kExitInterrupted;
+}
+
+std::optional<int> Kt41Ctl::AfterStep(bool done, const std::function<int()>& failed) {
+    if (Interrupted()) {
+        return Stopped();
+    }
+    if (!done) {
+        return failed();
+    }
+    return std::nullopt;
 }
 
 int Kt41Ctl::Execute(const Arguments& a) {
@@ -194,21 +208,16 @@ bool Kt41Ctl::LoadFile(device::TKT41& model, const std::string& path,
 }
 
 int Kt41Ctl::ReadToFile(const Arguments& a) {
-    const std::string stopped = "чтение прервано (Ctrl+C), файл " + Quoted(a.File) + " не записан";
+    stoppedLine_ = "чтение прервано (Ctrl+C), файл " + Quoted(a.File) + " не записан";
     CommandSession session(driver_, a, err_);
-    const bool connected = session.Connect(a.Address).has_value();
-    if (Interrupted()) {
-        return Stopped(stopped);
+    if (const auto end =
+            AfterStep(session.Connect(a.Address).has_value(), [&] { return FailNoAnswer(a); })) {
+        return *end;
     }
-    if (!connected) {
-        return FailNoAnswer(a);
-    }
-    const bool read = session.Model().ReadConfiguration();
-    if (Interrupted()) {
-        return Stopped(stopped);
-    }
-    if (!read) {
-        return FailExchange("не удалось прочитать настройку контроллера");
+    if (const auto end = AfterStep(session.Model().ReadConfiguration(), [&] {
+            return FailExchange("не удалось прочитать настройку контроллера");
+        })) {
+        return *end;
     }
     std::string why;
     if (!config_file::SaveToFile(session.Model(), a.File, &why)) {
@@ -218,7 +227,7 @@ int Kt41Ctl::ReadToFile(const Arguments& a) {
 }
 
 int Kt41Ctl::WriteFromFile(const Arguments& a) {
-    const std::string stopped = "прервано (Ctrl+C), настройка в контроллер не записана";
+    stoppedLine_ = "прервано (Ctrl+C), настройка в контроллер не записана";
     CommandSession session(driver_, a, err_);
     config_file::LoadReport report;
     if (!LoadFile(session.Model(), a.File, report, a.Force)) {
@@ -236,19 +245,16 @@ int Kt41Ctl::WriteFromFile(const Arguments& a) {
         err_ << "kt41ctl: предупреждение: " << FilledKeysLine(missing) << '\n';
     }
     session.Model().NotifyWindow = &session.Sink();
-    const bool connected = session.Connect(a.Address).has_value();
-    if (Interrupted()) {
-        return Stopped(stopped);
-    }
-    if (!connected) {
-        return FailNoAnswer(a);
+    if (const auto end =
+            AfterStep(session.Connect(a.Address).has_value(), [&] { return FailNoAnswer(a); })) {
+        return *end;
     }
     // The file must be this controller's, or a rescue configuration that
     // fits any; another controller's or a blank one is written only when
     // asked for.
     const service::WriteTarget target = service::CheckWriteTarget(session);
     if (Interrupted()) {
-        return Stopped(stopped);
+        return Stopped();
     }
     if (!target.Fits()) {
         if (!a.Force) {
@@ -267,7 +273,7 @@ int Kt41Ctl::WriteFromFile(const Arguments& a) {
     // --force.
     steps.AcceptGatewaySpeedChange = [&](const device::TSpeedChange& speed) {
         if (Interrupted()) {
-            status = Stopped(stopped);
+            status = Stopped();
             return false;
         }
         if (!a.Force) {
@@ -282,7 +288,7 @@ int Kt41Ctl::WriteFromFile(const Arguments& a) {
         steps.AfterBackup = [&](const service::BackupOutcome& backup) {
             // nothing was written
             if (Interrupted()) {
-                status = Stopped(stopped);
+                status = Stopped();
                 return false;
             }
             if (!backup.Saved) {
@@ -298,7 +304,7 @@ int Kt41Ctl::WriteFromFile(const Arguments& a) {
     // the old and the new configuration.
     steps.MayStart = [&] {
         if (Interrupted()) {
-            status = Stopped(stopped);
+            status = Stopped();
             return false;
         }
         holdInterrupt_ = true;
@@ -346,34 +352,25 @@ int Kt41Ctl::ShowFile(const Arguments& a) {
 }
 
 int Kt41Ctl::PollCurrent(const Arguments& a) {
-    // --watch ends with Ctrl+C, whenever it comes.
-    const auto stopped = [&] {
-        return a.WatchSeconds == 0 ? Stopped("опрос прерван (Ctrl+C)") : kExitOk;
-    };
+    // --watch ends with Ctrl+C, whenever it comes, and without a word.
+    stoppedLine_ = a.WatchSeconds == 0 ? "опрос прерван (Ctrl+C)" : "";
     CommandSession session(driver_, a, err_);
-    const bool connected = session.Connect(a.Address).has_value();
-    if (Interrupted()) {
-        return stopped();
-    }
-    if (!connected) {
-        return FailNoAnswer(a);
+    if (const auto end =
+            AfterStep(session.Connect(a.Address).has_value(), [&] { return FailNoAnswer(a); })) {
+        return *end;
     }
     // The input settings decide the unit of each 4-20 mA reading.
-    const bool inputs = session.Model().ReadInputs();
-    if (Interrupted()) {
-        return stopped();
-    }
-    if (!inputs) {
-        return FailExchange("не удалось прочитать настройку входов");
+    if (const auto end = AfterStep(session.Model().ReadInputs(), [&] {
+            return FailExchange("не удалось прочитать настройку входов");
+        })) {
+        return *end;
     }
     device::TCurrentData data{};
     if (a.WatchSeconds == 0) {
-        const bool polled = session.Model().ReadCurrentData(data);
-        if (Interrupted()) {
-            return stopped();
-        }
-        if (!polled) {
-            return FailExchange("не удалось прочитать текущие показания");
+        if (const auto end = AfterStep(session.Model().ReadCurrentData(data), [&] {
+                return FailExchange("не удалось прочитать текущие показания");
+            })) {
+            return *end;
         }
         WriteCurrentListing(session.Model(), data, out_);
         return kExitOk;
@@ -395,22 +392,17 @@ int Kt41Ctl::PollCurrent(const Arguments& a) {
 }
 
 int Kt41Ctl::ShowClock(const Arguments& a) {
-    const std::string stopped = "чтение часов прервано (Ctrl+C)";
+    stoppedLine_ = "чтение часов прервано (Ctrl+C)";
     CommandSession session(driver_, a, err_);
-    const bool connected = session.Connect(a.Address).has_value();
-    if (Interrupted()) {
-        return Stopped(stopped);
-    }
-    if (!connected) {
-        return FailNoAnswer(a);
+    if (const auto end =
+            AfterStep(session.Connect(a.Address).has_value(), [&] { return FailNoAnswer(a); })) {
+        return *end;
     }
     std::ostringstream lines;
-    const bool read = WriteClockLines(session.Model(), lines);
-    if (Interrupted()) {
-        return Stopped(stopped);
-    }
-    if (!read) {
-        return FailExchange("не удалось прочитать часы контроллера");
+    if (const auto end = AfterStep(WriteClockLines(session.Model(), lines), [&] {
+            return FailExchange("не удалось прочитать часы контроллера");
+        })) {
+        return *end;
     }
     out_ << lines.str();
     return kExitOk;
@@ -439,13 +431,10 @@ int Kt41Ctl::ReadArchive(const Arguments& a) {
         }
     }
     CommandSession session(driver_, a, err_);
-    const std::string stopped = "чтение архива прервано (Ctrl+C), прочитано записей: 0";
-    const bool connected = session.Connect(a.Address).has_value();
-    if (Interrupted()) {
-        return Stopped(stopped);
-    }
-    if (!connected) {
-        return FailNoAnswer(a);
+    stoppedLine_ = "чтение архива прервано (Ctrl+C), прочитано записей: 0";
+    if (const auto end =
+            AfterStep(session.Connect(a.Address).has_value(), [&] { return FailNoAnswer(a); })) {
+        return *end;
     }
     const driver::CivilDateTime now = Now ? Now() : LocalTimeNow();
     // A stored read begins with the controller's identity: its records are
@@ -455,7 +444,7 @@ int Kt41Ctl::ReadArchive(const Arguments& a) {
     if (history) {
         const std::optional<device::TParamDevice> identity = session.ReadControllerIdentity();
         if (Interrupted()) {
-            return Stopped(stopped);
+            return Stopped();
         }
         if (a.SinceLast) {
             if (!identity) {
@@ -499,25 +488,27 @@ int Kt41Ctl::ReadArchive(const Arguments& a) {
             break;
         }
     }
+    // A read before the hours that failed or was stopped ends the stored read too.
+    const auto before = [&](bool done, const std::string& failure) -> std::optional<int> {
+        const std::optional<int> end = AfterStep(done, [&] { return FailExchange(failure); });
+        if (!end) {
+            return std::nullopt;
+        }
+        return EndStoredRead(
+            stored, Interrupted() ? service::ArchiveEnd::Cancelled : service::ArchiveEnd::Failed,
+            *end);
+    };
     // The input settings decide the unit of each 4-20 mA column.
-    const bool inputs = session.Model().ReadInputs();
-    if (Interrupted()) {
-        return EndStoredRead(stored, service::ArchiveEnd::Cancelled, Stopped(stopped));
-    }
-    if (!inputs) {
-        return EndStoredRead(stored, service::ArchiveEnd::Failed,
-                             FailExchange("не удалось прочитать настройку входов"));
+    if (const auto end =
+            before(session.Model().ReadInputs(), "не удалось прочитать настройку входов")) {
+        return *end;
     }
     // A workbook carries the controller's serial number.
     const bool workbook = IsWorkbookName(a.File);
     if (workbook) {
-        const bool identity = session.Model().ReadDeviceParams();
-        if (Interrupted()) {
-            return EndStoredRead(stored, service::ArchiveEnd::Cancelled, Stopped(stopped));
-        }
-        if (!identity) {
-            return EndStoredRead(stored, service::ArchiveEnd::Failed,
-                                 FailExchange("не удалось прочитать параметры прибора"));
+        if (const auto end = before(session.Model().ReadDeviceParams(),
+                                    "не удалось прочитать параметры прибора")) {
+            return *end;
         }
     }
     const ArchiveOutput io{out_, err_, now, ErrIsTerminal, [this] { return Interrupted(); }};

@@ -76,9 +76,13 @@ private:
     // Ctrl+C came while the command runs, and no configuration write holds it
     // back. From then on the driver sends nothing (Kt41Driver::SetStopRequest).
     bool Interrupted() const;
-    // "kt41ctl: <line>" on err, the one line of a command stopped with
-    // Ctrl+C; returns kExitInterrupted.
-    int Stopped(const std::string& line);
+    // How Ctrl+C ends the running command: its one line (stoppedLine_) on
+    // err and kExitInterrupted; without a line, quietly with kExitOk.
+    int Stopped();
+    // After a step on the line: nothing when it went well; how Ctrl+C ends
+    // the command when it came meanwhile (what failed then failed for it);
+    // else what `failed` says and returns.
+    std::optional<int> AfterStep(bool done, const std::function<int()>& failed);
     int Execute(const Arguments& a);
     int ReadToFile(const Arguments& a);
     int WriteFromFile(const Arguments& a);
@@ -128,6 +132,7 @@ private:
     std::string port_; // the --port of the command, for port errors that do not name one
     const InterruptFlag* interrupt_ = nullptr; // while a command on the line runs
     bool holdInterrupt_ = false;               // a configuration write runs to its end
+    std::string stoppedLine_;                  // the running command's line when Ctrl+C stops it
 };
 
 } // namespace kt41::cli

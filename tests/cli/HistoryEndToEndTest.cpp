@@ -1,24 +1,19 @@
 // kt41ctl archive storing into the history and kt41ctl history listing it,
 // run as child processes against the simulator's archive of the past days.
 #include "EndToEndFixture.h"
+#include "Kt41ctlProcess.h"
 #include "history/SqliteConnection.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <set>
 
-extern char** environ;
-
 namespace {
+
+using Program = kt41::testing::Kt41ctlProcess;
 
 // The simulator's archive of the past days, and two records long before it.
 class HistoryEndToEnd : public EndToEnd {
@@ -46,71 +41,6 @@ protected:
         return args;
     }
 
-    // kt41ctl started as a child process, its standard output read line by
-    // line as it prints, its standard error kept in a file.
-    struct Program {
-        explicit Program(const std::vector<std::string>& args) {
-            static int made = 0;
-            ErrFile = (fs::temp_directory_path() /
-                       ("kt41_err_" + std::to_string(getpid()) + "_" + std::to_string(++made)))
-                          .string();
-            int pipeFds[2];
-            EXPECT_EQ(pipe(pipeFds), 0);
-            std::vector<std::string> all{KT41CTL_PROGRAM};
-            all.insert(all.end(), args.begin(), args.end());
-            std::vector<char*> argv;
-            for (std::string& a : all) {
-                argv.push_back(a.data());
-            }
-            argv.push_back(nullptr);
-            posix_spawn_file_actions_t files;
-            posix_spawn_file_actions_init(&files);
-            posix_spawn_file_actions_adddup2(&files, pipeFds[1], STDOUT_FILENO);
-            posix_spawn_file_actions_addclose(&files, pipeFds[0]);
-            posix_spawn_file_actions_addopen(&files, STDERR_FILENO, ErrFile.c_str(),
-                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            EXPECT_EQ(posix_spawn(&Pid, argv[0], &files, nullptr, argv.data(), environ), 0);
-            posix_spawn_file_actions_destroy(&files);
-            close(pipeFds[1]);
-            Out = fdopen(pipeFds[0], "r");
-        }
-        ~Program() {
-            if (Pid > 0) {
-                kill(Pid, SIGKILL);
-                Wait();
-            }
-            if (Out != nullptr) {
-                fclose(Out);
-            }
-            fs::remove(ErrFile);
-        }
-        Program(const Program&) = delete;
-        Program& operator=(const Program&) = delete;
-
-        // The next line printed, as soon as it is printed; none at the end.
-        std::optional<std::string> NextLine() {
-            std::string line;
-            for (int c; (c = std::fgetc(Out)) != EOF;) {
-                line += char(c);
-                if (c == '\n') {
-                    return line;
-                }
-            }
-            return std::nullopt;
-        }
-        // The exit status, or the signal that ended it negated.
-        int Wait() {
-            int status = 0;
-            waitpid(Pid, &status, 0);
-            Pid = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-        }
-        std::string Errors() const { return ReadText(ErrFile); }
-
-        pid_t Pid = -1;
-        std::FILE* Out = nullptr;
-        std::string ErrFile;
-    };
     std::vector<std::string> History(std::vector<std::string> more) {
         std::vector<std::string> args{"history", "--store", Store()};
         args.insert(args.end(), more.begin(), more.end());
@@ -300,7 +230,7 @@ TEST_F(HistoryEndToEnd, AKilledReadLosesNoListedHourAndLeavesASoundFile) {
             const auto records = RecordLines(*printed);
             listed = records.empty() ? "" : records.front();
         }
-        kill(read.Pid, SIGKILL);
+        read.Signal(SIGKILL);
         EXPECT_EQ(read.Wait(), -SIGKILL) << "killed mid-read";
 
         EXPECT_EQ(IntegrityCheck(Store()), "ok");
@@ -330,6 +260,9 @@ TEST_F(HistoryEndToEnd, TwoProgramsStoringAtOnceBothStoreEveryHour) {
         controllers.push_back(std::make_unique<kt41::sim::Controller>(options));
         lines.push_back(std::make_unique<kt41::sim::TcpServer>(*controllers.back()));
     }
+    // The store is there before both start: what is tried is storing at the
+    // same time, hour after hour.
+    ASSERT_EQ(Kt41ctl(Archive({"--from", "2020-03-05", "--to", "2020-03-05"})), 0) << err;
     for (const auto& line : lines) {
         programs.push_back(
             std::make_unique<Program>(Archive({"--from", DaysAgo(2), "--to", DaysAgo(1)}, *line)));

@@ -4,6 +4,7 @@
 // controller hears nothing from it after the signal; after a write that
 // changes the line speed it leaves the line quiet until the controller has
 // changed.
+#include "Kt41ctlProcess.h"
 #include "config_file/ConfigFile.h"
 #include "device/TKT41.h"
 #include "simulator/Controller.h"
@@ -12,21 +13,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -34,6 +25,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using kt41::sim::Block;
 using kt41::sim::FaultKind;
+using Program = kt41::testing::Kt41ctlProcess;
 
 // The simulated controller takes this long over the answer under way: the
 // program waits for it when the signal comes.
@@ -50,39 +42,6 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     std::string PathOf(const std::string& name) const { return (dir / name).string(); }
-
-    // Starts kt41ctl with the arguments, its standard error into err.txt.
-    pid_t Start(const std::vector<std::string>& args) {
-        std::vector<std::string> all{KT41CTL_PROGRAM};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : all) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&files, STDERR_FILENO, PathOf("err.txt").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = -1;
-        const int started = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&files);
-        EXPECT_EQ(started, 0);
-        return pid;
-    }
-
-    // The exit status, or -1 when the program was ended by a signal.
-    static int Wait(pid_t pid) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    std::string Err() const {
-        std::ifstream in(PathOf("err.txt"), std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
 
     // Waits until the controller has taken a request of the pattern.
     bool AwaitRequest(const kt41::sim::RequestPattern& requests) {
@@ -127,13 +86,14 @@ TEST_F(SerialLineEndToEnd, WriteStoppedDuringEachOfItsReadsSendsNothingMore) {
         late.Requests = c.Requests;
         late.Delay = std::chrono::duration_cast<std::chrono::milliseconds>(kLate);
         controller.AddFault(late);
-        const pid_t pid = Start({"write", "--port", pty.SlavePath(), "--address", "1", "--backup",
-                                 PathOf("backup.c50"), file});
+        Program write({"write", "--port", pty.SlavePath(), "--address", "1", "--backup",
+                       PathOf("backup.c50"), file});
         ASSERT_TRUE(AwaitRequest(c.Requests));
         const std::size_t heard = controller.Calls().size();
-        kill(pid, SIGINT);
-        EXPECT_EQ(Wait(pid), 130) << Err();
-        EXPECT_EQ(Err(), "kt41ctl: прервано (Ctrl+C), настройка в контроллер не записана\n");
+        write.Signal(SIGINT);
+        EXPECT_EQ(write.Wait(), 130) << write.Errors();
+        EXPECT_EQ(write.Errors(),
+                  "kt41ctl: прервано (Ctrl+C), настройка в контроллер не записана\n");
         // Whatever it would still have sent has reached the controller by the
         // time its late answer is out.
         std::this_thread::sleep_for(kLate + 300ms);
@@ -147,18 +107,19 @@ TEST_F(SerialLineEndToEnd, WriteStoppedDuringEachOfItsReadsSendsNothingMore) {
 // its wait again, so that it would never change.
 TEST_F(SerialLineEndToEnd, AfterASpeedChangeTheLineStaysQuietUntilTheControllerHasChanged) {
     const std::string file = PathOf("fast.c50");
-    const pid_t read = Start({"read", "--port", pty.SlavePath(), "--address", "1", "-o", file});
-    ASSERT_EQ(Wait(read), 0) << Err();
+    Program read({"read", "--port", pty.SlavePath(), "--address", "1", "-o", file});
+    ASSERT_EQ(read.Wait(), 0) << read.Errors();
     kt41::testing::FakeControllerDriver unused;
     kt41::device::TKT41 model(unused);
     ASSERT_TRUE(kt41::config_file::LoadFromFile(model, file));
     model.ParamDevice.MBS_speed = 1; // 19200 bit/s
     ASSERT_TRUE(kt41::config_file::SaveToFile(model, file));
 
-    const pid_t write = Start({"write", "--port", pty.SlavePath(), "--address", "1", file});
-    EXPECT_EQ(Wait(write), 0) << Err();
-    EXPECT_EQ(Err(), "kt41ctl: Скорость связи прибора изменена: 19200 бит/с. Связь продолжается "
-                     "на новой скорости. Следующие команды - с --baud 19200.\n");
+    Program write({"write", "--port", pty.SlavePath(), "--address", "1", file});
+    EXPECT_EQ(write.Wait(), 0) << write.Errors();
+    EXPECT_EQ(write.Errors(),
+              "kt41ctl: Скорость связи прибора изменена: 19200 бит/с. Связь продолжается "
+              "на новой скорости. Следующие команды - с --baud 19200.\n");
     EXPECT_EQ(controller.Baud(), 19200u);
 }
 
