@@ -319,14 +319,14 @@ int Kt41Ctl::WriteFromFile(const Arguments& a) {
                     "записана полностью\n";
         }
     };
-    service::WriteOutcome outcome;
-    try {
-        outcome = session.WriteConfiguration(steps);
-    } catch (...) {
-        holdInterrupt_ = false;
-        throw;
-    }
-    holdInterrupt_ = false;
+    const service::WriteOutcome outcome = [&] {
+        // Whichever way the write ends, Ctrl+C is no longer held after it.
+        struct Release {
+            bool& Held;
+            ~Release() { Held = false; }
+        } release{holdInterrupt_};
+        return session.WriteConfiguration(steps);
+    }();
     if (outcome.PortError) {
         const int failed = PortFailure(*outcome.PortError);
         if (outcome.Reached == service::WriteOutcome::Stage::Write) {
