@@ -204,7 +204,12 @@ public:
     // first; the configuration the write replaces is kept in the backup folder
     // unless the settings turn that off, and a failed backup is asked about;
     // a speed change the controller takes is followed and kept in the settings.
+    // Before all that, what is wrong with the model (WriteConcerns) is asked
+    // about in one box, "Отмена" its default button.
     void Write_ConfigExecute();
+    // What the window asks about before a write, a paragraph each: the keys a
+    // configuration file loaded into the model lacked.
+    QStringList WriteConcerns() const;
     // The backup folder: "Резервные копии" inside the configuration folder.
     QString BackupFolder() const;
 
@@ -339,6 +344,8 @@ private:
     // configuration write, and what it logs after it (TForm_Main_Write.cpp).
     service::WriteSteps WriteStepsOfWindow();
     void ReportWrite(const service::WriteOutcome& outcome);
+    // True when the write may go on: no concern, or "Да" to the question.
+    bool ConfirmWrite();
     // The firmware version on the device page.
     void SetVersionText(const QString& text);
 
@@ -346,6 +353,9 @@ private:
     pages::DevicePage* devicePage_ = nullptr;
     service::Session& session_;
     QStringList commandLine_;
+    // The keys the configuration file loaded last lacked, a line per element,
+    // until the model is read from the controller or another file is loaded.
+    QStringList fileGaps_;
     std::optional<int> pendingLogHeight_;
     // The address the next EstablishConnection uses instead of asking for one
     // (a controller picked in the scan window).

@@ -142,6 +142,7 @@ void TForm_Main::Read_ConfigExecute() {
         // half-way: the session says it is stale, so that nothing writes or
         // saves it and the pages are hidden.
         if (session_.ReadConfiguration()) {
+            fileGaps_.clear(); // the controller's configuration is whole
             ShowModelOnPages();
             ShowSessionState();
             PageControl1->setCurrentIndex(kPageManual);

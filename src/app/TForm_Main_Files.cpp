@@ -14,6 +14,8 @@ const QString kFileStem = QString::fromUtf8(catalogue::kFileNamePrefix.data(),
                                             qsizetype(catalogue::kFileNamePrefix.size()));
 const QString kFilterName = kFileStem + "Config files (*." + kExtension + ")|*." + kExtension;
 const QString kAllFiles = "|All files (*.*)|*.*";
+// The keys of an element the write question names before "и ещё N".
+constexpr std::size_t kKeysNamed = 6;
 
 // The dialog of both file commands on the configuration folder, proposing the
 // file named after the controller; they differ in what they ask for.
@@ -62,7 +64,16 @@ void TForm_Main::FileOpen1Execute() {
 
 void TForm_Main::FileOpen1Accept(const QString& path) {
     // A file that cannot be read leaves the model as it was, and the pages too.
-    if (config_file::LoadFromFile(session_.Model(), path.toStdString())) {
+    config_file::LoadReport report;
+    if (config_file::LoadFromFile(session_.Model(), path.toStdString(), &report)) {
+        // What the file lacks is asked about before the model is written.
+        fileGaps_.clear();
+        for (const config_file::MissingKeys& missing : report.Incomplete) {
+            fileGaps_ << QString::fromStdString("«" + config_file::SectionTitle(missing.Element) +
+                                                "»" +
+                                                (missing.WholeElement ? " - нет в файле: " : ": ") +
+                                                config_file::MissingKeysText(missing, kKeysNamed));
+        }
         ShowModelOnPages();
         LogMessage("Файл настройки загружен");
     } else {

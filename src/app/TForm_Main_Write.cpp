@@ -1,7 +1,8 @@
 // Write_Config: the session's configuration write (Session::WriteConfiguration)
-// with the window's questions and log lines: a speed change behind a gateway
-// is asked about, the backup is logged and a failed one asked about, and a
-// speed change the controller takes is followed and kept in the settings.
+// with the window's questions and log lines: what is wrong with the model is
+// asked about first, a speed change behind a gateway is asked about, the
+// backup is logged and a failed one asked about, and a speed change the
+// controller takes is followed and kept in the settings.
 #include "TForm_Config.h"
 #include "TForm_Main.h"
 #include "catalogue/ConnectionTexts.h"
@@ -43,7 +44,37 @@ QString TForm_Main::BackupFolder() const {
     return QDir(Settings.ConfigFolder).filePath(gui::ToQString(catalogue::kBackupFolderName));
 }
 
+QStringList TForm_Main::WriteConcerns() const {
+    QStringList concerns;
+    if (!fileGaps_.isEmpty()) {
+        concerns << "В загруженном файле настройки нет ключей; вместо них в прибор будут "
+                    "записаны нули и значения по умолчанию:\n" +
+                        fileGaps_.join("\n");
+    }
+    return concerns;
+}
+
+bool TForm_Main::ConfirmWrite() {
+    const QStringList concerns = WriteConcerns();
+    if (concerns.isEmpty()) {
+        return true;
+    }
+    gui::MessageRequest request;
+    request.Caption = "Подтверждение";
+    request.Text = concerns.join("\n\n") + "\n\nЗаписать настройку в прибор?";
+    request.Icon = gui::PromptIcon::Warning;
+    request.Buttons = {gui::PromptButton::Yes, gui::PromptButton::Cancel};
+    request.Default = gui::PromptButton::Cancel;
+    request.Topmost = true;
+    request.Owner = this;
+    return gui::CurrentPrompt().Message(request) == gui::PromptButton::Yes;
+}
+
 void TForm_Main::Write_ConfigExecute() {
+    if (!ConfirmWrite()) {
+        LogMessage(kWriteCancelled);
+        return;
+    }
     const gui::BlockingOperation busy;
     // The model's own progress codes log the write's outcome.
     ReportWrite(session_.WriteConfiguration(WriteStepsOfWindow()));

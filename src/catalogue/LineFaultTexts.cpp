@@ -39,6 +39,8 @@ constexpr std::array kExchangeFaults{
     ExchangeFaultEntry{ExchangeFault::WrongAnswer,
                        "ответ не на этот запрос (другой прибор с тем же адресом?)"},
     ExchangeFaultEntry{ExchangeFault::Refused, "прибор отклонил запрос"},
+    ExchangeFaultEntry{ExchangeFault::LineBusy,
+                       "линия занята: на ней не смолкает передача (другой ведущий или помехи)"},
     ExchangeFaultEntry{ExchangeFault::Other, "ошибка обмена с прибором"},
 };
 

@@ -26,6 +26,7 @@ void PrintDifferences(const std::vector<config_file::TDifference>& differences, 
 } // namespace
 
 int Kt41Ctl::CompareConfigurations(const Arguments& a) {
+    stoppedLine_ = "сравнение прервано (Ctrl+C)";
     // The controller is read once even when both operands name it.
     std::unique_ptr<CommandSession> session;
     device::TKT41 fileA(driver_);
@@ -38,12 +39,19 @@ int Kt41Ctl::CompareConfigurations(const Arguments& a) {
         }
         if (!session) {
             session = std::make_unique<CommandSession>(driver_, a, err_);
-            if (!session->Connect(a.Address)) {
+            // After Ctrl+C the one line that says so follows below.
+            const bool connected = session->Connect(a.Address).has_value();
+            if (!connected && !Interrupted()) {
                 FailNoAnswer(a);
+            }
+            if (!connected || Interrupted()) {
                 return nullptr;
             }
-            if (!session->ReadConfiguration()) {
+            const bool read = session->ReadConfiguration();
+            if (!read && !Interrupted()) {
                 FailExchange("не удалось прочитать настройку контроллера");
+            }
+            if (!read || Interrupted()) {
                 return nullptr;
             }
         }
@@ -52,6 +60,9 @@ int Kt41Ctl::CompareConfigurations(const Arguments& a) {
     try {
         const device::TKT41* modelA = load(a.File, fileA);
         const device::TKT41* modelB = modelA != nullptr ? load(a.OtherFile, fileB) : nullptr;
+        if (Interrupted()) {
+            return Stopped();
+        }
         if (modelB == nullptr) {
             return kDiffTrouble;
         }

@@ -5,6 +5,7 @@ namespace kt41::cli {
 namespace {
 
 volatile std::sig_atomic_t raised = 0;
+int installed = 0; // InterruptFlags alive
 
 extern "C" void OnInterrupt(int) {
     raised = 1;
@@ -12,7 +13,10 @@ extern "C" void OnInterrupt(int) {
 
 } // namespace
 
-InterruptFlag::InterruptFlag() {
+InterruptFlag::InterruptFlag() : outermost_(installed++ == 0) {
+    if (!outermost_) {
+        return;
+    }
     raised = 0;
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
@@ -22,7 +26,10 @@ InterruptFlag::InterruptFlag() {
 }
 
 InterruptFlag::~InterruptFlag() {
-    sigaction(SIGINT, &previous_, nullptr);
+    --installed;
+    if (outermost_) {
+        sigaction(SIGINT, &previous_, nullptr);
+    }
 }
 
 bool InterruptFlag::Raised() const {

@@ -5,9 +5,10 @@
 namespace kt41::cli {
 
 // While it lives, Ctrl+C (SIGINT) sets a flag instead of ending the program,
-// so that a long command (watch, archive, scan) stops between two exchanges,
-// keeps what it has and closes the port. The previous handling comes back when
-// it ends. One at a time.
+// so that a command stops between two exchanges, keeps what it has and closes
+// the port. The previous handling comes back when it ends. One made while
+// another lives shares it: the flag is the outermost one's, already raised
+// when Ctrl+C came before.
 class InterruptFlag {
 public:
     InterruptFlag();
@@ -18,6 +19,7 @@ public:
     bool Raised() const;
 
 private:
+    bool outermost_ = false;
     struct sigaction previous_ {};
 };
 

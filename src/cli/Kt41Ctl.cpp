@@ -6,9 +6,9 @@
 #include "CommandSession.h"
 #include "InterruptFlag.h"
 #include "Listings.h"
-#include "SerialNumberCheck.h"
 #include "StoreProgressLines.h"
 #include "Watch.h"
+#include "WriteChecks.h"
 #include "catalogue/ArchiveTexts.h"
 #include "catalogue/ConnectionTexts.h"
 #include "catalogue/CurrentReadingTexts.h"
@@ -22,6 +22,7 @@
 #include "service/ArchiveHours.h"
 #include "service/ArchiveJob.h"
 #include "service/HistoryStore.h"
+#include "service/WriteTarget.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -29,6 +30,7 @@
 #include <exception>
 #include <filesystem>
 #include <new>
+#include <sstream>
 
 namespace kt41::cli {
 
@@ -72,17 +74,56 @@ int Kt41Ctl::Run(const std::vector<std::string>& args) {
     if (parsed.Parsed->TimeoutMs != 0 && SetResponseTimeout) {
         SetResponseTimeout(std::chrono::milliseconds(parsed.Parsed->TimeoutMs));
     }
-    try {
-        return Execute(*parsed.Parsed);
-    } catch (const driver::SerialPortError& e) {
-        return PortFailure(e);
-    } catch (const history::HistoryError& e) {
-        return Fail(e.what());
-    } catch (const std::bad_alloc&) {
-        return Fail("недостаточно памяти");
-    } catch (const std::exception& e) {
-        return Fail(std::string("внутренняя ошибка: ") + e.what());
+    // A command on the line takes Ctrl+C over from its first step to its
+    // last: whenever it comes, the command ends with its own line, and the
+    // driver sends nothing after it.
+    std::optional<InterruptFlag> interrupt;
+    holdInterrupt_ = false;
+    if (!port_.empty()) {
+        interrupt.emplace();
+        interrupt_ = &*interrupt;
+        driver_.SetStopRequest([this] { return Interrupted(); });
     }
+    int status = kExitFailure;
+    stoppedLine_ = "прервано (Ctrl+C)";
+    try {
+        status = Execute(*parsed.Parsed);
+    } catch (const driver::SerialPortError& e) {
+        status = PortFailure(e);
+    } catch (const history::HistoryError& e) {
+        status = Fail(e.what());
+    } catch (const std::bad_alloc&) {
+        status = Fail("недостаточно памяти");
+    } catch (const std::exception& e) {
+        status = Fail(std::string("внутренняя ошибка: ") + e.what());
+    }
+    if (interrupt_ != nullptr) {
+        driver_.SetStopRequest({});
+        interrupt_ = nullptr;
+    }
+    return status;
+}
+
+bool Kt41Ctl::Interrupted() const {
+    return interrupt_ != nullptr && interrupt_->Raised() && !holdInterrupt_;
+}
+
+int Kt41Ctl::Stopped() {
+    if (stoppedLine_.empty()) {
+        return kExitOk;
+    }
+    err_ << "kt41ctl: " << stoppedLine_ << '\n';
+    return kExitInterrupted;
+}
+
+std::optional<int> Kt41Ctl::AfterStep(bool done, const std::function<int()>& failed) {
+    if (Interrupted()) {
+        return Stopped();
+    }
+    if (!done) {
+        return failed();
+    }
+    return std::nullopt;
 }
 
 int Kt41Ctl::Execute(const Arguments& a) {
@@ -169,19 +210,16 @@ bool Kt41Ctl::LoadFile(device::TKT41& model, const std::string& path,
 }
 
 int Kt41Ctl::ReadToFile(const Arguments& a) {
+    stoppedLine_ = "чтение прервано (Ctrl+C), файл " + Quoted(a.File) + " не записан";
     CommandSession session(driver_, a, err_);
-    if (!session.Connect(a.Address)) {
-        return FailNoAnswer(a);
+    if (const auto end =
+            AfterStep(session.Connect(a.Address).has_value(), [&] { return FailNoAnswer(a); })) {
+        return *end;
     }
-    // Ctrl+C from here on ends the read without a file.
-    const InterruptFlag interrupt;
-    const bool read = session.ReadConfiguration();
-    if (interrupt.Raised()) {
-        Fail("чтение прервано (Ctrl+C), файл " + Quoted(a.File) + " не записан");
-        return kExitInterrupted;
-    }
-    if (!read) {
-        return FailExchange("не удалось прочитать настройку контроллера");
+    if (const auto end = AfterStep(session.ReadConfiguration(), [&] {
+            return FailExchange("не удалось прочитать настройку контроллера");
+        })) {
+        return *end;
     }
     std::string why;
     if (!config_file::SaveToFile(session.Model(), a.File, &why)) {
@@ -191,38 +229,55 @@ int Kt41Ctl::ReadToFile(const Arguments& a) {
 }
 
 int Kt41Ctl::WriteFromFile(const Arguments& a) {
+    stoppedLine_ = "прервано (Ctrl+C), настройка в контроллер не записана";
     CommandSession session(driver_, a, err_);
     config_file::LoadReport report;
     if (!LoadFile(session.Model(), a.File, report, a.Force)) {
         return kExitFailure;
     }
-    // A file without some part of the configuration would write zeros in its
-    // place, calibration codes included: refused unless asked for.
-    if (!report.Missing.empty() && !a.Force) {
-        std::string missing;
-        for (const std::string& element : report.Missing) {
-            missing += (missing.empty() ? "" : ", ") + config_file::SectionTitle(element);
-        }
-        Fail("в файле " + Quoted(a.File) + " нет настройки: " + missing +
-             "; запись не выполнена (--force записывает файл как есть, нулями вместо "
-             "недостающего)");
+    // What the file does not hold would be written as zeros and defaults
+    // nobody chose, calibration codes included: refused unless asked for.
+    if (!report.Incomplete.empty() && !a.Force) {
+        Fail("в файле " + Quoted(a.File) + " " + IncompleteFileText(report) +
+             "; запись не выполнена (--force записывает файл как есть, нулями и значениями по "
+             "умолчанию вместо недостающего)");
         return kExitUsage;
     }
-    session.Model().NotifyWindow = &session.Sink();
-    if (!session.Connect(a.Address)) {
-        return FailNoAnswer(a);
+    for (const config_file::MissingKeys& missing : report.Incomplete) {
+        err_ << "kt41ctl: предупреждение: " << FilledKeysLine(missing) << '\n';
     }
-    WarnOnSerialNumberMismatch(session, err_);
-    // Ctrl+C stops the command before the write starts; once it runs, the
-    // write is finished, since one stopped half-way leaves the controller
-    // with a mixture of the old and the new configuration.
-    const InterruptFlag interrupt;
+    session.Model().NotifyWindow = &session.Sink();
+    if (const auto end =
+            AfterStep(session.Connect(a.Address).has_value(), [&] { return FailNoAnswer(a); })) {
+        return *end;
+    }
+    // The file must be this controller's, or a rescue configuration that
+    // fits any; another controller's or a blank one is written only when
+    // asked for.
+    const service::WriteTarget target = service::CheckWriteTarget(session);
+    if (Interrupted()) {
+        return Stopped();
+    }
+    if (!target.Fits()) {
+        if (!a.Force) {
+            if (target.Is == service::WriteTarget::Verdict::IdentityNotRead) {
+                return FailExchange(WriteTargetRefusal(target, a.File));
+            }
+            Fail(WriteTargetRefusal(target, a.File));
+            return kExitUsage;
+        }
+        err_ << "kt41ctl: " << WriteTargetWarning(target) << '\n';
+    }
     int status = kExitOk;
     service::WriteSteps steps;
     // Behind a gateway a write that changes the controller's line speed cuts
     // the controller off: like a file the checks refuse, written only with
     // --force.
     steps.AcceptGatewaySpeedChange = [&](const device::TSpeedChange& speed) {
+        if (Interrupted()) {
+            status = Stopped();
+            return false;
+        }
         if (!a.Force) {
             Fail(catalogue::GatewaySpeedChangeText(speed) +
                  " Запись не выполнена (--force записывает всё же).");
@@ -233,31 +288,47 @@ int Kt41Ctl::WriteFromFile(const Arguments& a) {
     if (!a.Backup.empty()) {
         steps.Backup = service::BackupTarget{a.Backup, {}};
         steps.AfterBackup = [&](const service::BackupOutcome& backup) {
+            // nothing was written
+            if (Interrupted()) {
+                status = Stopped();
+                return false;
+            }
             if (!backup.Saved) {
                 ReportFailedBackup(backup);
-                // nothing was written
-                status = interrupt.Raised() ? kExitInterrupted : kExitFailure;
+                status = kExitFailure;
             }
             return backup.Saved;
         };
     }
+    // Ctrl+C stops the command before the write starts; once it runs, the
+    // write and following the controller onto a new speed are finished,
+    // since a write stopped half-way leaves the controller with a mixture of
+    // the old and the new configuration.
     steps.MayStart = [&] {
-        if (interrupt.Raised()) {
-            Fail("прервано (Ctrl+C), настройка в контроллер не записана");
-            status = kExitInterrupted;
+        if (Interrupted()) {
+            status = Stopped();
+            return false;
         }
-        return !interrupt.Raised();
+        holdInterrupt_ = true;
+        return true;
     };
     steps.Written = [&](bool written) {
         if (!written) {
             status = FailExchange("не удалось записать настройку в контроллер");
             ReportPartialWrite(session.Model());
-        } else if (interrupt.Raised()) {
+        } else if (interrupt_ != nullptr && interrupt_->Raised()) {
             err_ << "kt41ctl: Ctrl+C во время записи: запись доведена до конца, настройка "
                     "записана полностью\n";
         }
     };
-    const service::WriteOutcome outcome = session.WriteConfiguration(steps);
+    const service::WriteOutcome outcome = [&] {
+        // Whichever way the write ends, Ctrl+C is no longer held after it.
+        struct Release {
+            bool& Held;
+            ~Release() { Held = false; }
+        } release{holdInterrupt_};
+        return session.WriteConfiguration(steps);
+    }();
     if (outcome.PortError) {
         const int failed = PortFailure(*outcome.PortError);
         if (outcome.Reached == service::WriteOutcome::Stage::Write) {
@@ -283,18 +354,25 @@ int Kt41Ctl::ShowFile(const Arguments& a) {
 }
 
 int Kt41Ctl::PollCurrent(const Arguments& a) {
+    // --watch ends with Ctrl+C, whenever it comes, and without a word.
+    stoppedLine_ = a.WatchSeconds == 0 ? "опрос прерван (Ctrl+C)" : "";
     CommandSession session(driver_, a, err_);
-    if (!session.Connect(a.Address)) {
-        return FailNoAnswer(a);
+    if (const auto end =
+            AfterStep(session.Connect(a.Address).has_value(), [&] { return FailNoAnswer(a); })) {
+        return *end;
     }
     // The input settings decide the unit of each 4-20 mA reading.
-    if (!session.Model().ReadInputs()) {
-        return FailExchange("не удалось прочитать настройку входов");
+    if (const auto end = AfterStep(session.Model().ReadInputs(), [&] {
+            return FailExchange("не удалось прочитать настройку входов");
+        })) {
+        return *end;
     }
     device::TCurrentData data{};
     if (a.WatchSeconds == 0) {
-        if (!session.Model().ReadCurrentData(data)) {
-            return FailExchange("не удалось прочитать текущие показания");
+        if (const auto end = AfterStep(session.Model().ReadCurrentData(data), [&] {
+                return FailExchange("не удалось прочитать текущие показания");
+            })) {
+            return *end;
         }
         WriteCurrentListing(session.Model(), data, out_);
         return kExitOk;
@@ -303,10 +381,11 @@ int Kt41Ctl::PollCurrent(const Arguments& a) {
     // without an answer is reported and the next one tries again.
     RepeatUntilInterrupted(std::chrono::seconds(a.WatchSeconds), [&] {
         const std::string stamp = catalogue::EventLogStamp(catalogue::LocalTimeNow());
-        if (session.Model().ReadCurrentData(data)) {
+        const bool polled = session.Model().ReadCurrentData(data);
+        if (polled) {
             out_ << "Опрос\t" << stamp << '\n';
             WriteCurrentListing(session.Model(), data, out_);
-        } else {
+        } else if (!Interrupted()) {
             FailExchange(stamp + ": не удалось прочитать текущие показания");
         }
         out_.flush();
@@ -315,13 +394,19 @@ int Kt41Ctl::PollCurrent(const Arguments& a) {
 }
 
 int Kt41Ctl::ShowClock(const Arguments& a) {
+    stoppedLine_ = "чтение часов прервано (Ctrl+C)";
     CommandSession session(driver_, a, err_);
-    if (!session.Connect(a.Address)) {
-        return FailNoAnswer(a);
+    if (const auto end =
+            AfterStep(session.Connect(a.Address).has_value(), [&] { return FailNoAnswer(a); })) {
+        return *end;
     }
-    if (!WriteClockLines(session.Model(), out_)) {
-        return FailExchange("не удалось прочитать часы контроллера");
+    std::ostringstream lines;
+    if (const auto end = AfterStep(WriteClockLines(session.Model(), lines), [&] {
+            return FailExchange("не удалось прочитать часы контроллера");
+        })) {
+        return *end;
     }
+    out_ << lines.str();
     return kExitOk;
 }
 
@@ -374,8 +459,10 @@ int Kt41Ctl::ReadArchive(const Arguments& a) {
     }
     history::ArchiveHistory* const history = store ? store->Open() : nullptr;
     CommandSession session(driver_, a, err_);
-    if (!session.Connect(a.Address)) {
-        return FailNoAnswer(a);
+    stoppedLine_ = "чтение архива прервано (Ctrl+C), прочитано записей: 0";
+    if (const auto end =
+            AfterStep(session.Connect(a.Address).has_value(), [&] { return FailNoAnswer(a); })) {
+        return *end;
     }
     const driver::CivilDateTime now = Now ? Now() : LocalTimeNow();
     const bool workbook = IsWorkbookName(a.File);
@@ -410,12 +497,18 @@ int Kt41Ctl::ReadArchive(const Arguments& a) {
             return plan;
         };
     }
-    const InterruptFlag interrupt;
     ArchiveJobLines lines(err_, [this] { return ExchangeFailure(); });
     service::ArchiveJob job(session, request, &lines);
-    const ArchiveOutput io{out_, err_, ErrIsTerminal, [&interrupt] { return interrupt.Raised(); }};
+    // Ctrl+C stops the job between two steps.
+    const ArchiveOutput io{out_, err_, ErrIsTerminal, [this] { return Interrupted(); }};
     ArchiveRead read = RunArchiveJob(job, a, io);
-    const service::ArchiveJobOutcome& outcome = read.Outcome;
+    service::ArchiveJobOutcome& outcome = read.Outcome;
+    // An exchange the driver refused to send after Ctrl+C is the stop, not a
+    // failure of the line.
+    if (Interrupted() && outcome.End == service::ArchiveEnd::Failed) {
+        outcome.End = service::ArchiveEnd::Cancelled;
+        outcome.Start = service::ArchiveJobStart::Reading;
+    }
     if (outcome.Identity) {
         read.SerialNumber = catalogue::SerialNumberText(outcome.Identity->SerialNumber);
     }

@@ -35,12 +35,14 @@ struct LoadReport;
 
 namespace kt41::cli {
 
+class InterruptFlag;
+
 // Exit statuses of kt41ctl.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1; // the controller, the line or a file failed
 inline constexpr int kExitUsage = 2;   // the command line is not valid, or write refused the file
 inline constexpr int kExitInterrupted =
-    130; // read, write, archive stopped with Ctrl+C (128 + SIGINT)
+    130; // a command on the line stopped with Ctrl+C (128 + SIGINT)
 
 // The kt41ctl front end: parses the command line, runs the command over the
 // device model and the given driver, prints results on `out` and warnings and
@@ -74,6 +76,16 @@ public:
     int Run(const std::vector<std::string>& args);
 
 private:
+    // Ctrl+C came while the command runs, and no configuration write holds it
+    // back. From then on the driver sends nothing (Kt41Driver::SetStopRequest).
+    bool Interrupted() const;
+    // How Ctrl+C ends the running command: its one line (stoppedLine_) on
+    // err and kExitInterrupted; without a line, quietly with kExitOk.
+    int Stopped();
+    // After a step on the line: nothing when it went well; how Ctrl+C ends
+    // the command when it came meanwhile (what failed then failed for it);
+    // else what `failed` says and returns.
+    std::optional<int> AfterStep(bool done, const std::function<int()>& failed);
     int Execute(const Arguments& a);
     int ReadToFile(const Arguments& a);
     int WriteFromFile(const Arguments& a);
@@ -119,6 +131,9 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     std::string port_; // the --port of the command, for port errors that do not name one
+    const InterruptFlag* interrupt_ = nullptr; // while a command on the line runs
+    bool holdInterrupt_ = false;               // a configuration write runs to its end
+    std::string stoppedLine_;                  // the running command's line when Ctrl+C stops it
 };
 
 } // namespace kt41::cli

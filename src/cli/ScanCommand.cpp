@@ -15,7 +15,9 @@ int Kt41Ctl::ScanLine(const Arguments& a) {
     CommandSession session(driver_, a, err_);
     service::TBusScan scan(session, a.First, a.Last, a.Bauds);
     // Ctrl+C stops the scan between two addresses, so that what was found is
-    // still printed and the port closed.
+    // still printed and the port closed: the address under way is asked to
+    // its end (a controller that answered, its identity too), then nothing
+    // more is sent.
     const InterruptFlag interrupt;
     std::size_t printed = 0;
     int unread = 0;
@@ -38,7 +40,9 @@ int Kt41Ctl::ScanLine(const Arguments& a) {
     for (;;) {
         const int address = scan.CurrentAddress();
         const std::uint32_t baud = scan.CurrentBaud();
+        holdInterrupt_ = true;
         const bool more = scan.Step();
+        holdInterrupt_ = false;
         printFound();
         const int percent = scan.Total() > 0 ? scan.Done() * 100 / scan.Total() : 100;
         if (ErrIsTerminal && percent != lastPercent && !scan.Cancelled()) {

@@ -1,5 +1,6 @@
 #include "ConfigComparison.h"
 
+#include "ConfigKeys.h"
 #include "ConfigSchema.h"
 
 #include "catalogue/Catalogue.h"
@@ -15,65 +16,6 @@ namespace kt41::config_file {
 namespace {
 
 using catalogue::TCatalogueEntry;
-
-// One key of the configuration file with its raw value.
-struct FlatField {
-    std::string Section; // "Contour1", "Input_T3", "ParamDevice", ...
-    std::string Key;     // "Tnorm", "Array_Tout/Tout3", "Calendar_Pump/Day1/Point2"
-    std::int32_t Raw = 0;
-};
-
-// Walks the file's element tree and lists every key in the writer's order,
-// so that both models give the same list and the lists can be zipped.
-class Flattener {
-public:
-    explicit Flattener(std::vector<FlatField>& out) : out_(out) {}
-
-    template <class Body>
-    void Section(const std::string& name, const std::string& /*missingWarning*/, Body body) {
-        section_ = name;
-        body();
-    }
-
-    template <class T>
-    void Value(const char* key, const T& field, int /*fallback*/) {
-        Add(key, field);
-    }
-
-    template <class T, std::size_t N>
-    void Array(const char* key, const char* itemKey, const std::array<T, N>& points,
-               int /*fallback*/) {
-        for (std::size_t n = 0; n < N; ++n) {
-            Add(std::string(key) + "/" + itemKey + std::to_string(n + 1), points[n]);
-        }
-    }
-
-    void Calendar(const char* key, const device::TWeekCalendar& calendar) {
-        for (std::size_t d = 0; d < calendar.Day.size(); ++d) {
-            for (std::size_t p = 0; p < calendar.Day[d].size(); ++p) {
-                Add(std::string(key) + "/Day" + std::to_string(d + 1) + "/Point" +
-                        std::to_string(p + 1),
-                    calendar.Day[d][p]);
-            }
-        }
-    }
-
-private:
-    template <class T>
-    void Add(std::string key, T value) {
-        out_.push_back({section_, std::move(key), std::int32_t(value)});
-    }
-
-    std::vector<FlatField>& out_;
-    std::string section_;
-};
-
-std::vector<FlatField> Flatten(const device::TKT41& model) {
-    std::vector<FlatField> fields;
-    Flattener flattener(fields);
-    schema::VisitConfiguration(model, flattener);
-    return fields;
-}
 
 // The catalogue entry of an enumeration whose Field is the key; null when none.
 template <class Option, class Lookup>
@@ -118,7 +60,7 @@ public:
 
     // nullopt for a key a configuration write does not send and that is no
     // part of the identity.
-    std::optional<Naming> Name(const FlatField& fa, std::int32_t rawB) const {
+    std::optional<Naming> Name(const ConfigKey& fa, std::int32_t rawB) const {
         Naming n;
         n.Parameter = fa.Key;
         n.TextA = std::to_string(fa.Raw);
@@ -128,8 +70,8 @@ public:
             n.Page = "Контур " + std::string(section.substr(7));
             NameContourKey(fa.Key, fa.Raw, rawB, n);
         } else if (section.starts_with("Input_")) {
-            if (fa.Key == "InputType") {
-                return std::nullopt; // follows from Func, never sent
+            if (!schema::WriteSends(section, fa.Key)) {
+                return std::nullopt; // InputType follows from Func, never sent
             }
             n.Page = "Входы";
             NameInputKey(section, fa.Key, fa.Raw, rawB, n);
@@ -220,12 +162,12 @@ private:
 
 TComparison CompareConfigurations(const device::TKT41& a, const device::TKT41& b,
                                   std::string_view decimalSeparator) {
-    const std::vector<FlatField> fieldsA = Flatten(a);
-    const std::vector<FlatField> fieldsB = Flatten(b);
+    const std::vector<ConfigKey> fieldsA = ConfigKeysOf(a);
+    const std::vector<ConfigKey> fieldsB = ConfigKeysOf(b);
     const Namer namer(a, b, decimalSeparator);
     TComparison result;
     for (std::size_t n = 0; n < fieldsA.size() && n < fieldsB.size(); ++n) {
-        const FlatField& fa = fieldsA[n];
+        const ConfigKey& fa = fieldsA[n];
         const std::int32_t rawB = fieldsB[n].Raw;
         if (fa.Raw == rawB) {
             continue;

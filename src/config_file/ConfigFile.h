@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,19 @@ namespace kt41::config_file {
 bool SaveToFile(const device::TKT41& model, const std::string& utf8Path,
                 std::string* why = nullptr);
 
+// The keys of one element that a configuration write sends and that the file
+// does not hold, with the value each took in the model: its default inside a
+// present element, 0 when the element itself is missing.
+struct MissingKeys {
+    struct Key {
+        std::string Path; // "Tnorm", "Array_Tout/Tout3", "Calendar_Pump/Day1/Point2"
+        std::int32_t Value = 0;
+    };
+    std::string Element;       // "Contour1", "Input_T3", "ParamDevice", ...
+    bool WholeElement = false; // the element is missing altogether
+    std::vector<Key> Keys;     // in the order of the file
+};
+
 // What LoadFromFile found besides its result.
 struct LoadReport {
     // On false: why the file was refused, in the words the user reads ("нет
@@ -36,11 +50,21 @@ struct LoadReport {
     // Input_T3, ParamDevice, ...), in the order of the file; their parts of
     // the model stayed zero.
     std::vector<std::string> Missing;
+    // On true: every element, present or not, that lacks keys a write sends,
+    // in the order of the file. Empty for a complete file.
+    std::vector<MissingKeys> Incomplete;
 };
 
 // What the user calls an element under the root: "контур 1", "вход T3",
 // "общие настройки", "калибровка".
 std::string SectionTitle(const std::string& element);
+
+// The first `shown` keys an element lacks, and how many more:
+// "Tnorm, Cycle, Tmin и ещё 112".
+std::string MissingKeysText(const MissingKeys& missing, std::size_t shown);
+// Every key an element lacks with the value the model took for it:
+// "Tnorm = 50, Cycle = 180, Array_Tout/Tout1 = -10".
+std::string FilledKeysText(const MissingKeys& missing);
 
 // Replaces the model's configuration with the file's content.
 //  - false, no message: no such file, not a regular file, or not XML;

@@ -150,6 +150,22 @@ void VisitCalibration(Calibration& c, V& v) {
     v.Value("K_P2", c.K_P2, 0);
 }
 
+// Keys the file keeps of the controller's identity: the controller reports
+// them of itself, and a configuration write never sends them.
+inline bool IsIdentityKey(std::string_view section, std::string_view key) {
+    return section == "ParamDevice" &&
+           (key == "ID_Device" || key == "Model" || key == "SerialNumber" || key == "Version" ||
+            key == "Manufact_date");
+}
+
+// Whether a configuration write sends the key of the section: every key but
+// the identity and a 4-20 mA input's InputType, which follows from its
+// function. Keys below an array or a calendar are named by their path
+// ("Array_Tout/Tout3").
+inline bool WriteSends(std::string_view section, std::string_view key) {
+    return !IsIdentityKey(section, key) && !(section.starts_with("Input_P") && key == "InputType");
+}
+
 inline std::string MissingContourWarning(int contour) {
     return "Настройки для " + std::to_string(contour) + " Контура отсутствуют!";
 }

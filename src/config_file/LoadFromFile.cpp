@@ -71,8 +71,9 @@ void Store(T& field, std::int32_t value) {
 }
 
 // Reads every key found under the current element; a missing key takes its
-// default. The first value that is not an integer ends the reading: every
-// later call does nothing.
+// default, and a missing element leaves its keys zero. Both are noted as
+// missing keys when a write sends them. The first value that is not an
+// integer ends the reading: every later call does nothing.
 class Reader {
 public:
     Reader(driver::ProgressSink* window, pugi::xml_node root)
@@ -83,6 +84,7 @@ public:
     const std::string& FailedKey() const { return failedKey_; }
     const std::string& FailedText() const { return failedText_; }
     const std::vector<std::string>& Missing() const { return missing_; }
+    const std::vector<MissingKeys>& Incomplete() const { return incomplete_; }
 
     template <class Body>
     void Section(const std::string& name, const std::string& missingWarning, Body body) {
@@ -90,54 +92,68 @@ public:
             return;
         }
         const pugi::xml_node element = root_.child(name.c_str());
+        incomplete_.push_back({name, !element, {}});
         if (!element) {
             missing_.push_back(name);
             if (!missingWarning.empty() && window_ != nullptr) {
                 window_->ShowMessage("Предупреждение", missingWarning,
                                      driver::MessageIcon::Warning);
             }
-            return;
         }
+        // A missing element is walked too, to name its keys; they stay zero.
         node_ = element;
         body();
         node_ = root_;
+        if (incomplete_.back().Keys.empty()) {
+            incomplete_.pop_back();
+        }
     }
 
     template <class T>
     void Value(const char* key, T& field, int fallback) {
-        Get(node_, key, field, fallback);
+        Get(node_, key, key, field, fallback);
     }
 
     template <class T, std::size_t N>
     void Array(const char* key, const char* itemKey, std::array<T, N>& points, int fallback) {
         const pugi::xml_node array = node_.child(key);
         for (std::size_t n = 0; n < N; ++n) {
-            Get(array, (itemKey + std::to_string(n + 1)).c_str(), points[n], fallback);
+            const std::string item = itemKey + std::to_string(n + 1);
+            Get(array, item.c_str(), std::string(key) + "/" + item, points[n], fallback);
         }
     }
 
     void Calendar(const char* key, device::TWeekCalendar& calendar) {
         const pugi::xml_node days = node_.child(key);
         for (std::size_t d = 0; d < calendar.Day.size(); ++d) {
-            const pugi::xml_node day = days.child(("Day" + std::to_string(d + 1)).c_str());
+            const std::string dayKey = "Day" + std::to_string(d + 1);
+            const pugi::xml_node day = days.child(dayKey.c_str());
             for (std::size_t p = 0; p < calendar.Day[d].size(); ++p) {
-                Get(day, ("Point" + std::to_string(p + 1)).c_str(), calendar.Day[d][p],
-                    schema::kCalendarPointDefault);
+                const std::string point = "Point" + std::to_string(p + 1);
+                Get(day, point.c_str(), std::string(key) + "/" + dayKey + "/" + point,
+                    calendar.Day[d][p], schema::kCalendarPointDefault);
             }
         }
     }
 
 private:
-    // parent may be empty (an absent array, calendar or day): then the key is
-    // absent as well.
+    // parent may be empty (an absent element, array, calendar or day): then
+    // the key is absent as well. `path` names the key below its element.
     template <class T>
-    void Get(pugi::xml_node parent, const char* key, T& field, int fallback) {
+    void Get(pugi::xml_node parent, const char* key, const std::string& path, T& field,
+             int fallback) {
         if (failed_) {
             return;
         }
         const pugi::xml_node element = parent.child(key);
         if (!element) {
-            Store(field, fallback);
+            MissingKeys& missing = incomplete_.back();
+            if (!missing.WholeElement) {
+                Store(field, fallback);
+            }
+            if (schema::WriteSends(missing.Element, path)) {
+                missing.Keys.push_back({path, std::int32_t(field)});
+            }
             return;
         }
         const std::string_view text = SingleText(element);
@@ -163,6 +179,7 @@ private:
     std::string failedKey_;
     std::string failedText_;
     std::vector<std::string> missing_;
+    std::vector<MissingKeys> incomplete_;
 };
 
 // The configuration part of the model, with the model's member names so that
@@ -206,6 +223,25 @@ std::string SectionTitle(const std::string& element) {
     return element;
 }
 
+std::string MissingKeysText(const MissingKeys& missing, std::size_t shown) {
+    std::string text;
+    for (std::size_t k = 0; k < missing.Keys.size() && k < shown; ++k) {
+        text += (k == 0 ? "" : ", ") + missing.Keys[k].Path;
+    }
+    if (missing.Keys.size() > shown) {
+        text += " и ещё " + std::to_string(missing.Keys.size() - shown);
+    }
+    return text;
+}
+
+std::string FilledKeysText(const MissingKeys& missing) {
+    std::string text;
+    for (const MissingKeys::Key& key : missing.Keys) {
+        text += (text.empty() ? "" : ", ") + key.Path + " = " + std::to_string(key.Value);
+    }
+    return text;
+}
+
 bool LoadFromFile(device::TKT41& model, const std::string& utf8Path, LoadReport* report) {
     std::string why;
     const auto content = files::ReadRegularFile(files::PathFromUtf8(utf8Path), kMaxFileBytes, why);
@@ -243,6 +279,7 @@ bool LoadFromFile(device::TKT41& model, const std::string& utf8Path, LoadReport*
     }
     if (report != nullptr) {
         report->Missing = reader.Missing();
+        report->Incomplete = reader.Incomplete();
     }
     model.Reset(); // the manual state as well
     model.Contour1 = image.Contour1;

@@ -11,6 +11,7 @@ enum class ExchangeFault {
     WrongAnswer, // a whole answer, but from another unit, for another function
                  // or of the wrong length
     Refused,     // the controller answered with an exception: it refused the request
+    LineBusy,    // the line never fell quiet for the request to be sent: nothing was sent
     Other,       // the port is not open, or the call itself was invalid
 };
 

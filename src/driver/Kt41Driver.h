@@ -5,6 +5,7 @@
 #include "protocol/BlockSizes.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 
 namespace kt41::driver {
@@ -144,6 +145,12 @@ public:
         (void)baud;
         return false;
     }
+
+    // While `stop` returns true the driver sends nothing more: every function
+    // fails at once, without touching the line (kt41ctl after Ctrl+C). An
+    // exchange already sent still waits for its answer. Empty: never. A driver
+    // without such a mode ignores it.
+    virtual void SetStopRequest(std::function<bool()> stop) { (void)stop; }
 
     // After a function returned false: true when the controller answered and
     // refused the request (an exception reply), false when no usable answer

@@ -112,10 +112,19 @@ std::optional<std::vector<std::uint8_t>>
 ModbusDriver::Transact(ModbusLink& link, std::uint8_t unit, std::span<const std::uint8_t> request,
                        std::size_t answerPdu, const AnswerCheck& check) {
     ModbusLink::Failure why;
-    const int attempts = probing_ ? 1 : kAttempts;
-    for (int attempt = 1; attempt <= attempts; ++attempt) {
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        if (stop_ && stop_()) {
+            why = {ExchangeFault::Other, "stopped before sending"};
+            break;
+        }
         auto answer = link.Exchange(unit, request, answerPdu, &why);
         if (!answer) {
+            // Silence is the usual answer of a scan and is not asked again;
+            // what was heard instead (a damaged answer, another's, a busy
+            // line) may have hidden a controller, and is.
+            if (probing_ && why.Fault == ExchangeFault::NoAnswer) {
+                break;
+            }
             continue;
         }
         if (check(answer->Pdu, &why.Detail)) {

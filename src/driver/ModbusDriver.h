@@ -27,8 +27,9 @@ class ModbusLink;
 // unit, for another function or of the wrong length. A transaction that failed
 // in one of those ways is sent once more (every request of the map may be
 // repeated without harm); an exception reply is not. While probing
-// (SetProbing, the bus scan) a transaction is sent once, with the same waits
-// but no pause after silence.
+// (SetProbing, the bus scan) a transaction that met silence is not sent again
+// and has no pause after it; the waits are the same. Before each request on a
+// serial line the driver waits for the line to be quiet (ModbusLink).
 // Read buffers are written only when the function returns true. A line that
 // cannot be opened, is held by another program ("busy") or fails while in use
 // raises SerialPortError.
@@ -40,6 +41,8 @@ public:
     void SetTimeouts(const LineTimeouts& timeouts);
     const LineTimeouts& Timeouts() const { return timeouts_; }
     void SetProbing(bool on) override;
+    // Checked before every attempt of a transaction, the retry included.
+    void SetStopRequest(std::function<bool()> stop) override { stop_ = std::move(stop); }
     // Serial line: waits LineTimeouts::SpeedChangeQuiet with the line quiet,
     // then opens it again at `baud`. False for a closed port or a gateway.
     bool FollowLineSpeed(std::uint32_t baud) override;
@@ -176,6 +179,7 @@ private:
 
     LineTimeouts timeouts_;
     bool probing_ = false;
+    std::function<bool()> stop_;
     std::string lastError_;
     ExchangeFault lastFault_ = ExchangeFault::None;
 };

@@ -15,7 +15,6 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
-#include <thread>
 #include <unistd.h>
 
 namespace kt41::driver {
@@ -95,6 +94,21 @@ std::string WhyIncomplete(bool pastDeadline) {
     return pastDeadline ? "answer not complete in time" : "answer incomplete";
 }
 
+// Whether a whole RTU frame with a good checksum can be the answer to the
+// request: from its unit, for its function, and as long as its answer
+// (exception replies have a length of their own).
+bool AnswersRequest(std::span<const std::uint8_t> frame, std::uint8_t unit, std::uint8_t function,
+                    std::size_t answerPdu) {
+    const std::size_t pdu = frame.size() - kRtuFrameOverhead;
+    return frame[0] == unit && SameFunction(frame[1], function) &&
+           ((frame[1] & kExceptionFlag) != 0 || pdu == answerPdu);
+}
+
+std::string StrayAnswerText(std::span<const std::uint8_t> frame) {
+    return "an answer to another request (unit " + std::to_string(frame[0]) + ", function " +
+           std::to_string(frame[1]) + ", " + std::to_string(frame.size()) + " bytes)";
+}
+
 } // namespace
 
 std::unique_ptr<ModbusLink> ModbusLink::Open(const ComPort& port, const LineTimeouts& timeouts) {
@@ -133,6 +147,9 @@ std::unique_ptr<ModbusLink> ModbusLink::Open(const ComPort& port, const LineTime
     std::unique_ptr<ModbusLink> link(new ModbusLink(ctx, std::move(lock), endpoint.has_value(),
                                                     port.BaudRate, port.PortName, timeouts));
     link->TakeDescriptor();
+    // Another program may have left a request on the line whose answer is
+    // still to come: the first request waits for a quiet line like any other.
+    link->lastReceived_ = Clock::now();
     return link;
 }
 
@@ -257,28 +274,42 @@ std::size_t ModbusLink::Read(std::span<std::uint8_t> into, Clock::time_point unt
     }
 }
 
-void ModbusLink::Recover(const ExchangeTimeouts& t) {
-    std::this_thread::sleep_for(t.Recovery);
-    ::tcflush(fd_, TCIFLUSH);
+bool ModbusLink::Drop(Clock::time_point until) {
+    std::array<std::uint8_t, frames::kMaxRtuFrame> discard{};
+    int error = 0;
+    if (Read(discard, until, &error) == 0) {
+        return false;
+    }
+    lastReceived_ = Clock::now();
+    return true;
 }
 
-void ModbusLink::AwaitSilence(const ExchangeTimeouts& t) {
-    const microseconds gap = WireTime(baud_, kFrameGapCharacters);
-    const Clock::time_point giveUp = Clock::now() + t.Byte;
-    std::array<std::uint8_t, frames::kMaxRtuFrame> discard{};
+void ModbusLink::Recover(const ExchangeTimeouts& t) {
+    const Clock::time_point until = Clock::now() + t.Recovery;
+    while (Clock::now() < until) {
+        Drop(until);
+    }
+}
+
+bool ModbusLink::AwaitQuietLine() {
+    // A byte reaches the driver up to the host's margin after it was on the
+    // wire (a USB adapter hands bytes on in bursts), so the line has been
+    // quiet for 3.5 characters only once nothing came for that long more.
+    const microseconds quiet = WireTime(baud_, kFrameGapCharacters) + timeouts_.HostMargin;
+    // Whatever still talks is given the time of the longest frame to end.
+    const Clock::time_point giveUp =
+        Clock::now() + WireTime(baud_, double(frames::kMaxRtuFrame)) + quiet;
     for (;;) {
-        const Clock::time_point quiet = std::min(lastReceived_ + gap, giveUp);
-        if (Clock::now() >= quiet) {
-            break;
+        // Reads what is pending even when the quiet time has passed: the
+        // bytes that came meanwhile are there to be seen.
+        const bool heard = Drop(std::min(lastReceived_ + quiet, giveUp));
+        if (!heard && Clock::now() >= lastReceived_ + quiet) {
+            return true;
         }
-        int error = 0;
-        if (Read(discard, quiet, &error) > 0) {
-            lastReceived_ = Clock::now();
-        } else if (error != 0) {
-            break;
+        if (Clock::now() >= giveUp) {
+            return false;
         }
     }
-    ::tcflush(fd_, TCIFLUSH);
 }
 
 std::optional<ModbusLink::Answer> ModbusLink::Exchange(std::uint8_t unit,
@@ -305,17 +336,21 @@ std::optional<ModbusLink::Answer> ModbusLink::Exchange(std::uint8_t unit,
         }
         return ReceiveTcp(transaction, unit, function, timeouts, deadline, why);
     }
-    // Whatever is still in the input belongs to no request of ours. The
-    // deadline counts from sending the request, after that wait.
-    AwaitSilence(timeouts);
+    // Whatever still arrives belongs to no request of ours; nothing is sent
+    // into it. The deadline counts from sending the request, after that wait.
+    if (!AwaitQuietLine()) {
+        *why = {ExchangeFault::LineBusy, "the line did not fall quiet"};
+        return std::nullopt;
+    }
     const Clock::time_point deadline = Clock::now() + timeouts.Limit;
     if (!Send(frames::RtuFrame(unit, request), deadline, why)) {
         return std::nullopt;
     }
-    return ReceiveRtu(unit, function, timeouts, deadline, why);
+    return ReceiveRtu(unit, function, answerPdu, timeouts, deadline, why);
 }
 
 std::optional<ModbusLink::Answer> ModbusLink::ReceiveRtu(std::uint8_t unit, std::uint8_t function,
+                                                         std::size_t answerPdu,
                                                          const ExchangeTimeouts& t,
                                                          Clock::time_point deadline, Failure* why) {
     std::vector<std::uint8_t> frame;
@@ -333,6 +368,7 @@ std::optional<ModbusLink::Answer> ModbusLink::ReceiveRtu(std::uint8_t unit, std:
         }
     };
     timing_ = {};
+    std::optional<Failure> stray; // a whole answer to another request, dropped
     for (;;) {
         const frames::FrameLength length = frames::RtuAnswerLength(frame);
         if (length.Status == frames::Length::Unknown) {
@@ -341,7 +377,19 @@ std::optional<ModbusLink::Answer> ModbusLink::ReceiveRtu(std::uint8_t unit, std:
             return std::nullopt;
         }
         if (length.Status == frames::Length::Known && frame.size() >= length.Bytes) {
-            frame.resize(length.Bytes); // anything after it is flushed before the next request
+            // Anything after it is dropped before the next request.
+            std::vector<std::uint8_t> after(frame.begin() + long(length.Bytes), frame.end());
+            frame.resize(length.Bytes);
+            if (frames::RtuCrcOk(frame) && !AnswersRequest(frame, unit, function, answerPdu)) {
+                // A late answer, or a copy of one, to an earlier request: RTU
+                // frames carry no transaction id, so another unit, function
+                // or length is all that tells it apart. Dropped, and the wait
+                // for this request's answer goes on.
+                stray = Failure{ExchangeFault::WrongAnswer, StrayAnswerText(frame)};
+                frame = std::move(after);
+                timing_ = {}; // the timing told is the answer's own
+                continue;
+            }
             break;
         }
         // The first byte may come until an answer could still be complete by
@@ -356,7 +404,7 @@ std::optional<ModbusLink::Answer> ModbusLink::ReceiveRtu(std::uint8_t unit, std:
             if (error != 0) {
                 *why = {ExchangeFault::Other, std::string("read failed: ") + std::strerror(error)};
             } else if (frame.empty()) {
-                *why = {ExchangeFault::NoAnswer, "no answer"};
+                *why = stray.value_or(Failure{ExchangeFault::NoAnswer, "no answer"});
             } else {
                 const Clock::time_point now = Clock::now();
                 timing_.PastDeadline = now >= deadline;
@@ -376,14 +424,6 @@ std::optional<ModbusLink::Answer> ModbusLink::ReceiveRtu(std::uint8_t unit, std:
     }
     if (!frames::RtuCrcOk(frame)) {
         *why = {ExchangeFault::Damaged, "bad checksum"};
-        return std::nullopt;
-    }
-    if (frame[0] != unit) {
-        *why = {ExchangeFault::WrongAnswer, "answer from unit " + std::to_string(frame[0])};
-        return std::nullopt;
-    }
-    if (!SameFunction(frame[1], function)) {
-        *why = {ExchangeFault::WrongAnswer, "answer to function " + std::to_string(frame[1])};
         return std::nullopt;
     }
     return Answer{std::vector<std::uint8_t>(frame.begin() + 1, frame.end() - 2)};

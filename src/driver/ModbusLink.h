@@ -55,9 +55,12 @@ public:
     // answer's PDU when a whole frame came back before the deadline, from
     // `unit`, for the request's function or as its exception reply, with a
     // good checksum (RTU) or the request's transaction id (TCP). nullopt
-    // otherwise, with the reason in *why. Over TCP a whole frame with another
-    // transaction id is a late answer to an earlier request: it is dropped
-    // and the wait for this one goes on. Throws SerialPortError when the line
+    // otherwise, with the reason in *why. A whole frame meant for another
+    // request is a late answer to an earlier one (over TCP another
+    // transaction id, on a serial line another unit, function or answer
+    // length): it is dropped and the wait for this one goes on. On a serial
+    // line nothing is sent until the line is quiet (AwaitQuietLine); a line
+    // that stays busy is ExchangeFault::LineBusy. Throws SerialPortError when the line
     // itself fails (device gone, connection lost and not to be reopened).
     std::optional<Answer> Exchange(std::uint8_t unit, std::span<const std::uint8_t> request,
                                    std::size_t answerPdu, Failure* why);
@@ -95,9 +98,11 @@ private:
     // Returns the number of bytes read; 0 when nothing came in time, or when
     // reading failed without the line failing (then *error is the errno).
     std::size_t Read(std::span<std::uint8_t> into, Clock::time_point until, int* error);
+    // Drops whole answers to other requests (another unit, function or
+    // length) and waits on for this one's.
     std::optional<Answer> ReceiveRtu(std::uint8_t unit, std::uint8_t function,
-                                     const ExchangeTimeouts& t, Clock::time_point deadline,
-                                     Failure* why);
+                                     std::size_t answerPdu, const ExchangeTimeouts& t,
+                                     Clock::time_point deadline, Failure* why);
     std::optional<Answer> ReceiveTcp(std::uint16_t transaction, std::uint8_t unit,
                                      std::uint8_t function, const ExchangeTimeouts& t,
                                      Clock::time_point deadline, Failure* why);
@@ -105,14 +110,19 @@ private:
     // bytes did not all come in time.
     bool ReadTcpBytes(std::vector<std::uint8_t>& frame, std::size_t from, const ExchangeTimeouts& t,
                       Clock::time_point deadline, Failure* why);
-    // Serial line, after an attempt without a whole answer: lets stray bytes
-    // arrive for the recovery time, then drops the input.
+    // Serial line: reads and drops what arrives until `until`; true when
+    // something came (lastReceived_ then says when).
+    bool Drop(Clock::time_point until);
+    // Serial line, after an attempt without a whole answer: stray bytes are
+    // read and dropped for the recovery time, so that a late answer is not
+    // taken for the answer to the next request.
     void Recover(const ExchangeTimeouts& t);
     // Serial line, before a request: frames are separated by 3.5 characters of
-    // silence, so the request waits until the line has been quiet that long
-    // since the last byte received (at most one byte timeout), and what came
-    // meanwhile is dropped with the rest of the input.
-    void AwaitSilence(const ExchangeTimeouts& t);
+    // silence, so whatever arrives is read and dropped until nothing has come
+    // for that long (and the host's margin, HostMargin). False when the line
+    // is still talking after the time of the longest frame: it is busy, and
+    // nothing is sent.
+    bool AwaitQuietLine();
 
     _modbus* context_;
     int fd_ = -1;
@@ -123,9 +133,11 @@ private:
     LineTimeouts timeouts_;
     bool reconnect_ = false;        // TCP: the connection was dropped and is reopened on next use
     std::uint16_t transaction_ = 0; // TCP: the id of the latest request
-    Clock::time_point lastReceived_{}; // serial line: when the latest bytes came
-    Timing timing_;                    // serial line: of the latest exchange
-    std::mutex mutex_;                 // one exchange at a time
+    // Serial line: when the latest bytes came (or the line was opened). Bytes
+    // are always read, never flushed unseen, so that it tells the truth.
+    Clock::time_point lastReceived_{};
+    Timing timing_;    // serial line: of the latest exchange
+    std::mutex mutex_; // one exchange at a time
 };
 
 } // namespace kt41::driver

@@ -1,6 +1,8 @@
 #include "ReplaceFile.h"
+#include "DurableSteps.h"
 #include "FileErrors.h"
-#include "Utf8Path.h"
+#include "StaleTemporaries.h"
+#include "TemporaryName.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +10,7 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
+#include <ctime>
 #include <optional>
 #include <random>
 #include <system_error>
@@ -21,9 +23,6 @@ namespace {
 
 // Symbolic links in a row before giving up, as the kernel does (ELOOP).
 constexpr int kMaxLinkHops = 40;
-// Bytes of the target's name taken into the temporary name, which keeps the
-// temporary name within the 255-byte limit of a name whatever the target's is.
-constexpr std::size_t kNameBytesInTemporary = 64;
 constexpr int kTemporaryNameAttempts = 100;
 constexpr mode_t kNewFileMode = 0666; // less the umask, as for any new file
 
@@ -66,8 +65,16 @@ std::optional<fs::path> FollowLinks(fs::path path, Failure& failure) {
     return std::nullopt;
 }
 
-// A file created next to the target under a name of its own, removed again
-// unless it has been renamed into place.
+bool SameFile(int fd, const fs::path& path) {
+    struct stat opened {};
+    struct stat named {};
+    return fstat(fd, &opened) == 0 && lstat(path.c_str(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+// A file created next to the target under a name of its own (TemporaryName.h),
+// held (StaleTemporaries.h) while it lives and removed again unless it has
+// been renamed into place.
 class TemporaryFile {
 public:
     TemporaryFile() = default;
@@ -84,26 +91,28 @@ public:
     // existing file of that name is never opened, let alone replaced. The
     // leading dot hides it, and its extension keeps it out of any list of
     // configuration files should the program be killed before it is renamed.
+    // The file is held at once; one that another save's clean-up took away
+    // before that is given up for another name.
     bool Create(const fs::path& folder, const std::string& targetName, mode_t mode, Failure& f) {
         std::random_device seed;
         std::mt19937_64 random((std::uint64_t(seed()) << 32) ^ seed() ^ std::uint64_t(getpid()));
-        const std::string stem = "." + Utf8Prefix(targetName, kNameBytesInTemporary) + ".";
         for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-            char suffix[17];
-            std::snprintf(suffix, sizeof suffix, "%016llx",
-                          static_cast<unsigned long long>(random()));
-            const fs::path candidate = folder / (stem + suffix + ".tmp");
+            const fs::path candidate = folder / TemporaryName(targetName, random());
             const int fd =
                 open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-            if (fd >= 0) {
+            if (fd < 0) {
+                if (errno != EEXIST) {
+                    f.Error = errno;
+                    return false;
+                }
+                continue;
+            }
+            if (HoldTemporary(fd) && SameFile(fd, candidate)) {
                 fd_ = fd;
                 path_ = candidate;
                 return true;
             }
-            if (errno != EEXIST) {
-                f.Error = errno;
-                return false;
-            }
+            close(fd);
         }
         f.Error = EEXIST;
         return false;
@@ -112,18 +121,11 @@ public:
     int Descriptor() const { return fd_; }
     const fs::path& Path() const { return path_; }
 
-    // Closes the file; a failing close can be the first report of a failed
-    // write (on network file systems, for one).
-    bool Close(Failure* f = nullptr) {
-        if (fd_ < 0) {
-            return true;
+    void Close() {
+        if (fd_ >= 0) {
+            close(fd_);
+            fd_ = -1;
         }
-        const int result = close(fd_);
-        fd_ = -1;
-        if (result != 0 && f != nullptr) {
-            f->Error = errno;
-        }
-        return result == 0;
     }
 
     // The file is in place under the target's name: nothing to remove.
@@ -149,13 +151,16 @@ bool WriteAll(int fd, std::string_view content, Failure& f) {
     return true;
 }
 
-bool Flush(int fd, Failure& f) {
+// Flushes the file or folder of `fd` to the disk; once it is there, the step
+// is told to whoever watches (DurableSteps.h).
+bool Flush(int fd, DurableStep step, const fs::path& path, Failure& f) {
     while (fsync(fd) != 0) {
         if (errno != EINTR) {
             f.Error = errno;
             return false;
         }
     }
+    NoteDurableStep(step, path);
     return true;
 }
 
@@ -166,7 +171,7 @@ void FlushFolder(const fs::path& folder) {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         Failure ignored;
-        Flush(fd, ignored);
+        Flush(fd, DurableStep::FolderSynced, folder, ignored);
         close(fd);
     }
 }
@@ -190,6 +195,8 @@ void CopyOwnerAndMode(int fd, const struct stat& previous) {
 }
 
 bool Replace(const fs::path& requested, std::string_view content, Failure& f) {
+    timespec started{};
+    clock_gettime(CLOCK_REALTIME, &started);
     const std::optional<fs::path> target = FollowLinks(requested, f);
     if (!target) {
         return false;
@@ -219,6 +226,9 @@ bool Replace(const fs::path& requested, std::string_view content, Failure& f) {
     }
 
     const fs::path folder = target->has_parent_path() ? target->parent_path() : fs::path(".");
+    // Saves of this file that were killed left their temporary files: they
+    // go first, so that the folder does not fill up over time.
+    RemoveStaleTemporaries(folder, target->filename().string(), started);
     TemporaryFile temporary;
     const mode_t mode = existed ? (S_IRUSR | S_IWUSR) : kNewFileMode;
     if (!temporary.Create(folder, target->filename().string(), mode, f)) {
@@ -227,15 +237,20 @@ bool Replace(const fs::path& requested, std::string_view content, Failure& f) {
     if (existed) {
         CopyOwnerAndMode(temporary.Descriptor(), previous);
     }
-    if (!WriteAll(temporary.Descriptor(), content, f) || !Flush(temporary.Descriptor(), f) ||
-        !temporary.Close(&f)) {
+    if (!WriteAll(temporary.Descriptor(), content, f) ||
+        !Flush(temporary.Descriptor(), DurableStep::ContentSynced, temporary.Path(), f)) {
         return false;
     }
+    // Renamed while still open, and so held: another save's clean-up never
+    // takes a temporary file away between its close and its rename. The
+    // flush above has reported any failed write, so the close comes after.
     if (rename(temporary.Path().c_str(), target->c_str()) != 0) {
         f.Error = errno;
         return false;
     }
     temporary.Renamed();
+    temporary.Close();
+    NoteDurableStep(DurableStep::Renamed, *target);
     FlushFolder(folder);
     return true;
 }

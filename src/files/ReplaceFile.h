@@ -10,11 +10,14 @@ namespace kt41::files {
 // names either the complete previous file (or none, when there was none) or the
 // complete new one, also when the program is killed or the machine stops
 // half-way:
+//  0. temporary files that killed saves of the same path left behind (older
+//     than this save, held by no save) are removed (StaleTemporaries.h);
 //  1. the content is written to a new temporary file in the same folder,
 //     a hidden name ending in ".tmp" that never replaces an existing file;
-//  2. the temporary file is flushed to disk and closed;
+//  2. the temporary file is flushed to disk;
 //  3. it is renamed over the path, which is atomic within one folder;
-//  4. the folder is flushed, so that the rename itself survives a power loss.
+//  4. the folder is flushed, so that the rename itself survives a power loss
+//     (DurableSteps.h names these steps for tests).
 // An existing file keeps its permissions (and its owner where the process may
 // set it). A path that is a symbolic link keeps the link: the file it points to
 // is replaced. A path that names a folder or another kind of non-regular file,

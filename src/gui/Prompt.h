@@ -20,6 +20,8 @@ struct MessageRequest {
     QString Text;
     PromptIcon Icon = PromptIcon::None;
     QList<PromptButton> Buttons{PromptButton::Ok};
+    // The button Enter presses; none: the toolkit's choice (the first).
+    std::optional<PromptButton> Default;
     bool Topmost = false;     // keep the box above every other window
     QWidget* Owner = nullptr; // the box is centred on it
 };

@@ -169,6 +169,9 @@ PromptButton QtPrompt::Message(const MessageRequest& request) {
         if (button == PromptButton::Cancel || button == PromptButton::No) {
             escape = pushButton;
         }
+        if (request.Default == button) {
+            box.setDefaultButton(pushButton);
+        }
     }
     box.setEscapeButton(escape != nullptr ? escape : box.buttons().front());
     box.exec();

@@ -229,6 +229,9 @@ Reply Controller::Take(std::uint8_t unit, std::span<const std::uint8_t> pdu,
             if (record.Fault == FaultKind::Drip) {
                 reply.ByteGap = fault->Gap;
             }
+            if (record.Fault == FaultKind::Noise) {
+                reply.NoiseBytes = fault->NoiseBytes;
+            }
         }
         reply.Baud = registers_.Baud(now);
         // A pause inside the answer counts against the longest reply delay:

@@ -81,6 +81,7 @@ struct Reply {
     // pause: the answer stops this long after its first PauseAfter bytes
     std::size_t PauseAfter = 0;
     std::chrono::microseconds Pause{0};
+    std::size_t NoiseBytes = 0;           // noise after the answer
     // The speed the answer goes out at.
     std::uint32_t Baud = 9600;
 };

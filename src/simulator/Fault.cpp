@@ -8,7 +8,7 @@ namespace kt41::sim {
 
 namespace {
 
-constexpr std::array<std::pair<FaultKind, std::string_view>, 15> kNames{{
+constexpr std::array<std::pair<FaultKind, std::string_view>, 16> kNames{{
     {FaultKind::NoAnswer, "no-answer"},
     {FaultKind::BadCrc, "bad-crc"},
     {FaultKind::Truncated, "truncated"},
@@ -22,6 +22,7 @@ constexpr std::array<std::pair<FaultKind, std::string_view>, 15> kNames{{
     {FaultKind::BitLost, "bit-lost"},
     {FaultKind::ValveRunsOn, "valve-runs-on"},
     {FaultKind::Pause, "pause"},
+    {FaultKind::Noise, "noise"},
     {FaultKind::RepeatPrevious, "repeat-previous"},
     {FaultKind::NextId, "next-id"},
 }};
@@ -106,6 +107,7 @@ bool FramedByServer(FaultKind kind) {
     case FaultKind::Drip:
     case FaultKind::AnswerTwice:
     case FaultKind::Pause:
+    case FaultKind::Noise:
     case FaultKind::RepeatPrevious:
     case FaultKind::NextId:
         return true;
@@ -183,6 +185,8 @@ std::optional<Fault> ParseFault(std::string_view text, std::string* error) {
             fault.Bit = std::uint8_t(*number);
         } else if (key == "after" && *number >= 1 && *number <= 0xFFFF) {
             fault.After = std::size_t(*number);
+        } else if (key == "bytes" && *number >= 1 && *number <= 1000000) {
+            fault.NoiseBytes = std::size_t(*number);
         } else {
             return fail("неизвестная или недопустимая настройка \"" + part + "\"");
         }

@@ -32,6 +32,8 @@ enum class FaultKind {
     Pause,        // the answer pauses once, for Pause, after its byte After; the
                   // controller starts it that much earlier, so a pause the line
                   // allows keeps to the longest reply delay
+    Noise,       // the answer is followed by NoiseBytes bytes that form no frame, as one
+                 // run on the line
     // Modbus TCP only (TcpOnly): RTU frames carry no transaction id, so an RTU
     // server sends these answers unchanged, and kt41-sim refuses them without
     // --tcp.
@@ -62,6 +64,7 @@ struct Fault {
     // Pause: how long; nothing for the longest pause the line allows at the
     // speed in force (Controller::LongestPause).
     std::optional<std::chrono::microseconds> Pause{};
+    std::size_t NoiseBytes = 32;           // Noise
 };
 
 std::string_view FaultKindName(FaultKind kind); // "no-answer", "bad-crc", ...
@@ -75,10 +78,10 @@ bool TcpOnly(FaultKind kind);
 bool FramedByServer(FaultKind kind);
 
 // Parses "KIND[,fc=N][,first=REG][,quantity=N][,skip=N][,count=N][,code=N]
-// [,delay=MS][,gap=MS][,word=N][,bit=N][,after=N][,pause=MS|max]", the form of
-// kt41-sim's --fault option; REG is decimal or 0x-hexadecimal, the pause's MS
-// may have a decimal fraction (60.4). nullopt with the reason (in Russian) in
-// *error when the text is not valid.
+// [,delay=MS][,gap=MS][,word=N][,bit=N][,after=N][,pause=MS|max][,bytes=N]", the
+// form of kt41-sim's --fault option; REG is decimal or 0x-hexadecimal, the
+// pause's MS may have a decimal fraction (60.4). nullopt with the reason (in
+// Russian) in *error when the text is not valid.
 std::optional<Fault> ParseFault(std::string_view text, std::string* error);
 
 } // namespace kt41::sim

@@ -29,6 +29,8 @@ constexpr auto kResyncSilence = 20ms;
 // An incomplete frame is dropped when nothing more arrives for this long.
 constexpr auto kStalledFrame = 500ms;
 constexpr double kFrameGap = 3.5; // characters
+// What a noisy line brings: no unit or function code starts a frame with it.
+constexpr std::uint8_t kNoiseByte = 0xFF;
 
 std::uint8_t NextUnit(std::uint8_t unit) {
     return std::uint8_t(unit % modbus::kLastUnit + 1);
@@ -203,6 +205,9 @@ void RtuServer::Answer(std::span<const std::uint8_t> frame, Clock::time_point fi
         // The copy follows without a pause, as one run of bytes on the line.
         const std::vector<std::uint8_t> once = answer;
         answer.insert(answer.end(), once.begin(), once.end());
+    }
+    if (fault == FaultKind::Noise) {
+        answer.insert(answer.end(), reply.NoiseBytes, kNoiseByte);
     }
     const auto write = [this](std::span<const std::uint8_t> bytes) { WriteAll(bytes); };
     const FramePause pause{fault == FaultKind::Pause ? reply.PauseAfter : 0, reply.Pause};

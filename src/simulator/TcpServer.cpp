@@ -293,6 +293,10 @@ bool TcpServer::Serve(Client& client) {
         if (fault == FaultKind::AnswerTwice) {
             SendAll(client.Fd, answer);
         }
+        if (fault == FaultKind::Noise) {
+            // Bytes a garbled gateway adds to the stream: it loses its framing.
+            SendAll(client.Fd, std::vector<std::uint8_t>(reply.NoiseBytes, 0xFF));
+        }
     }
     return true;
 }

@@ -123,6 +123,75 @@ TEST_F(FileCommandsTest, SaveChangeAndOpenAgain) {
         << "opening a file writes nothing to the controller";
 }
 
+// A file that lacks keys fills them with zeros and defaults nobody chose:
+// writing it asks first, naming them, with "Отмена" as the default; a read
+// from the controller or a complete file ends the question.
+TEST_F(FileCommandsTest, WritingAFileThatLackedKeysAsksFirstNamingThem) {
+    SimulatedProgram program;
+    TForm_Main& main = program.Main();
+    main.Settings.BackupBeforeWrite = false;
+    program.AnswerAddressDialog("1");
+    main.Connect_Device->trigger();
+    main.Read_Config->trigger();
+    const QString complete = ConfigFolder() + "/complete.c50";
+    ASSERT_TRUE(config_file::SaveToFile(main.Model(), complete.toStdString()));
+    // Contour 1 keeps its type only; input T3 is missing.
+    QString text = QString::fromUtf8(Contents(complete));
+    const qsizetype keys = text.indexOf("<ConturCtrlMode>");
+    text.remove(keys, text.indexOf("</Contour1>") - keys);
+    const qsizetype input = text.indexOf("<Input_T3>");
+    text.remove(input, text.indexOf("</Input_T3>") + 11 - input);
+    const QString partial = ConfigFolder() + "/partial.c50";
+    QFile file(partial);
+    ASSERT_TRUE(file.open(QFile::WriteOnly));
+    file.write(text.toUtf8());
+    file.close();
+
+    const auto writes = sim::WriteOf(sim::Block::Contour1);
+    struct Case {
+        const char* Name;
+        QString Open; // empty: read from the controller instead
+        bool Asks;
+        gui::PromptButton Answer;
+        bool Written;
+    };
+    for (const Case& c : {
+             Case{"partial, cancelled", partial, true, gui::PromptButton::Cancel, false},
+             Case{"partial, written", partial, true, gui::PromptButton::Yes, true},
+             Case{"complete", complete, false, gui::PromptButton::Cancel, true},
+             Case{"partial, then read", partial, false, gui::PromptButton::Cancel, true},
+         }) {
+        SCOPED_TRACE(c.Name);
+        Prompt.FileAnswers = {c.Open};
+        main.FileOpen1->trigger();
+        ASSERT_EQ(LastLog(main), "Файл настройки загружен");
+        if (QString(c.Name).endsWith("read")) {
+            main.Read_Config->trigger();
+        }
+        Prompt.Clear();
+        Prompt.MessageAnswers = {c.Answer};
+        program.Controller.ClearCalls();
+        main.Write_Config->trigger();
+        ASSERT_EQ(Prompt.Messages().size(), c.Asks ? 1u : 0u);
+        EXPECT_EQ(program.Controller.CallCount(writes), c.Written ? 1 : 0);
+        if (!c.Asks) {
+            continue;
+        }
+        const gui::MessageRequest& asked = Prompt.Messages().front();
+        EXPECT_EQ(asked.Buttons,
+                  (QList<gui::PromptButton>{gui::PromptButton::Yes, gui::PromptButton::Cancel}));
+        EXPECT_EQ(asked.Default, gui::PromptButton::Cancel);
+        EXPECT_TRUE(asked.Text.contains(
+            "«контур 1»: ConturCtrlMode, dT_low, RegulateMode, Array_Tout/Tout1, "
+            "Array_Tout/Tout2, Array_Tout/Tout3 и ещё 118"))
+            << asked.Text.toStdString();
+        EXPECT_TRUE(asked.Text.contains("«вход T3» - нет в файле: Contour, Func, Alarm"))
+            << asked.Text.toStdString();
+        EXPECT_EQ(LastLog(main),
+                  c.Written ? "Запись настройки ... Ok." : "Запись настройки отменена.");
+    }
+}
+
 TEST_F(FileCommandsTest, AFileOpenedBeforeAnyConnectionFillsThePages) {
     auto started = StartProgram();
     TForm_Main& main = started->Main();

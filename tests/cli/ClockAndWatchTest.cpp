@@ -115,8 +115,8 @@ TEST(WatchCommand, RepeatsTheListingUntilCtrlC) {
     EXPECT_EQ(ctl.Run(args), kExitOk);
     EXPECT_EQ(driver.polls, 3);
 
-    // Two listings, each after the line with the time of its poll; the failed
-    // third poll is reported on standard error.
+    // Two listings, each after the line with the time of its poll; the third
+    // poll, which Ctrl+C cut short, is no failure to report.
     const std::string text = out.str();
     std::size_t stamps = 0;
     for (std::size_t at = text.find("Опрос\t"); at != std::string::npos;
@@ -126,5 +126,5 @@ TEST(WatchCommand, RepeatsTheListingUntilCtrlC) {
     EXPECT_EQ(stamps, 2u);
     EXPECT_EQ(text.rfind("Опрос\t", 0), 0u);
     EXPECT_NE(text.find("Событие\t4-й контур отключен пользователем"), std::string::npos);
-    EXPECT_NE(err.str().find("не удалось прочитать текущие показания"), std::string::npos);
+    EXPECT_EQ(err.str(), "");
 }

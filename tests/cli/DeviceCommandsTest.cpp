@@ -64,40 +64,78 @@ TEST_F(DeviceCommands, WriteSendsTheFile) {
     EXPECT_NE(err.str().find("Запись настройки ... Ok."), std::string::npos) << err.str();
 }
 
-// The file's serial number against the controller's: another one is warned
-// about and written all the same (a rescue configuration fits any controller);
-// an identity that cannot be read is warned about too.
-TEST_F(DeviceCommands, WriteWarnsWhenTheFileIsAnotherControllers) {
+// The file's serial number against the controller's: a file of another
+// controller, or a blank one (never read from a controller), is refused
+// naming both serial numbers, and written only with --force; a rescue
+// configuration (serial number 0, with settings) fits any controller. An
+// identity that cannot be read leaves nothing to check: refused as well.
+TEST_F(DeviceCommands, WriteRefusesAnotherControllersOrABlankFileUnlessForced) {
     TKT41 model{driver};
     model.ParamDevice.SerialNumber = 4242;
     model.Contour1.Tnorm = 58;
-    const std::string path = PathOf("config.c50");
-    ASSERT_TRUE(kt41::config_file::SaveToFile(model, path));
-    auto write = Line("write");
-    write.push_back(path);
+    const std::string own = PathOf("own.c50");
+    ASSERT_TRUE(kt41::config_file::SaveToFile(model, own));
+    model.ParamDevice.SerialNumber = 0;
+    const std::string rescue = PathOf("rescue.c50");
+    ASSERT_TRUE(kt41::config_file::SaveToFile(model, rescue));
+    const std::string blank = PathOf("blank.c50");
+    ASSERT_TRUE(kt41::config_file::SaveToFile(TKT41{driver}, blank));
     struct Case {
+        std::string File;
         std::uint16_t Controller;
         int FailAt;
-        std::string Warning;
+        bool Force;
+        int Status;
+        std::string Says;
     };
+    const std::string refused = "; запись не выполнена (--force записывает всё же)\n";
     for (const Case& c : {
-             Case{4242, 0, ""},
-             Case{777, 0,
+             Case{own, 4242, 0, false, kExitOk, ""},
+             Case{rescue, 777, 0, false, kExitOk, ""},
+             Case{own, 777, 0, false, kExitUsage,
+                  "kt41ctl: настройка в файле «" + own +
+                      "» от контроллера № 04242, а подключён контроллер № 00777" + refused},
+             Case{own, 777, 0, true, kExitOk,
                   "kt41ctl: предупреждение: настройка в файле от контроллера № 04242, а "
                   "подключён контроллер № 00777; настройка записывается\n"},
-             Case{4242, 2,
+             Case{blank, 4211, 0, false, kExitUsage,
+                  "kt41ctl: в файле «" + blank +
+                      "» пустая настройка (все параметры 0, от контроллера № 00000, а "
+                      "подключён контроллер № 04211)" +
+                      refused},
+             Case{blank, 4211, 0, true, kExitOk,
+                  "kt41ctl: предупреждение: в файле пустая настройка (все параметры 0, от "
+                  "контроллера № 00000, а подключён контроллер № 04211); настройка "
+                  "записывается\n"},
+             Case{own, 4242, 2, false, kExitFailure,
+                  "kt41ctl: заводской номер контроллера не прочитан, и нельзя проверить, для "
+                  "него ли файл «" +
+                      own + "»; запись не выполнена (--force записывает без проверки)\n"},
+             Case{own, 4242, 2, true, kExitOk,
                   "kt41ctl: предупреждение: заводской номер контроллера не прочитан; "
                   "настройка записывается без проверки\n"},
          }) {
-        SCOPED_TRACE(c.Controller);
+        SCOPED_TRACE(c.File + " to " + std::to_string(c.Controller) + (c.Force ? " --force" : ""));
         driver.Calls.clear();
         driver.FailAtCall = c.FailAt;
         kt41::modbus::PutWord(driver.DeviceInfo, 1, c.Controller);
-        kt41::modbus::PutWord(driver.Contours[0], 74, 0);
-        ASSERT_EQ(Run(write), kExitOk) << err.str();
-        EXPECT_EQ(err.str(), c.Warning);
-        EXPECT_EQ(kt41::modbus::WordAt(driver.Contours[0], 74), 58);
+        kt41::modbus::PutWord(driver.Contours[0], 74, 1);
+        auto write = Line("write");
+        write.push_back(c.File);
+        if (c.Force) {
+            write.push_back("--force");
+        }
+        EXPECT_EQ(Run(write), c.Status) << err.str();
+        EXPECT_EQ(err.str(), c.Says);
         EXPECT_EQ(driver.Calls.at(1).rfind("Read_DeviceInfo_KT41", 0), 0u) << driver.Calls.at(1);
+        const bool written = c.Status == kExitOk;
+        EXPECT_EQ(
+            std::count_if(driver.Calls.begin(), driver.Calls.end(),
+                          [](const std::string& call) { return call.rfind("Write_", 0) == 0; }) > 0,
+            written);
+        EXPECT_EQ(kt41::modbus::WordAt(driver.Contours[0], 74), !written          ? 1
+                                                                : c.File == blank ? 0
+                                                                                  : 58);
     }
 }
 
@@ -142,7 +180,9 @@ TEST_F(DeviceCommands, Failures) {
 // controller already holds; one that stops at its first call has none.
 TEST_F(DeviceCommands, AWriteCutShortNamesTheBlocksWritten) {
     const std::string path = PathOf("config.c50");
-    ASSERT_TRUE(kt41::config_file::SaveToFile(TKT41{driver}, path));
+    TKT41 model{driver};
+    model.Contour2.Tnorm = 61;
+    ASSERT_TRUE(kt41::config_file::SaveToFile(model, path));
     auto write = Line("write");
     write.push_back(path);
     const std::string mixture = "Прибор содержит смесь прежней и новой настройки.";
@@ -183,26 +223,40 @@ TEST_F(DeviceCommands, APortErrorIsOneLineNamingThePort) {
     }
 }
 
-// A file that lacks a block the write sends would put zeros into the
-// controller, calibration codes included: it is refused before the line is
-// touched, naming what is missing, unless --force says to write it.
-TEST_F(DeviceCommands, WriteRefusesAFileThatLacksABlock) {
+// A file that lacks a block the write sends, or some keys of one, would put
+// zeros and defaults nobody chose into the controller, calibration codes
+// included: it is refused before the line is touched, naming the blocks and
+// their first missing keys, unless --force says to write it; then every key
+// it fills is named with the value written.
+TEST_F(DeviceCommands, WriteRefusesAFileThatLacksABlockOrKeysOfOne) {
     const std::string complete = PathOf("complete.c50");
     TKT41 model{driver};
+    model.Contour1.Tnorm = 58;
     model.CalibrTemperatureAndPressure.K_P1 = 1203;
     ASSERT_TRUE(kt41::config_file::SaveToFile(model, complete));
     std::ifstream in(complete);
     const std::string document((std::istreambuf_iterator<char>(in)),
                                std::istreambuf_iterator<char>());
-    const auto without = [&](const std::string& element) {
+    // The document with an element replaced by `replacement`.
+    int made = 0;
+    const auto with = [&](const std::string& element, const std::string& replacement) {
         std::string text = document;
         const std::size_t from = text.find("<" + element + ">");
         const std::size_t to = text.find("</" + element + ">") + element.size() + 3;
-        text.erase(from, to - from);
-        const std::string path = PathOf(element + ".c50");
+        text.replace(from, to - from, replacement);
+        const std::string path = PathOf("partial" + std::to_string(++made) + ".c50");
         std::ofstream(path) << text;
         return path;
     };
+    const auto without = [&](const std::string& element) { return with(element, ""); };
+    // ParamDevice without the valve times.
+    std::string device = document.substr(document.find("<ParamDevice>"));
+    device = device.substr(0, device.find("</ParamDevice>") + 14);
+    for (int n = 1; n <= 4; ++n) {
+        const std::string key = "<VLV_stroke" + std::to_string(n) + ">";
+        const std::size_t at = device.find(key);
+        device.erase(at, device.find("</VLV_stroke", at) + key.size() + 1 - at);
+    }
     const std::string blank = PathOf("blank.c50");
     std::ofstream(blank) << "<Config_KT-41></Config_KT-41>";
     struct Case {
@@ -214,6 +268,18 @@ TEST_F(DeviceCommands, WriteRefusesAFileThatLacksABlock) {
              Case{without("Input_P3"), "нет настройки: вход P3; запись не выполнена"},
              Case{without("CalibrTemperatureAndPressure"), "нет настройки: калибровка;"},
              Case{without("Contour2"), "нет настройки: контур 2;"},
+             Case{with("Contour1", "<Contour1/>"),
+                  "нет ключей: контур 1 (ContourType, ConturCtrlMode, dT_low и ещё 122);"},
+             Case{with("Contour1", "<Contour1><ContourType>0</ContourType></Contour1>"),
+                  "нет ключей: контур 1 (ConturCtrlMode, dT_low, RegulateMode и ещё 121);"},
+             Case{with("Input_P1", "<Input_P1/>"),
+                  "нет ключей: вход P1 (Contour, Func, Alarm и ещё 1);"},
+             Case{with("CalibrTemperatureAndPressure",
+                       "<CalibrTemperatureAndPressure><K_TERM_1>5</K_TERM_1>"
+                       "</CalibrTemperatureAndPressure>"),
+                  "нет ключей: калибровка (K_TERM_2, Type_T, K_P1 и ещё 1);"},
+             Case{with("ParamDevice", device),
+                  "нет ключей: общие настройки (VLV_stroke1, VLV_stroke2, VLV_stroke3 и ещё 1);"},
          }) {
         SCOPED_TRACE(c.File);
         driver.Calls.clear();
@@ -226,14 +292,33 @@ TEST_F(DeviceCommands, WriteRefusesAFileThatLacksABlock) {
         EXPECT_NE(err.str().find("--force"), std::string::npos) << err.str();
     }
 
-    // --force writes it, after the reader's warnings.
+    // --force writes it, after the reader's warnings, naming each key it
+    // fills and the value written in its place.
     kt41::modbus::PutWord(driver.Calibration, 3, 999);
+    kt41::modbus::PutWord(driver.InputsAnalog, 1, 7);
     auto forced = Line("write");
     forced.insert(forced.end(), {without("CalibrTemperatureAndPressure"), "--force"});
     ASSERT_EQ(Run(forced), kExitOk) << err.str();
     EXPECT_EQ(err.str(),
-              "kt41ctl: предупреждение: Калибровки температуры и давления отсутствуют!\n");
+              "kt41ctl: предупреждение: Калибровки температуры и давления отсутствуют!\n"
+              "kt41ctl: предупреждение: в файле нет настройки «калибровка», записывается: "
+              "K_TERM_1 = 0, K_TERM_2 = 0, Type_T = 0, K_P1 = 0, K_P2 = 0\n");
     EXPECT_EQ(kt41::modbus::WordAt(driver.Calibration, 3), 0);
+    forced = Line("write");
+    forced.insert(forced.end(), {with("Input_P1", "<Input_P1/>"), "--force"});
+    ASSERT_EQ(Run(forced), kExitOk) << err.str();
+    EXPECT_EQ(err.str(), "kt41ctl: предупреждение: в настройке «вход P1» файла нет ключей, "
+                         "записывается: Contour = 0, Func = 5, Alarm = 0, MaxVal = 100\n");
+    EXPECT_EQ(kt41::modbus::WordAt(driver.InputsAnalog, 8), 100); // P1's MaxVal
+    // Every key of an empty contour is named.
+    forced = Line("write");
+    forced.insert(forced.end(), {with("Contour1", "<Contour1/>"), "--force"});
+    ASSERT_EQ(Run(forced), kExitOk) << err.str();
+    const std::string named = err.str();
+    EXPECT_EQ(std::count(named.begin(), named.end(), '='), 125) << named;
+    EXPECT_NE(named.find("Tnorm = 50, "), std::string::npos) << named;
+    EXPECT_NE(named.find("Calendar_Pump/Day7/Point4 = 25, "), std::string::npos) << named;
+    EXPECT_EQ(kt41::modbus::WordAt(driver.Contours[0], 74), 50);
 }
 
 // Ctrl+C while a command reads stops it without a file; once the write to
@@ -252,13 +337,18 @@ TEST_F(DeviceCommands, CtrlCDuringReadOrWrite) {
     ASSERT_TRUE(kt41::config_file::SaveToFile(model, path));
     auto write = Line("write");
     write.insert(write.end(), {"--backup", PathOf("backup.c50"), path});
-    driver.Calls.clear();
-    driver.InterruptAtCall = 4; // during the backup's read: nothing is written
-    EXPECT_EQ(Run(write), kExitInterrupted);
-    EXPECT_EQ(std::count_if(driver.Calls.begin(), driver.Calls.end(),
-                            [](const std::string& c) { return c.rfind("Write_", 0) == 0; }),
-              0);
-    EXPECT_NE(err.str().find("не записана"), std::string::npos) << err.str();
+    // During the connect, the identity read or the backup's read: the one
+    // line, and nothing is written.
+    for (const int call : {1, 2, 4}) {
+        SCOPED_TRACE(call);
+        driver.Calls.clear();
+        driver.InterruptAtCall = call;
+        EXPECT_EQ(Run(write), kExitInterrupted);
+        EXPECT_EQ(std::count_if(driver.Calls.begin(), driver.Calls.end(),
+                                [](const std::string& c) { return c.rfind("Write_", 0) == 0; }),
+                  0);
+        EXPECT_EQ(err.str(), "kt41ctl: прервано (Ctrl+C), настройка в контроллер не записана\n");
+    }
 
     write = Line("write");
     write.push_back(path);

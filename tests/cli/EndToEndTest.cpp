@@ -1,5 +1,4 @@
 #include "EndToEndFixture.h"
-#include "cli/SerialNumberCheck.h"
 #include "config_file/ConfigFile.h"
 #include "device/TKT41.h"
 #include "files/Utf8Path.h"
@@ -18,7 +17,6 @@
 #include <vector>
 
 using namespace kt41::device;
-using kt41::cli::SerialNumberMismatchText;
 
 TEST_F(EndToEnd, WriteAFileAndReadItBack) {
     TKT41 written{unused};
@@ -27,11 +25,19 @@ TEST_F(EndToEnd, WriteAFileAndReadItBack) {
     const std::string file = PathOf("R50_№ 00777.c50");
     ASSERT_TRUE(kt41::config_file::SaveToFile(written, file));
 
+    // The file came from another controller: refused, nothing written,
+    // unless --force says to write it all the same.
     auto write = Line("write");
     write.push_back(file);
+    EXPECT_EQ(Kt41ctl(write), 2);
+    EXPECT_EQ(err, "kt41ctl: настройка в файле «" + file +
+                       "» от контроллера № 00777, а подключён контроллер № 12345; запись не "
+                       "выполнена (--force записывает всё же)\n");
+    EXPECT_EQ(controller.CallCount(kt41::sim::WriteOf(kt41::sim::Block::Contour1)), 0);
+    write.push_back("--force");
     ASSERT_EQ(Kt41ctl(write), 0) << err;
-    // The file came from another controller: a warning, and the write goes on.
-    EXPECT_EQ(err, SerialNumberMismatchText(777, controller.Options().SerialNumber) + "\n");
+    EXPECT_EQ(err, "kt41ctl: предупреждение: настройка в файле от контроллера № 00777, а "
+                   "подключён контроллер № 12345; настройка записывается\n");
 
     auto read = Line("read");
     read.insert(read.end(), {"-o", PathOf("back.c50")});
@@ -207,6 +213,22 @@ TEST_F(ArchiveEndToEnd, OneTabSeparatedLinePerRecordNewestFirst) {
     EXPECT_EQ(lines[1].substr(0, 12), "05.03.20\t03\t");
     EXPECT_EQ(lines[1].back(), '\t') << "no notes";
     EXPECT_TRUE(lines[2].empty());
+}
+
+// A complete read of days without a record: said on standard error, status
+// 0, and a CSV file that holds its header line alone.
+TEST_F(ArchiveEndToEnd, AReadWithoutARecordSaysSoAndLeavesTheHeader) {
+    const std::string csv = PathOf("none.csv");
+    ASSERT_EQ(Kt41ctl(Archive({"--from", "2020-02-10", "--to", "2020-02-12", "-o", csv})), 0)
+        << err;
+    EXPECT_EQ(err, "Нет ни одной записи !!!\n");
+    const auto lines = Split(ReadText(csv), "\r\n");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("Дата  (Дн.Мс.Год),Час,", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1], "");
+    ASSERT_EQ(Kt41ctl(Archive({"--from", "2020-02-10", "--to", "2020-02-12"})), 0) << err;
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "Нет ни одной записи !!!\n");
 }
 
 TEST_F(ArchiveEndToEnd, CsvFileWithHeaderAndQuotedNotes) {

@@ -2,6 +2,7 @@
 // run as child processes against the simulator's archive of the past days.
 #include "EndToEndFixture.h"
 #include "history/HistoryFixture.h"
+#include "Kt41ctlProcess.h"
 #include "history/SqliteConnection.h"
 #include "history/StoreFiles.h"
 #include "history/StoreSchema.h"
@@ -15,6 +16,8 @@
 #include <set>
 
 namespace {
+
+using Program = kt41::testing::Kt41ctlProcess;
 
 // The simulator's archive of the past days, and two records long before it.
 class HistoryEndToEnd : public EndToEnd {
@@ -34,6 +37,14 @@ protected:
         args.insert(args.end(), more.begin(), more.end());
         return args;
     }
+    // The same on the line of another simulated controller.
+    std::vector<std::string> Archive(std::vector<std::string> more,
+                                     const kt41::sim::TcpServer& line) {
+        auto args = Archive(std::move(more));
+        args[2] = line.PortName();
+        return args;
+    }
+
     std::vector<std::string> History(std::vector<std::string> more) {
         std::vector<std::string> args{"history", "--store", Store()};
         args.insert(args.end(), more.begin(), more.end());
@@ -177,37 +188,109 @@ TEST_F(HistoryEndToEnd, SinceLastReadsWhatIsMissingUpToNow) {
     EXPECT_EQ(again.front(), read.front());
 }
 
+// A history that already holds the current hour: --since-last reads nothing
+// and says so; a controller the history does not know has no listing.
+TEST_F(HistoryEndToEnd, SinceLastWithTheCurrentHourStoredReadsNothing) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    kt41::sim::ArchiveWords current = ArchiveWordsAt(local.tm_hour, {});
+    current[0] = std::uint16_t(((local.tm_mon + 1) << 8) | (local.tm_year % 100));
+    current[1] = std::uint16_t((local.tm_hour << 8) | local.tm_mday);
+    controller.SetArchiveRecord(
+        {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, 0, 0}, current);
+    ASSERT_EQ(Kt41ctl(Archive({"--since-last", "--max-days", "1"})), 0) << err;
+    const int read = controller.CallCount(kt41::sim::ArchiveExchange());
+
+    ASSERT_EQ(Kt41ctl(Archive({"--since-last"})), 0) << err;
+    EXPECT_EQ(controller.CallCount(kt41::sim::ArchiveExchange()), read);
+    EXPECT_NE(err.find("kt41ctl: в журнале «" + Store() +
+                       "» есть всё до текущего часа, прибор № 12345\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(out, "");
+
+    EXPECT_EQ(Kt41ctl(History({"--serial", "54321", "--from", DaysAgo(1), "--to", DaysAgo(0)})), 1);
+    EXPECT_EQ(err, "kt41ctl: в журнале «" + Store() + "» нет прибора № 54321\n");
+}
+
+// Killed the moment it has printed a record, the read has stored that hour,
+// and the store stays sound. Each read is of another day, killed after its
+// first record: the kill comes a few microseconds after the print, and a
+// store that came after the print would be lost most of the time.
 TEST_F(HistoryEndToEnd, AKilledReadLosesNoListedHourAndLeavesASoundFile) {
-    // A slow line: the read takes seconds; it is killed after a few records.
+    // A slow line: each hour takes a while to read.
     kt41::sim::ControllerOptions options;
     options.WireTime = true;
     kt41::sim::Controller slow(options);
     kt41::sim::TcpServer line(slow);
-    const std::string outFile = PathOf("listed.txt");
-    // The listing file is made first, so that counting its lines never
-    // races the child's redirection.
-    const std::string command =
-        ": >" + Quoted(outFile) + "; " + Quoted(KT41CTL_PROGRAM) + " archive --port " +
-        Quoted(line.PortName()) + " --address 1 --store " + Quoted(Store()) + " --from " +
-        DaysAgo(2) + " --to " + DaysAgo(1) + " >" + Quoted(outFile) + " 2>/dev/null & pid=$!; " +
-        "while [ \"$(wc -l <" + Quoted(outFile) + ")\" -lt 3 ] && kill -0 $pid 2>/dev/null; " +
-        "do sleep 0.05; done; kill -KILL $pid; wait $pid";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGKILL) << "killed mid-read";
-    const auto listed = RecordLines(ReadText(outFile));
-    ASSERT_GE(listed.size(), 3u);
+    for (int day = 1; day <= 4; ++day) {
+        SCOPED_TRACE(DaysAgo(day));
+        Program read(Archive({"--from", DaysAgo(day), "--to", DaysAgo(day)}, line));
+        std::string listed;
+        while (listed.empty()) {
+            const std::optional<std::string> printed = read.NextLine();
+            ASSERT_TRUE(printed) << "the read ended before a record";
+            const auto records = RecordLines(*printed);
+            listed = records.empty() ? "" : records.front();
+        }
+        read.Signal(SIGKILL);
+        EXPECT_EQ(read.Wait(), -SIGKILL) << "killed mid-read";
 
-    EXPECT_EQ(IntegrityCheck(Store()), "ok");
-    ASSERT_EQ(Kt41ctl(History({"--serial", "12345", "--from", DaysAgo(2), "--to", DaysAgo(1)})), 0)
-        << err;
-    const auto stored = RecordLines(out);
-    for (const std::string& record : listed) {
-        EXPECT_NE(std::find(stored.begin(), stored.end(), record), stored.end()) << record;
+        EXPECT_EQ(IntegrityCheck(Store()), "ok");
+        ASSERT_EQ(
+            Kt41ctl(History({"--serial", "12345", "--from", DaysAgo(day), "--to", DaysAgo(day)})),
+            0)
+            << err;
+        const auto stored = RecordLines(out);
+        EXPECT_NE(std::find(stored.begin(), stored.end(), listed), stored.end()) << listed;
     }
     // The store takes the next read.
     ASSERT_EQ(Kt41ctl(Archive({"--from", "2020-03-05", "--to", "2020-03-05"})), 0) << err;
     EXPECT_EQ(IntegrityCheck(Store()), "ok");
+}
+
+// Two programs (the window and kt41ctl, or two kt41ctl) store into the same
+// history at the same time: each waits its turn and stores every hour it
+// reads; neither gives up because the other holds the file.
+TEST_F(HistoryEndToEnd, TwoProgramsStoringAtOnceBothStoreEveryHour) {
+    std::vector<std::unique_ptr<kt41::sim::Controller>> controllers;
+    std::vector<std::unique_ptr<kt41::sim::TcpServer>> lines;
+    std::vector<std::unique_ptr<Program>> programs;
+    for (const std::uint16_t serial : {21001, 21002}) {
+        kt41::sim::ControllerOptions options;
+        options.SerialNumber = serial;
+        options.WireTime = true;
+        controllers.push_back(std::make_unique<kt41::sim::Controller>(options));
+        lines.push_back(std::make_unique<kt41::sim::TcpServer>(*controllers.back()));
+    }
+    // The store is there before both start: what is tried is storing at the
+    // same time, hour after hour.
+    ASSERT_EQ(Kt41ctl(Archive({"--from", "2020-03-05", "--to", "2020-03-05"})), 0) << err;
+    for (const auto& line : lines) {
+        programs.push_back(
+            std::make_unique<Program>(Archive({"--from", DaysAgo(2), "--to", DaysAgo(1)}, *line)));
+    }
+    std::vector<std::vector<std::string>> listed(programs.size());
+    for (std::size_t k = 0; k < programs.size(); ++k) {
+        while (const std::optional<std::string> printed = programs[k]->NextLine()) {
+            for (const std::string& record : RecordLines(*printed)) {
+                listed[k].push_back(record);
+            }
+        }
+        EXPECT_EQ(programs[k]->Wait(), 0) << programs[k]->Errors();
+        EXPECT_EQ(programs[k]->Errors().find("не сохраняется"), std::string::npos)
+            << programs[k]->Errors();
+        EXPECT_GT(listed[k].size(), 24u);
+    }
+    EXPECT_EQ(IntegrityCheck(Store()), "ok");
+    for (std::size_t k = 0; k < programs.size(); ++k) {
+        ASSERT_EQ(Kt41ctl(History({"--serial", std::to_string(21001 + k), "--from", DaysAgo(2),
+                                   "--to", DaysAgo(1)})),
+                  0)
+            << err;
+        EXPECT_EQ(RecordLines(out), listed[k]);
+    }
 }
 
 TEST_F(HistoryEndToEnd, AForeignFileIsRefusedInRussianAndKept) {

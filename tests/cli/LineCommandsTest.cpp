@@ -58,6 +58,7 @@ protected:
         err.str({});
         cli::Kt41Ctl ctl(driver, out, err);
         ctl.DriverFault = [this] { return driver.LastFault(); };
+        ctl.ErrIsTerminal = terminal;
         return ctl.Run(args);
     }
 
@@ -69,6 +70,7 @@ protected:
     driver::ModbusDriver driver;
     std::ostringstream out;
     std::ostringstream err;
+    bool terminal = false; // standard error is a terminal
 };
 
 TEST_F(LineCommands, ScanListsExactlyTheControllersOnTheLine) {
@@ -232,6 +234,34 @@ TEST_F(LineCommands, AWriteThatChangesTheLineSpeedEndsAtTheNewSpeed) {
 // Ctrl+C during `archive -o FILE` over an existing file: the records read so
 // far go beside it, under a name that says they are partial, and the file
 // stays as it was.
+// The archive read and the scan rewrite a progress line on standard error
+// when it is a terminal, and write none into a file or a pipe.
+TEST_F(LineCommands, ProgressLinesOnlyOnATerminal) {
+    sim::ArchiveWords words{};
+    words[0] = std::uint16_t((3 << 8) | 20);
+    words[1] = std::uint16_t((7 << 8) | 5);
+    first.SetArchiveRecord({2020, 3, 5, 7, 0, 0}, words);
+    const std::vector<std::string> archive{"archive", "--port",     pty->SlavePath(), "--address",
+                                           "2",       "--no-store", "--from",         "2020-03-05",
+                                           "--to",    "2020-03-05"};
+    const std::vector<std::string> scan{"scan",   "--port", pty->SlavePath(), "--last", "3",
+                                        "--baud", "9600"};
+    struct Case {
+        const std::vector<std::string>& Args;
+        std::string Progress;
+    };
+    for (const Case& c : {Case{archive, "\rЧтение архива: 24 из 24, записей: 1"},
+                          Case{scan, "\rПоиск: 9600 бит/с, адрес 3, 100 %"}}) {
+        SCOPED_TRACE(c.Args.front());
+        for (const bool onTerminal : {false, true}) {
+            terminal = onTerminal;
+            ASSERT_EQ(Run(c.Args), cli::kExitOk) << err.str();
+            EXPECT_EQ(err.str().find(c.Progress) != std::string::npos, onTerminal) << err.str();
+            EXPECT_EQ(err.str().find('\r') != std::string::npos, onTerminal) << err.str();
+        }
+    }
+}
+
 TEST_F(LineCommands, CtrlCLeavesTheArchiveFileAndKeepsTheRecordsBesideIt) {
     for (const int hour : {23, 22, 21, 20}) {
         sim::ArchiveWords words{};

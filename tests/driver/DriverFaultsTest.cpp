@@ -119,12 +119,14 @@ bool InTheWords(FaultKind kind) {
 }
 
 // The faults of a single answer, each on the transports that have it; the
-// answers that are sent twice, drip in or pause have tests of their own below.
+// answers that are sent twice, drip in, pause or are followed by noise have
+// tests of their own below.
 std::vector<std::tuple<Transport, FaultKind>> AnswerFaults() {
     std::vector<std::tuple<Transport, FaultKind>> cases;
     for (Transport transport : {Transport::Pty, Transport::Tcp}) {
         for (FaultKind kind : sim::AllFaultKinds()) {
-            if (kind == FaultKind::Drip || kind == FaultKind::AnswerTwice || InTheWords(kind) ||
+            if (kind == FaultKind::Drip || kind == FaultKind::AnswerTwice ||
+                kind == FaultKind::Noise || InTheWords(kind) ||
                 (sim::TcpOnly(kind) && transport != Transport::Tcp)) {
                 continue;
             }
@@ -157,6 +159,7 @@ driver::ExchangeFault FaultReported(FaultKind kind) {
     case FaultKind::BitLost:
     case FaultKind::ValveRunsOn:
     case FaultKind::Pause:
+    case FaultKind::Noise:
         break;
     }
     return driver::ExchangeFault::NoAnswer;

@@ -167,6 +167,14 @@ TEST_F(HostileTemplate, IsRefusedWithItsReasonAndTheOldWorkbookStays) {
         {"an entry that leaves the package",
          [&] { return Changed([](ZipPackage& p) { p.Write("../../evil.sh", "echo owned"); }); },
          "недопустимым именем «../../evil.sh»"},
+        // Each name below is the only thing wrong with its template: nothing
+        // but the check of the names can refuse it.
+        {"an entry that climbs out of its folder",
+         [&] { return Changed([](ZipPackage& p) { p.Write("xl/../../x", "x"); }); },
+         "недопустимым именем «xl/../../x»"},
+        {"an entry that climbs out with a backslash",
+         [&] { return Changed([](ZipPackage& p) { p.Write("xl\\..\\..\\x", "x"); }); },
+         "недопустимым именем «xl\\..\\..\\x»"},
         {"an entry with an absolute name",
          [&] { return Changed([](ZipPackage& p) { p.Write("/etc/evil", "x"); }); },
          "недопустимым именем «/etc/evil»"},
