@@ -281,6 +281,7 @@ bool ModbusLink::Drop(Clock::time_point until) {
         return false;
     }
     lastReceived_ = Clock::now();
+    wary_ = true;
     return true;
 }
 
@@ -292,10 +293,15 @@ void ModbusLink::Recover(const ExchangeTimeouts& t) {
 }
 
 bool ModbusLink::AwaitQuietLine() {
-    // A byte reaches the driver up to the host's margin after it was on the
-    // wire (a USB adapter hands bytes on in bursts), so the line has been
-    // quiet for 3.5 characters only once nothing came for that long more.
-    const microseconds quiet = WireTime(baud_, kFrameGapCharacters) + timeouts_.HostMargin;
+    // After a clean exchange the line is quiet once 3.5 characters have gone
+    // by since the answer's last byte, which the host mostly spent already.
+    // After anything unexpected more is waited for: a byte reaches the driver
+    // up to the host's margin after it was on the wire (a USB adapter hands
+    // bytes on in bursts), so the line has been quiet for 3.5 characters only
+    // once nothing came for that long more. Waiting so long before every
+    // request would cost a tenth of a read's time.
+    const microseconds quiet =
+        WireTime(baud_, kFrameGapCharacters) + (wary_ ? timeouts_.HostMargin : microseconds{0});
     // Whatever still talks is given the time of the longest frame to end.
     const Clock::time_point giveUp =
         Clock::now() + WireTime(baud_, double(frames::kMaxRtuFrame)) + quiet;
@@ -369,6 +375,9 @@ std::optional<ModbusLink::Answer> ModbusLink::ReceiveRtu(std::uint8_t unit, std:
     };
     timing_ = {};
     std::optional<Failure> stray; // a whole answer to another request, dropped
+    bool trailing = false;        // bytes came after the answer
+    // Only an answer that came alone leaves the line trusted again.
+    wary_ = true;
     for (;;) {
         const frames::FrameLength length = frames::RtuAnswerLength(frame);
         if (length.Status == frames::Length::Unknown) {
@@ -390,6 +399,7 @@ std::optional<ModbusLink::Answer> ModbusLink::ReceiveRtu(std::uint8_t unit, std:
                 timing_ = {}; // the timing told is the answer's own
                 continue;
             }
+            trailing = !after.empty();
             break;
         }
         // The first byte may come until an answer could still be complete by
@@ -426,6 +436,7 @@ std::optional<ModbusLink::Answer> ModbusLink::ReceiveRtu(std::uint8_t unit, std:
         *why = {ExchangeFault::Damaged, "bad checksum"};
         return std::nullopt;
     }
+    wary_ = trailing || stray.has_value();
     return Answer{std::vector<std::uint8_t>(frame.begin() + 1, frame.end() - 2)};
 }
 

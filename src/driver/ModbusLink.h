@@ -119,9 +119,9 @@ private:
     void Recover(const ExchangeTimeouts& t);
     // Serial line, before a request: frames are separated by 3.5 characters of
     // silence, so whatever arrives is read and dropped until nothing has come
-    // for that long (and the host's margin, HostMargin). False when the line
-    // is still talking after the time of the longest frame: it is busy, and
-    // nothing is sent.
+    // for that long; after anything unexpected on the line (wary_) the host's
+    // margin, HostMargin, too. False when the line is still talking after the
+    // time of the longest frame: it is busy, and nothing is sent.
     bool AwaitQuietLine();
 
     _modbus* context_;
@@ -136,6 +136,10 @@ private:
     // Serial line: when the latest bytes came (or the line was opened). Bytes
     // are always read, never flushed unseen, so that it tells the truth.
     Clock::time_point lastReceived_{};
+    // Serial line: something unexpected came since the last clean exchange
+    // (the line was just opened, an attempt failed, bytes came that no
+    // request asked for): the next request waits for the longer silence.
+    bool wary_ = true;
     Timing timing_;    // serial line: of the latest exchange
     std::mutex mutex_; // one exchange at a time
 };

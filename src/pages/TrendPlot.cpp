@@ -300,16 +300,25 @@ void TrendPlot::ModelChanged() {
         Redraw();
         return;
     }
-    const qint64 since = sinceRedraw_.elapsed();
-    if (since >= kRedrawInterval) {
-        Redraw();
-        return;
-    }
-    // The view keeps what it shows until the next redraw; should no more
-    // points come, that redraw comes by itself.
+    // The view keeps what it shows until the next redraw. It is posted, so
+    // that it runs between two steps of the read (which run from a timer),
+    // in an event of its own; should no more points come, the timer brings
+    // the last one.
     view_->setUpdatesEnabled(false);
+    if (sinceRedraw_.elapsed() >= kRedrawInterval && !redrawPosted_) {
+        redrawPosted_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                redrawPosted_ = false;
+                if (deferred_) {
+                    Redraw();
+                }
+            },
+            Qt::QueuedConnection);
+    }
     if (!redrawLater_->isActive()) {
-        redrawLater_->start(int(kRedrawInterval - since));
+        redrawLater_->start(2 * kRedrawInterval);
     }
 }
 

@@ -73,11 +73,12 @@ public:
     void DropBefore(service::TrendTime time);
     void Clear();
     // While on (an archive read runs), new points reach the chart at most
-    // every kRedrawInterval ms: the line series, the axes and the view follow
-    // the data only then, since that costs more than adding a point (Data()
-    // has every point at once). Off again, the chart is brought up to date.
+    // every kRedrawInterval ms, in an event of their own: the line series,
+    // the axes and the view follow the data only then, since that costs more
+    // than adding a point (Data() has every point at once), and the read's
+    // steps stay short. Off again, the chart is brought up to date.
     void SetDeferredRedraw(bool on);
-    static constexpr int kRedrawInterval = 250;
+    static constexpr int kRedrawInterval = 1000;
     // The folder and name the save dialog proposes, and the title drawn over
     // the saved chart.
     void SetSaveProposal(const QString& folder, const QString& name, const QString& title = {}) {
@@ -174,6 +175,7 @@ private:
     Drawn drawn_;
     bool drawLater_ = false; // a DrawCurves is queued
     bool deferred_ = false;
+    bool redrawPosted_ = false; // a deferred redraw waits in the event queue
     QElapsedTimer sinceRedraw_;
     QTimer* redrawLater_ = nullptr; // the redraw after the last deferred point
     QString saveFolder_;
