@@ -31,7 +31,13 @@ Window* Create(Args&&... args) {
 
 ProgramWindows::ProgramWindows(Options options)
     : driver_(std::move(options.Driver)),
-      history_(std::make_unique<service::HistoryStore>(std::move(options.History))),
+      // An upgrade or a check while the history opens is shown in the window.
+      history_(std::make_unique<service::HistoryStore>(std::move(options.History),
+                                                       [this](const history::StoreEvent& event) {
+                                                           if (main_) {
+                                                               main_->ShowStoreProgress(event);
+                                                           }
+                                                       })),
       session_(std::make_unique<service::Session>(*driver_)) {
     session_->UseHistory(history_.get());
     // The start-up list. Each window takes its place here, in this order, when

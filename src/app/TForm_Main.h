@@ -51,6 +51,10 @@ namespace kt41::driver {
 class SerialPortError;
 }
 
+namespace kt41::history {
+struct StoreEvent;
+}
+
 namespace kt41::gui {
 struct FileRequest;
 }
@@ -164,6 +168,11 @@ public:
     // panel 2: "Не подключено", "Подключено", or "Нет ответа" while the
     // controller's exchanges go unanswered.
     void ShowSessionState();
+    // The archive history opening takes long (an older store brought up to
+    // date, or checked after a read that never ended): what happens, in the
+    // log and the status bar, with the wait cursor, since events do not run
+    // meanwhile.
+    void ShowStoreProgress(const history::StoreEvent& event);
 
     // service::SessionObserver: every progress code after the session noted
     // it, the model's message boxes, the session's new state, and a line

@@ -1,13 +1,16 @@
 // Message log, status bar and the progress handler of the main window.
 #include "FollowingLogView.h"
 #include "TForm_Main.h"
+#include "catalogue/HistoryTexts.h"
 #include "catalogue/ProgressTexts.h"
 #include "device/ProgressCodes.h"
 #include "gui/GeneralError.h"
 #include "gui/GridEditing.h"
 #include "gui/Prompt.h"
+#include "service/HistoryStore.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -127,6 +130,24 @@ void TForm_Main::ShowSessionState() {
                                                                                   : QString());
     statusBar()->repaint();
     ForEachPage([](pages::MainWindowPage& page) { page.LineStateChanged(); });
+}
+
+void TForm_Main::ShowStoreProgress(const history::StoreEvent& event) {
+    const std::string location = session_.History()->Location();
+    if (event.Done == 0) {
+        const std::string text =
+            event.What == history::StoreEvent::Kind::Upgrade
+                ? catalogue::UpgradeText(location, event.FromVersion, event.ToVersion,
+                                         event.FileBytes, event.EstimatedSeconds)
+                : catalogue::IntegrityCheckText(location, event.FileBytes, event.EstimatedSeconds);
+        LogMessage(gui::ToQString(text));
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    SetActivityText(gui::ToQString(catalogue::StoreProgressText(event.Done)));
+    if (event.Done >= 1) {
+        QApplication::restoreOverrideCursor();
+        SetActivityText(gui::ToQString(catalogue::kIdleText));
+    }
 }
 
 void TForm_Main::PostProgress(int code, std::uint32_t lParam) {

@@ -141,7 +141,7 @@ xcb_atom_t MarkerType(xcb_connection_t* connection) {
         xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
             connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name),
             nullptr);
-        const xcb_atom_t found = reply != nullptr ? reply->atom : XCB_ATOM_NONE;
+        const xcb_atom_t found = reply != nullptr ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
         std::free(reply);
         return found;
     }();
@@ -163,7 +163,7 @@ bool DiscardX11Input() {
     auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
                                    : nullptr;
     xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
-    const xcb_window_t window = connection != nullptr ? OwnWindow() : XCB_WINDOW_NONE;
+    const xcb_window_t window = connection != nullptr ? OwnWindow() : xcb_window_t(XCB_WINDOW_NONE);
     if (window == XCB_WINDOW_NONE) {
         return false;
     }

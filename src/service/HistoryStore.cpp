@@ -9,11 +9,23 @@ HistoryStore::~HistoryStore() = default;
 
 history::ArchiveHistory* HistoryStore::Open() {
     if (!store_) {
+        // An upgrade or check that a failure cut short is told to have ended.
+        std::optional<history::StoreEvent> under;
+        const history::StoreProgress progress = [&](const history::StoreEvent& event) {
+            under = event;
+            if (progress_) {
+                progress_(event);
+            }
+        };
         try {
-            store_ = OpenArchiveHistory(where_, history::StoreAccess::Store, progress_);
+            store_ = OpenArchiveHistory(where_, history::StoreAccess::Store, progress);
             fault_.clear();
         } catch (const history::HistoryError& error) {
             fault_ = error.what();
+            if (under && under->Done < 1 && progress_) {
+                under->Done = 1;
+                progress_(*under);
+            }
         }
     }
     return store_.get();

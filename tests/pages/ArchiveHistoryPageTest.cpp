@@ -7,6 +7,7 @@
 #include "history/ArchiveHistory.h"
 #include "history/SqliteConnection.h"
 #include "history/StorePath.h"
+#include "history/StoreSchema.h"
 #include "pages/TrendPlot.h"
 #include "service/ArchiveHours.h"
 #include "service/ArchiveJob.h"
@@ -294,6 +295,25 @@ TEST_F(ArchiveHistoryPageTest, AHistoryThatCannotBeUsedNeverCostsTheRead) {
     EXPECT_EQ(Page().ComboBox_ArxController->count(), 0);
     std::ifstream in(StoreFile());
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a history");
+}
+
+// An older history is brought up to date when it is first opened; events do
+// not run meanwhile, so the window says so before, with the wait cursor, and
+// is idle again after.
+TEST_F(ArchiveHistoryPageTest, AnOlderHistoryIsBroughtUpToDateAndTheWindowSaysSo) {
+    std::filesystem::create_directories(StoreFile().parent_path());
+    {
+        history::SqliteConnection old(StoreFile(), history::SqliteConnection::Mode::Create);
+        old.QueryText("PRAGMA journal_mode = WAL");
+        history::MakeSchemaOfVersion(old, 2);
+    }
+    Page().RadioButton_ArxHistory->click();
+    const QStringList log = LogTexts(Main());
+    ASSERT_FALSE(log.filter("обновляется с версии 2 до версии 3").isEmpty())
+        << log.join('\n').toStdString();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(Main().StatusPanel1->text(), "Простой ...");
+    EXPECT_TRUE(Prompt.Messages().empty());
 }
 
 // The page's read and a read by the service as kt41ctl runs it overlap by a
