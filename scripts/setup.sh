@@ -9,7 +9,7 @@ BUILD_DIR="${KT41_BUILD_DIR:-$ROOT/build}"
 SANITIZE_BUILD_DIR="$BUILD_DIR-asan"
 
 PACKAGES=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config ccache
     qt6-base-dev qt6-serialport-dev libgl-dev qt6-translations-l10n
     libmodbus-dev libpugixml-dev libzip-dev libsqlite3-dev
     libgtest-dev libgmock-dev googletest
@@ -60,7 +60,11 @@ configure_in() {
     if [ ! -f "$dir/CMakeCache.txt" ]; then
         command -v ninja >/dev/null && generator=(-G Ninja)
     fi
-    cmake -S "$ROOT" -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    # A rebuild of unchanged sources (a fresh clone, another branch) comes
+    # from the compiler cache.
+    local launcher=()
+    command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    cmake -S "$ROOT" -B "$dir" "${generator[@]}" "${launcher[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 }
 
 # Configures and builds the main tree; arguments go to the build.
