@@ -12,6 +12,7 @@ PACKAGES=(
     build-essential cmake ninja-build pkg-config ccache
     qt6-base-dev qt6-serialport-dev libgl-dev qt6-translations-l10n
     libmodbus-dev libpugixml-dev libzip-dev libsqlite3-dev
+    postgresql libpq-dev # the company history, and the tests' own server
     libgtest-dev libgmock-dev googletest
     python3 python3-openpyxl mbpoll
     libxcb1-dev xvfb xauth xdotool # input from a real X server in the tests

@@ -35,6 +35,10 @@ public:
                              UnixTime startedAt) = 0;
     // Stores one hour the read got, for the read's controller.
     virtual StoreOutcome StoreHour(ReadId read, const ArchiveHour& hour, UnixTime readAt) = 0;
+    // Stores several hours of a read, each with when it was read, in one
+    // transaction: all of them or, when the store fails, none.
+    virtual std::vector<StoreOutcome> StoreHours(ReadId read,
+                                                 const std::vector<TimedHour>& hours) = 0;
     virtual void EndRead(ReadId read, ReadEnd end, UnixTime endedAt) = 0;
 
     // The hours of `range` the history holds for a controller, rising; an hour

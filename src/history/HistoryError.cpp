@@ -3,11 +3,65 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <optional>
 
 namespace kt41::history {
 
+bool IsServerLocation(const std::string& location) {
+    return location.starts_with("postgresql://") || location.starts_with("postgres://");
+}
+
+namespace {
+
+// The texts of a history on a server where they differ from a file's.
+std::optional<std::string> ServerFaultText(HistoryFault fault, const std::string& location) {
+    const std::string server = "«" + location + "»";
+    switch (fault) {
+    case HistoryFault::NotAStore:
+    case HistoryFault::Damaged:
+        return "База данных " + server +
+               " не является журналом архива этой программы; программа её не изменяет.";
+    case HistoryFault::NewerSchema:
+        return "Общий журнал " + server +
+               " создан более новой версией программы; эта версия его не изменяет.";
+    case HistoryFault::OlderSchema:
+        return "Общий журнал " + server +
+               " записан старой версией программы; просмотр станет возможен после "
+               "kt41ctl history --init.";
+    case HistoryFault::NoStore:
+        return "В базе данных " + server +
+               " ещё нет общего журнала: его создаёт kt41ctl history --init или первое "
+               "сохранение архива.";
+    case HistoryFault::BadValue:
+        return "В общем журнале " + server +
+               " есть значения, которых программа не записывает; программа его не изменяет.";
+    case HistoryFault::Changed:
+        return "Общий журнал " + server + " изменён в обход программы.";
+    case HistoryFault::NoPermission:
+        return "Пользователю сервера не хватает прав на общий журнал " + server + ".";
+    case HistoryFault::NoSpace:
+        return "На сервере общего журнала " + server + " нет места.";
+    case HistoryFault::Busy:
+        return "Общий журнал " + server + " занят другим соединением; повторите позже.";
+    case HistoryFault::IoError:
+    case HistoryFault::CannotOpen:
+        return "Сервер общего журнала " + server + " сообщил об ошибке.";
+    case HistoryFault::OutOfMemory:
+        return "Серверу общего журнала " + server + " не хватает памяти.";
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 std::string HistoryFaultText(HistoryFault fault, const std::string& path) {
     const std::string file = "«" + path + "»";
+    if (IsServerLocation(path)) {
+        if (std::optional<std::string> text = ServerFaultText(fault, path)) {
+            return *text;
+        }
+    }
     switch (fault) {
     case HistoryFault::NotAStore:
         return "Файл " + file +
@@ -47,8 +101,31 @@ std::string HistoryFaultText(HistoryFault fault, const std::string& path) {
                "не файл).";
     case HistoryFault::OutOfMemory:
         return "Не хватает памяти для работы с журналом архива " + file + ".";
+    case HistoryFault::BadAddress:
+        return "Адрес сервера " + file +
+               " записан с ошибкой; нужен вид postgresql://пользователь@сервер:порт/база.";
+    case HistoryFault::PasswordInAddress:
+        return "Пароль в адресе сервера общего журнала не указывается: его берут из файла "
+               "~/.pgpass (или PGPASSFILE, PGSERVICE).";
+    case HistoryFault::Unreachable:
+        return "Сервер общего журнала " + file +
+               " недоступен: нет соединения (сервер не запущен, неверный адрес или порт, или "
+               "нет сети).";
+    case HistoryFault::NoPassword:
+        return "Сервер общего журнала " + file +
+               " требует пароль, а его нет в файле ~/.pgpass (или PGPASSFILE).";
+    case HistoryFault::WrongPassword:
+        return "Сервер общего журнала " + file +
+               " не принял имя пользователя или пароль (пароль берётся из файла ~/.pgpass).";
+    case HistoryFault::NoDatabase:
+        return "На сервере общего журнала нет базы данных, названной в адресе " + file + ".";
+    case HistoryFault::ConnectionLost:
+        return "Соединение с сервером общего журнала " + file + " прервано.";
     case HistoryFault::Other:
         break;
+    }
+    if (IsServerLocation(path)) {
+        return "Сервер общего журнала " + file + " сообщил об ошибке.";
     }
     return "Внутренняя ошибка при работе с журналом архива " + file + ".";
 }

@@ -23,7 +23,15 @@ enum class HistoryFault {
     IoError,      // reading or writing the disk failed
     CannotOpen,   // the file cannot be opened (a folder, a missing folder, ...)
     OutOfMemory,  // the computer ran out of memory
-    Other,        // anything else SQLite reports
+    // A history on a database server:
+    BadAddress,        // the connection URI cannot be read
+    PasswordInAddress, // the URI holds a password (it belongs in ~/.pgpass)
+    Unreachable,       // no server answers at the address
+    NoPassword,        // the server asks for a password nobody gave
+    WrongPassword,     // the server refused the user or the password
+    NoDatabase,        // the server has no such database
+    ConnectionLost,    // the connection broke while the history was in use
+    Other,             // anything else SQLite or the server reports
 };
 
 // Raised by the archive history for every failure of a store. what() is the
@@ -47,6 +55,10 @@ private:
 
 // The user's text of a fault of the history in the file `path`.
 std::string HistoryFaultText(HistoryFault fault, const std::string& path);
+
+// True when `location` names a history on a database server (a PostgreSQL
+// connection URI) rather than a file.
+bool IsServerLocation(const std::string& location);
 
 // The fault an errno value of a file operation stands for.
 HistoryFault HistoryFaultOfErrno(int error);

@@ -17,9 +17,9 @@ namespace kt41::history {
 // The hours the history keeps by, and when the computer read them.
 using hours::CivilHour;
 using hours::CivilHourOf;
-using hours::HourOf;
 using hours::GapsWithin;
 using hours::HourNumber;
+using hours::HourOf;
 using hours::HourSpan;
 using hours::SpansOf;
 using hours::UnixTime;
@@ -60,6 +60,12 @@ struct ArchiveHour {
     std::optional<RecordContent> Record;
 
     bool operator==(const ArchiveHour&) const = default;
+};
+
+// An hour and when the computer read it.
+struct TimedHour {
+    ArchiveHour Hour;
+    UnixTime ReadAt = 0;
 };
 
 // What storing an hour did to the history.

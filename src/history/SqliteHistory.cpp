@@ -1,5 +1,6 @@
 #include "SqliteHistory.h"
 
+#include "MergeRule.h"
 #include "SqliteConnection.h"
 #include "StoreIntegrity.h"
 #include "StoreOpening.h"
@@ -13,12 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The content columns of a record row, in the order ContentAt reads them and
-// BindContent binds them.
-const std::string kContent =
-    "found, w0, w1, w2, w3, w4, w5, w6, w7, w8, w9, w10, w11, w12, w13, w14, w15, w16, w17, "
-    "input_type1, input_type2, input_type3, input_type4";
-constexpr int kContentColumnCount = 1 + 18 + 4;
+const std::string kContent = kContentColumns;
 
 // The columns of a row, each checked for its range before it is used.
 class Row {
@@ -37,35 +33,15 @@ public:
     }
     std::string Text(int column) const { return PrintableText(statement_.Text(column)); }
 
-    // What a stored hour's row says, from column `first` on: its record, or
-    // none for "no record".
-    std::optional<RecordContent> Content(int first) const {
-        if ((*this)(first, StoredValue::Flag) == 0) {
-            return std::nullopt;
-        }
-        RecordContent content;
-        for (std::size_t w = 0; w < content.Words.size(); ++w) {
-            content.Words[w] = std::uint16_t((*this)(first + 1 + int(w), StoredValue::Word));
-        }
-        for (std::size_t i = 0; i < content.Types.size(); ++i) {
-            content.Types[i] = std::uint8_t((*this)(first + 19 + int(i), StoredValue::InputType));
-        }
-        return content;
-    }
-
-    // A controller as a row gives it from column `first` on: serial, model,
-    // version, port, address.
-    ControllerIdentity Controller(int first) const {
-        ControllerIdentity c;
-        c.Serial = SerialNumber((*this)(first, StoredValue::Serial));
-        c.Model = std::uint16_t((*this)(first + 1, StoredValue::Word));
-        c.Version = std::uint16_t((*this)(first + 2, StoredValue::Word));
-        c.Port = Text(first + 3);
-        c.Address = int((*this)(first + 4, StoredValue::Address));
-        return c;
-    }
+    std::optional<RecordContent> Content(int first) const { return ContentOf(Columns(), first); }
+    ControllerIdentity Controller(int first) const { return ControllerOf(Columns(), first); }
 
 private:
+    RowColumns Columns() const {
+        return {[this](int column, StoredValue kind) { return (*this)(column, kind); },
+                [this](int column) { return statement_.Text(column); }};
+    }
+
     const SqliteStatement& statement_;
     const std::string& path_;
 };
@@ -83,27 +59,6 @@ void BindContent(SqliteStatement& statement, int first,
             statement.Bind(first + k, std::int64_t(content->Types[std::size_t(k - 19)]));
         }
     }
-}
-
-const char* StateName(ReadState state) {
-    switch (state) {
-    case ReadState::Running:
-        return "running";
-    case ReadState::Finished:
-        return "finished";
-    case ReadState::Stopped:
-        return "stopped";
-    }
-    return "running";
-}
-
-ReadState StateOf(const std::string& name, const std::string& path) {
-    for (const ReadState state : {ReadState::Running, ReadState::Finished, ReadState::Stopped}) {
-        if (name == StateName(state)) {
-            return state;
-        }
-    }
-    throw HistoryError(HistoryFault::BadValue, path, "read state " + PrintableText(name));
 }
 
 } // namespace
@@ -274,7 +229,7 @@ SerialNumber SqliteHistory::RunningReadSerial(ReadId read) {
         throw HistoryError(HistoryFault::Changed, path_, "no read " + std::to_string(read));
     }
     const Row row(query, path_);
-    if (StateOf(query.Text(1), path_) != ReadState::Running) {
+    if (ReadStateOf(query.Text(1), path_) != ReadState::Running) {
         throw HistoryError(HistoryFault::Changed, path_,
                            "read " + std::to_string(read) + " has ended");
     }
@@ -282,76 +237,71 @@ SerialNumber SqliteHistory::RunningReadSerial(ReadId read) {
 }
 
 StoreOutcome SqliteHistory::StoreHour(ReadId read, const ArchiveHour& hour, UnixTime readAt) {
-    Changes& w = Writing();
-    Checked(hour.Hour, StoredValue::Hour, path_);
-    Checked(readAt, StoredValue::Time, path_);
+    return StoreHours(read, {{hour, readAt}}).front();
+}
+
+std::vector<StoreOutcome> SqliteHistory::StoreHours(ReadId read,
+                                                    const std::vector<TimedHour>& hours) {
+    Writing();
+    for (const TimedHour& h : hours) {
+        Checked(h.Hour.Hour, StoredValue::Hour, path_);
+        Checked(h.ReadAt, StoredValue::Time, path_);
+    }
     WriteTransaction transaction(*store_->Connection);
     const SerialNumber serial = RunningReadSerial(read);
+    std::vector<StoreOutcome> outcomes;
+    outcomes.reserve(hours.size());
+    for (const TimedHour& h : hours) {
+        outcomes.push_back(StoreInTransaction(read, serial, h.Hour, h.ReadAt));
+    }
+    transaction.Commit();
+    return outcomes;
+}
 
-    std::optional<std::int64_t> same;     // the row holding this very content
-    std::optional<std::int64_t> noRecord; // the row of an earlier "no record"
-    int rows = 0;                         // rows the hour had
-    int records = 0;                      // of them with a record
+StoreOutcome SqliteHistory::StoreInTransaction(ReadId read, SerialNumber serial,
+                                               const ArchiveHour& hour, UnixTime readAt) {
+    Changes& w = Writing();
+    std::vector<HourRow> rows;
     {
         SqliteStatement& versions = w.VersionsOf;
         SqliteStatement::Use use(versions);
         versions.Bind(1, std::int64_t(serial)).Bind(2, hour.Hour);
         while (versions.Step()) {
             const Row row(versions, path_);
-            const std::optional<RecordContent> content = row.Content(1);
-            const std::int64_t id = row(0, StoredValue::ReadId);
-            ++rows;
-            if (content == hour.Record) {
-                same = id;
-            }
-            if (content) {
-                ++records;
-            } else {
-                noRecord = id;
-            }
+            rows.push_back({row(0, StoredValue::ReadId), row.Content(1)});
         }
     }
-
-    StoreOutcome outcome = StoreOutcome::New;
-    if (same) {
-        // Read again as stored: kept once, and shown again should another
-        // content have been read in between.
-        w.TouchRecord.Bind(1, *same).Bind(2, read).Bind(3, readAt).Run();
-        outcome = StoreOutcome::Same;
-    } else if (!hour.Record && records > 0) {
-        outcome = StoreOutcome::KeptRecord;
-    } else {
+    const HourMerge merge = MergeHour(rows, hour.Record);
+    if (merge.Touch) {
+        w.TouchRecord.Bind(1, *merge.Touch).Bind(2, read).Bind(3, readAt).Run();
+    }
+    if (merge.Insert) {
         SqliteStatement& insert = w.InsertRecord;
         insert.Bind(1, std::int64_t(serial)).Bind(2, hour.Hour).Bind(3, read).Bind(4, readAt);
         BindContent(insert, 5, hour.Record);
         insert.Run();
-        if (noRecord) {
-            // The controller had nothing for the hour when it was read
-            // before; now it has. An hour keeps either "no record" or records.
-            w.DeleteRecord.Bind(1, *noRecord).Run();
-        }
-        outcome = records > 0 ? StoreOutcome::Conflict : StoreOutcome::New;
     }
-    if (rows == 0) {
+    if (merge.Drop) {
+        w.DeleteRecord.Bind(1, *merge.Drop).Run();
+    }
+    if (merge.FirstRow) {
         w.Summaries.AddCoveredHour(serial, hour.Hour);
     }
-    if (outcome == StoreOutcome::Conflict) {
-        w.Summaries.SetConflict(serial, hour.Hour, records + 1);
+    if (merge.ConflictVersions > 0) {
+        w.Summaries.SetConflict(serial, hour.Hour, merge.ConflictVersions);
     }
-    const bool newRecord = outcome == StoreOutcome::New && hour.Record;
     w.CountHour.Bind(1, read)
         .Bind(2, std::int64_t(hour.Record ? 1 : 0))
-        .Bind(3, std::int64_t(newRecord ? 1 : 0))
+        .Bind(3, std::int64_t(merge.NewRecord ? 1 : 0))
         .Run();
-    transaction.Commit();
-    return outcome;
+    return merge.Outcome;
 }
 
 void SqliteHistory::EndRead(ReadId read, ReadEnd end, UnixTime endedAt) {
     Changes& w = Writing();
     Checked(endedAt, StoredValue::Time, path_);
     const ReadState state = end == ReadEnd::Finished ? ReadState::Finished : ReadState::Stopped;
-    w.EndRead.Bind(1, read).Bind(2, std::string(StateName(state))).Bind(3, endedAt);
+    w.EndRead.Bind(1, read).Bind(2, std::string(ReadStateName(state))).Bind(3, endedAt);
     w.EndRead.Run();
     if (store_->Connection->Changes() == 0) {
         throw HistoryError(HistoryFault::Changed, path_, "no running read " + std::to_string(read));
@@ -467,7 +417,7 @@ std::vector<ReadSummary> SqliteHistory::Reads(SerialNumber serial) const {
         r.Requested = {row(6, StoredValue::Hour), row(7, StoredValue::Hour)};
         r.StartedAt = row(8, StoredValue::Time);
         r.EndedAt = row.Optional(9, StoredValue::Time);
-        r.State = StateOf(query.Text(10), path_);
+        r.State = ReadStateOf(query.Text(10), path_);
         r.Hours = int(row(11, StoredValue::Count));
         r.Records = int(row(12, StoredValue::Count));
         r.NewHours = int(row(13, StoredValue::Count));

@@ -32,6 +32,7 @@ public:
     ReadId BeginRead(const ControllerIdentity& controller, HourSpan requested,
                      UnixTime startedAt) override;
     StoreOutcome StoreHour(ReadId read, const ArchiveHour& hour, UnixTime readAt) override;
+    std::vector<StoreOutcome> StoreHours(ReadId read, const std::vector<TimedHour>& hours) override;
     void EndRead(ReadId read, ReadEnd end, UnixTime endedAt) override;
     std::vector<StoredHour> Records(SerialNumber serial, HourSpan range) const override;
     std::optional<HourNumber> NewestRecordHour(SerialNumber serial) const override;
@@ -47,6 +48,9 @@ private:
 
     Changes& Writing();
     SerialNumber RunningReadSerial(ReadId read);
+    // Stores an hour inside the caller's write transaction.
+    StoreOutcome StoreInTransaction(ReadId read, SerialNumber serial, const ArchiveHour& hour,
+                                    UnixTime readAt);
 
     std::string path_;
     std::unique_ptr<OpenedStore> store_;

@@ -1,5 +1,6 @@
 #include "StoreSummaries.h"
 
+#include "MergeRule.h"
 #include "StoredValues.h"
 
 #include <vector>
@@ -33,25 +34,25 @@ void StoreSummaries::AddCoveredHour(SerialNumber serial, HourNumber hour) {
             before = CheckedSpan(runBefore_.Integer(0), runBefore_.Integer(1), path);
         }
     }
-    if (before && before->Last >= hour) {
-        return; // already counted
-    }
-    std::optional<HourNumber> afterEnd; // the end of the run that begins just after it
+    std::optional<HourNumber> nextRunEnd; // the end of the run that begins just after it
     {
         SqliteStatement::Use use(runAt_);
         runAt_.Bind(1, s).Bind(2, hour + 1);
         if (runAt_.Step()) {
-            afterEnd = CheckedSpan(hour + 1, runAt_.Integer(0), path).Last;
+            nextRunEnd = CheckedSpan(hour + 1, runAt_.Integer(0), path).Last;
         }
     }
-    const bool joinsBefore = before && before->Last == hour - 1;
-    if (afterEnd) {
+    const RunChange change = history::AddCoveredHour(before, nextRunEnd, hour);
+    if (change.Covered) {
+        return;
+    }
+    if (change.DropNext) {
         deleteRun_.Bind(1, s).Bind(2, hour + 1).Run();
     }
-    if (joinsBefore) {
-        setRunEnd_.Bind(1, s).Bind(2, before->First).Bind(3, afterEnd.value_or(hour)).Run();
+    if (change.ExtendRun) {
+        setRunEnd_.Bind(1, s).Bind(2, *change.ExtendRun).Bind(3, change.Run.Last).Run();
     } else {
-        insertRun_.Bind(1, s).Bind(2, hour).Bind(3, afterEnd.value_or(hour)).Run();
+        insertRun_.Bind(1, s).Bind(2, change.Run.First).Bind(3, change.Run.Last).Run();
     }
 }
 

@@ -119,4 +119,49 @@ std::string PrintableText(const std::string& text) {
     return printable;
 }
 
+std::optional<RecordContent> ContentOf(const RowColumns& row, int first) {
+    if (row.Integer(first, StoredValue::Flag) == 0) {
+        return std::nullopt;
+    }
+    RecordContent content;
+    for (std::size_t w = 0; w < content.Words.size(); ++w) {
+        content.Words[w] = std::uint16_t(row.Integer(first + 1 + int(w), StoredValue::Word));
+    }
+    for (std::size_t i = 0; i < content.Types.size(); ++i) {
+        content.Types[i] = std::uint8_t(row.Integer(first + 19 + int(i), StoredValue::InputType));
+    }
+    return content;
+}
+
+ControllerIdentity ControllerOf(const RowColumns& row, int first) {
+    ControllerIdentity c;
+    c.Serial = SerialNumber(row.Integer(first, StoredValue::Serial));
+    c.Model = std::uint16_t(row.Integer(first + 1, StoredValue::Word));
+    c.Version = std::uint16_t(row.Integer(first + 2, StoredValue::Word));
+    c.Port = PrintableText(row.Text(first + 3));
+    c.Address = int(row.Integer(first + 4, StoredValue::Address));
+    return c;
+}
+
+const char* ReadStateName(ReadState state) {
+    switch (state) {
+    case ReadState::Running:
+        return "running";
+    case ReadState::Finished:
+        return "finished";
+    case ReadState::Stopped:
+        return "stopped";
+    }
+    return "running";
+}
+
+ReadState ReadStateOf(const std::string& name, const std::string& path) {
+    for (const ReadState state : {ReadState::Running, ReadState::Finished, ReadState::Stopped}) {
+        if (name == ReadStateName(state)) {
+            return state;
+        }
+    }
+    throw HistoryError(HistoryFault::BadValue, path, "read state " + PrintableText(name));
+}
+
 } // namespace kt41::history

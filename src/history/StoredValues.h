@@ -3,6 +3,8 @@
 #include "HistoryRecords.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 // The ranges of what a store holds. Every value read from a file is checked
@@ -33,5 +35,28 @@ HourSpan CheckedSpan(std::int64_t first, std::int64_t last, const std::string& p
 // every byte that is not part of a UTF-8 character becomes "?", and a text
 // longer than kLongestStoredText is cut.
 std::string PrintableText(const std::string& text);
+
+// The content columns of a record row, in the order ContentOf reads them.
+inline constexpr const char* kContentColumns =
+    "found, w0, w1, w2, w3, w4, w5, w6, w7, w8, w9, w10, w11, w12, w13, w14, w15, w16, w17, "
+    "input_type1, input_type2, input_type3, input_type4";
+inline constexpr int kContentColumnCount = 1 + 18 + 4;
+
+// A row's columns as a store gives them: by number, as an integer (checked
+// for its kind's range) or as a text.
+struct RowColumns {
+    std::function<std::int64_t(int column, StoredValue kind)> Integer;
+    std::function<std::string(int column)> Text;
+};
+
+// What a stored hour's row says, from column `first` on (kContentColumns):
+// its record, or none for "no record".
+std::optional<RecordContent> ContentOf(const RowColumns& row, int first);
+// A controller as a row gives it from column `first` on: serial, model,
+// version, port, address.
+ControllerIdentity ControllerOf(const RowColumns& row, int first);
+// A read's state as the stores keep it ("running", "finished", "stopped").
+const char* ReadStateName(ReadState state);
+ReadState ReadStateOf(const std::string& name, const std::string& path);
 
 } // namespace kt41::history

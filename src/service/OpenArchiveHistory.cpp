@@ -1,6 +1,8 @@
 #include "OpenArchiveHistory.h"
 
 #include "files/Utf8Path.h"
+#include "history/HistoryError.h"
+#include "history/PostgresHistory.h"
 #include "history/SqliteHistory.h"
 #include "history/StorePath.h"
 
@@ -17,10 +19,20 @@ std::filesystem::path FileOf(const HistoryLocation& where) {
 std::unique_ptr<history::ArchiveHistory>
 OpenArchiveHistory(const HistoryLocation& where, history::StoreAccess access,
                    const history::StoreProgress& progress) {
+    if (IsServer(where)) {
+        return std::make_unique<history::PostgresHistory>(where.Named, access, progress);
+    }
     return std::make_unique<history::SqliteHistory>(FileOf(where), access, progress);
 }
 
+bool IsServer(const HistoryLocation& where) {
+    return history::IsServerLocation(where.Named);
+}
+
 std::string LocationText(const HistoryLocation& where) {
+    if (IsServer(where)) {
+        return where.Named;
+    }
     return files::Utf8FromPath(FileOf(where));
 }
 

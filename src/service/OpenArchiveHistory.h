@@ -8,9 +8,10 @@
 
 namespace kt41::service {
 
-// Where a history is kept, as the user names it: today a file's path (UTF-8);
-// nothing names the user's own file (history::DefaultStorePath). A server's
-// address is the next kind of location.
+// Where a history is kept, as the user names it: a file's path (UTF-8), or a
+// PostgreSQL server's database as a libpq connection URI
+// (postgresql://user@host:port/db, without a password: libpq finds it in
+// ~/.pgpass); nothing names the user's own file (history::DefaultStorePath).
 struct HistoryLocation {
     std::string Named; // what the user named (kt41ctl --store); empty: the default
 
@@ -21,8 +22,9 @@ struct HistoryLocation {
 };
 
 // The one way every front end opens the archive history: the store at
-// `where`, for storing (the file is made when missing and an older one is
-// brought up to date, `progress` hearing of it) or for listing (read-only:
+// `where`, for storing (the file, or the tables of an empty database, are
+// made when missing and an older one is brought up to date, `progress`
+// hearing of it) or for listing (read-only:
 // nothing changes, in the file or beside it). Raises history::HistoryError
 // when the store cannot be used; its text is for the user, and a store that
 // is not the program's is left as it was.
@@ -31,7 +33,10 @@ OpenArchiveHistory(const HistoryLocation& where = {},
                    history::StoreAccess access = history::StoreAccess::Store,
                    const history::StoreProgress& progress = {});
 
-// The location's text as the user reads it: the path of the file.
+// True when the location names a database on a server.
+bool IsServer(const HistoryLocation& where);
+
+// The location's text as the user reads it: the path of the file, or the URI.
 std::string LocationText(const HistoryLocation& where);
 
 } // namespace kt41::service

@@ -1,6 +1,8 @@
 #include "HistoryFixture.h"
+#include "support/PostgresServer.h"
 
 #include "history/ArchiveHistory.h"
+#include "history/PostgresHistory.h"
 
 #include <algorithm>
 #include <functional>
@@ -15,7 +17,33 @@ using kt41::testing::SummariesOf;
 
 namespace {
 
-class Merge : public kt41::testing::HistoryFixture {};
+// The merge rules hold alike in the file and on the server.
+class Merge : public kt41::testing::HistoryFixture,
+              public ::testing::WithParamInterface<const char*> {
+protected:
+    bool OnServer() const { return std::string(GetParam()) == "Postgres"; }
+
+    std::unique_ptr<ArchiveHistory> Open() {
+        if (OnServer()) {
+            return std::make_unique<PostgresHistory>(
+                kt41::testing::PostgresServer::Shared().NewDatabase());
+        }
+        return std::make_unique<SqliteHistory>(store_);
+    }
+
+    // The summary rows say what the records say, and the store is sound.
+    void ExpectSound(const ArchiveHistory& history, const std::string& after) {
+        if (OnServer()) {
+            EXPECT_TRUE(history.CheckIntegrity().Sound()) << after;
+        } else {
+            EXPECT_EQ(SummariesOf(store_), SummariesFromRecords(store_)) << after;
+            EXPECT_EQ(IntegrityCheck(store_), "ok") << after;
+        }
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, Merge, ::testing::Values("Sqlite", "Postgres"),
+                         [](const auto& info) { return std::string(info.param); });
 
 constexpr SerialNumber kSerial = 1234;
 constexpr HourNumber kHour = 480000; // 4 October 2024, 00:00
@@ -36,7 +64,7 @@ std::vector<StoreOutcome> StoreRead(ArchiveHistory& history, const std::vector<A
 
 } // namespace
 
-TEST_F(Merge, AnHourReadAgainIsKeptOnceOrAsConflictingVersions) {
+TEST_P(Merge, AnHourReadAgainIsKeptOnceOrAsConflictingVersions) {
     using O = StoreOutcome;
     const std::optional<RecordContent> a = Content(1);
     const std::optional<RecordContent> b = Content(2);
@@ -59,7 +87,8 @@ TEST_F(Merge, AnHourReadAgainIsKeptOnceOrAsConflictingVersions) {
         {"a record the controller has forgotten", {a, none}, {O::New, O::KeptRecord}, a, 1, 0},
         {"no record twice", {none, none}, {O::New, O::Same}, none, 1, 1},
     };
-    SqliteHistory history(store_);
+    const std::unique_ptr<ArchiveHistory> opened = Open();
+    ArchiveHistory& history = *opened;
     SerialNumber serial = 100;
     for (const Case& c : cases) {
         ++serial;
@@ -83,11 +112,12 @@ TEST_F(Merge, AnHourReadAgainIsKeptOnceOrAsConflictingVersions) {
             EXPECT_EQ(conflicts[0].Versions[0].Entry.Record, c.shown) << "newest first: " << c.name;
         }
     }
-    EXPECT_EQ(IntegrityCheck(store_), "ok");
+    ExpectSound(history, "all cases");
 }
 
-TEST_F(Merge, OverlappingReadsMakeOneHistoryWithoutDuplicates) {
-    SqliteHistory history(store_);
+TEST_P(Merge, OverlappingReadsMakeOneHistoryWithoutDuplicates) {
+    const std::unique_ptr<ArchiveHistory> opened = Open();
+    ArchiveHistory& history = *opened;
     const auto read = [&](HourNumber first, HourNumber last, UnixTime at) {
         std::vector<ArchiveHour> hours; // newest first, as the controller is read
         for (HourNumber h = last; h >= first; --h) {
@@ -123,8 +153,9 @@ TEST_F(Merge, OverlappingReadsMakeOneHistoryWithoutDuplicates) {
     EXPECT_EQ(history.CoverageOf(kSerial).Covered, (std::vector<HourSpan>{{kHour, kHour + 287}}));
 }
 
-TEST_F(Merge, AStoppedReadKeepsWhatItStored) {
-    SqliteHistory history(store_);
+TEST_P(Merge, AStoppedReadKeepsWhatItStored) {
+    const std::unique_ptr<ArchiveHistory> opened = Open();
+    ArchiveHistory& history = *opened;
     const HourSpan eightDays{kHour, kHour + 191};
     const ReadId read = history.BeginRead(Controller(kSerial), eightDays, kNow);
     for (HourNumber h = eightDays.Last; h > eightDays.Last - 50; --h) {
@@ -157,8 +188,9 @@ TEST_F(Merge, AStoppedReadKeepsWhatItStored) {
     changed([&] { history.StoreHour(read + 100, {kHour, Content(1)}, kNow); });
 }
 
-TEST_F(Merge, CoverageHolesAndTheNewestRecordTellNoRecordFromNeverRead) {
-    SqliteHistory history(store_);
+TEST_P(Merge, CoverageHolesAndTheNewestRecordTellNoRecordFromNeverRead) {
+    const std::unique_ptr<ArchiveHistory> opened = Open();
+    ArchiveHistory& history = *opened;
     std::vector<ArchiveHour> hours;
     for (HourNumber h = kHour; h < kHour + 10; ++h) {
         hours.push_back({h, Content(1)});
@@ -184,7 +216,7 @@ TEST_F(Merge, CoverageHolesAndTheNewestRecordTellNoRecordFromNeverRead) {
               (std::vector<HourSpan>{{kHour + 10, kHour + 19}, {kHour + 23, kHour + 25}}));
 }
 
-TEST_F(Merge, TheSummariesFollowEveryStoredHour) {
+TEST_P(Merge, TheSummariesFollowEveryStoredHour) {
     // Reads in every order that joins, extends or opens a run, and hours read
     // again with other records; after each, the summary rows must say what
     // the records say.
@@ -206,7 +238,8 @@ TEST_F(Merge, TheSummariesFollowEveryStoredHour) {
         {"and a third time", kHour + 100, kHour + 100, true, 3},
         {"another controller with the same hours", kHour + 100, kHour + 130, false, 4, 77},
     };
-    SqliteHistory history(store_);
+    const std::unique_ptr<ArchiveHistory> opened = Open();
+    ArchiveHistory& history = *opened;
     UnixTime at = kNow;
     for (const Read& r : reads) {
         std::vector<ArchiveHour> hours;
@@ -217,7 +250,7 @@ TEST_F(Merge, TheSummariesFollowEveryStoredHour) {
             std::reverse(hours.begin(), hours.end());
         }
         StoreRead(history, hours, at += 3600, r.serial);
-        EXPECT_EQ(SummariesOf(store_), SummariesFromRecords(store_)) << r.name;
+        ExpectSound(history, r.name);
     }
     EXPECT_EQ(history.CoverageOf(kSerial).Covered,
               (std::vector<HourSpan>{{kHour + 95, kHour + 139}, {kHour + 500, kHour + 500}}));
@@ -227,8 +260,9 @@ TEST_F(Merge, TheSummariesFollowEveryStoredHour) {
     EXPECT_EQ(conflicts[2].Versions.size(), 3u);
 }
 
-TEST_F(Merge, ControllersKeepFirstAndLastSightAndTheLastConnection) {
-    SqliteHistory history(store_);
+TEST_P(Merge, ControllersKeepFirstAndLastSightAndTheLastConnection) {
+    const std::unique_ptr<ArchiveHistory> opened = Open();
+    ArchiveHistory& history = *opened;
     const auto begin = [&](SerialNumber serial, const std::string& port, int address, UnixTime at) {
         const ReadId read = history.BeginRead(Controller(serial, port, address), {0, 0}, at);
         history.EndRead(read, ReadEnd::Finished, at);

@@ -295,6 +295,14 @@ public:
         }
         return store_.StoreHour(read, hour, at);
     }
+    std::vector<history::StoreOutcome>
+    StoreHours(history::ReadId read, const std::vector<history::TimedHour>& hours) override {
+        std::vector<history::StoreOutcome> outcomes;
+        for (const history::TimedHour& h : hours) {
+            outcomes.push_back(StoreHour(read, h.Hour, h.ReadAt));
+        }
+        return outcomes;
+    }
     std::string Location() const override { return store_.Location(); }
     history::ReadId BeginRead(const history::ControllerIdentity& controller,
                               hours::HourSpan requested, hours::UnixTime at) override {
