@@ -180,4 +180,44 @@ std::string DamagedTableText(const std::string& table) {
     return "повреждена таблица " + table;
 }
 
+std::string HistoryInitText(const std::string& location, int foundVersion, int version) {
+    const std::string versionText = " (версия " + std::to_string(version) + ")";
+    if (foundVersion == 0) {
+        return "Общий журнал " + QuotedLocation(location) + " создан" + versionText + ".";
+    }
+    if (foundVersion < version) {
+        return "Общий журнал " + QuotedLocation(location) + " обновлён с версии " +
+               std::to_string(foundVersion) + " до версии " + std::to_string(version) + ".";
+    }
+    return "Общий журнал " + QuotedLocation(location) + " уже создан" + versionText +
+           "; ничего не изменено.";
+}
+
+std::string TransferDoneText(bool push, const std::string& source, const std::string& target,
+                             int controllers, int hours) {
+    if (hours == 0) {
+        return push
+                   ? "Общий журнал " + QuotedLocation(target) + " уже содержит все часы журнала " +
+                         QuotedLocation(source) + ": отправлять нечего."
+                   : "Журнал " + QuotedLocation(target) + " уже содержит все часы общего журнала " +
+                         QuotedLocation(source) + ": получать нечего.";
+    }
+    const std::string counts =
+        "часов: " + std::to_string(hours) + " (приборов: " + std::to_string(controllers) + ")";
+    return push ? "В общий журнал " + QuotedLocation(target) + " отправлено " + counts + "."
+                : "Из общего журнала " + QuotedLocation(source) + " в журнал " +
+                      QuotedLocation(target) + " получено " + counts + ".";
+}
+
+std::string TransferStoppedText(int hours, int pending) {
+    return "Прервано: перенесено часов: " + std::to_string(hours) +
+           (pending > 0 ? ", осталось: " + std::to_string(pending) : std::string()) +
+           "; повторный запуск перенесёт остальное.";
+}
+
+std::string TransferProgressText(bool comparing, int done, int total) {
+    return (comparing ? "Сравнение приборов: " : "Перенесено часов: ") + std::to_string(done) +
+           " из " + std::to_string(total);
+}
+
 } // namespace kt41::catalogue

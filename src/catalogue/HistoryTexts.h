@@ -86,6 +86,22 @@ std::string IntegrityCheckText(const std::string& location, std::uint64_t fileBy
 // The share done of either, for a progress line: "Журнал: 45 %".
 std::string StoreProgressText(double done);
 
+// kt41ctl history --init: the company history made in an empty database
+// (foundVersion 0), brought up to date from an older version, or found up to
+// date and left alone.
+std::string HistoryInitText(const std::string& location, int foundVersion, int version);
+
+// A push (the computer's history to the company's) or a pull (back) that ran
+// to its end: what it moved, or that there was nothing to move.
+std::string TransferDoneText(bool push, const std::string& source, const std::string& target,
+                             int controllers, int hours);
+// One that stopped (Ctrl+C, the cancel button): what it moved, and that a
+// second run goes on from there.
+std::string TransferStoppedText(int hours, int pending);
+// The window's progress line: "Сравнение приборов: 2 из 5" while the stores are
+// compared, then "Перенесено часов: 400 из 576".
+std::string TransferProgressText(bool comparing, int done, int total);
+
 // kt41ctl history --check: a sound store, and what a damaged one has damaged
 // ("повреждена таблица records (часы архива)"; an empty name is the rest of
 // the file).

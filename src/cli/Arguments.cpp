@@ -1,6 +1,7 @@
 #include "Arguments.h"
 
 #include "device/Addresses.h"
+#include "service/OpenArchiveHistory.h"
 
 #include <charconv>
 #include <chrono>
@@ -28,6 +29,9 @@ const std::string_view kHelpText =
   kt41ctl history --list [--store ЖУРНАЛ]
   kt41ctl history --conflicts [--serial N] [--store ЖУРНАЛ]
   kt41ctl history --check [--store ЖУРНАЛ]
+  kt41ctl history --init postgresql://ПОЛЬЗОВАТЕЛЬ@СЕРВЕР:ПОРТ/БАЗА
+  kt41ctl history --push postgresql://... [--serial N] [--store ЖУРНАЛ]
+  kt41ctl history --pull postgresql://... [--serial N] [--store ЖУРНАЛ]
   kt41ctl clock   --port ПОРТ --address АДРЕС          [ПАРАМЕТРЫ ЛИНИИ]
   kt41ctl diff    A B  [--port ПОРТ --address АДРЕС]   [ПАРАМЕТРЫ ЛИНИИ]
   kt41ctl scan    --port ПОРТ [--first N] [--last N]   [--baud СКОРОСТЬ,...]
@@ -120,11 +124,13 @@ const std::string_view kHelpText =
   --verbose         журнал обмена в стандартный поток ошибок
   --watch СЕКУНДЫ   current: повторять опрос через столько секунд (1..86400);
                     перед каждым опросом строка "Опрос<TAB>дата и время"
-  --store ФАЙЛ      archive, history: другой файл журнала архива (по умолчанию
+  --store ЖУРНАЛ    archive, history: другой файл журнала архива (по умолчанию
                     $XDG_DATA_HOME/kt41-config/archive.sqlite, то есть
-                    ~/.local/share/kt41-config/archive.sqlite); файл, который
-                    нельзя использовать, не изменяется, и команда не
-                    выполняется
+                    ~/.local/share/kt41-config/archive.sqlite) или общий
+                    журнал на сервере PostgreSQL:
+                    postgresql://ПОЛЬЗОВАТЕЛЬ@СЕРВЕР:ПОРТ/БАЗА (пароль - в
+                    ~/.pgpass, не в адресе); журнал, который нельзя
+                    использовать, не изменяется, и команда не выполняется
   --no-store        archive: не сохранять прочитанное в журнал (и не читать
                     паспорт прибора)
   --since-last      archive: вместо --from и --to - дочитать то, чего нет в
@@ -135,6 +141,14 @@ const std::string_view kHelpText =
   --list            history: приборы журнала, прочитанные периоды и пропуски
   --conflicts       history: часы, прочитанные с разным содержимым
   --check           history: проверить целостность всего журнала
+  --init АДРЕС      history: создать таблицы общего журнала в пустой базе
+                    PostgreSQL или обновить старые; повторный запуск ничего
+                    не меняет
+  --push АДРЕС      history: отправить в общий журнал все часы своего журнала
+                    (--store или журнала по умолчанию), которых в нём нет;
+                    Ctrl+C прерывает, повторный запуск продолжает
+  --pull АДРЕС      history: получить из общего журнала в свой все часы
+                    прибора (--serial) или всех приборов, которых в нём нет
   --backup ФАЙЛ     write: перед записью прочитать настройку контроллера и
                     сохранить её в ФАЙЛ; без копии запись не выполняется
   --force           write: записать, несмотря на проверки, которые отклоняют
@@ -407,6 +421,21 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
                 return fail("--serial: серийный номер прибора, целое число");
             }
             a.Serial = std::uint32_t(number);
+        } else if (history && (option == "--init" || option == "--push" || option == "--pull")) {
+            const auto uri = takeValue();
+            if (!uri || !service::IsServer({*uri})) {
+                return fail("после " + option +
+                            " нужен адрес сервера: postgresql://пользователь@сервер:порт/база");
+            }
+            const HistoryListing listing = option == "--init"   ? HistoryListing::Init
+                                           : option == "--push" ? HistoryListing::Push
+                                                                : HistoryListing::Pull;
+            if (a.Listing != HistoryListing::Records) {
+                return fail("--list, --conflicts, --check, --init, --push и --pull не сочетаются "
+                            "друг с другом");
+            }
+            a.Listing = listing;
+            a.Server = *uri;
         } else if (history &&
                    (option == "--list" || option == "--conflicts" || option == "--check") &&
                    !value) {
@@ -414,7 +443,8 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
                                            : option == "--conflicts" ? HistoryListing::Conflicts
                                                                      : HistoryListing::Check;
             if (a.Listing != HistoryListing::Records && a.Listing != listing) {
-                return fail("--list, --conflicts и --check не сочетаются друг с другом");
+                return fail("--list, --conflicts, --check, --init, --push и --pull не сочетаются "
+                            "друг с другом");
             }
             a.Listing = listing;
         } else if (rule->TakesRange && option == "--template") {
@@ -490,9 +520,9 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
         return {a, {}};
     }
     if (history && a.Listing != HistoryListing::Records) {
-        const std::string option = a.Listing == HistoryListing::Controllers ? "--list"
-                                   : a.Listing == HistoryListing::Conflicts ? "--conflicts"
-                                                                            : "--check";
+        static const char* const kOptions[] = {"",       "--list", "--conflicts", "--check",
+                                               "--init", "--push", "--pull"};
+        const std::string option = kOptions[int(a.Listing)];
         if (haveFrom || haveTo || haveOutput || !a.Template.empty()) {
             return fail(option + " не сочетается с --from, --to, -o и --template");
         }
@@ -501,6 +531,13 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
         }
         if (a.Listing == HistoryListing::Check && a.Serial) {
             return fail("--check проверяет весь журнал: --serial не нужен");
+        }
+        if (a.Listing == HistoryListing::Init && (a.Serial || !a.StoreFile.empty())) {
+            return fail("--init создаёт общий журнал по адресу: --serial и --store не нужны");
+        }
+        if ((a.Listing == HistoryListing::Push || a.Listing == HistoryListing::Pull) &&
+            service::IsServer({a.StoreFile})) {
+            return fail(option + ": --store называет свой файл журнала, а не сервер");
         }
         return {a, {}};
     }

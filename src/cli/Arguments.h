@@ -24,8 +24,10 @@ enum class TCommand {
     Conform
 };
 
-// What `kt41ctl history` lists, or --check: SQLite's whole check of the store.
-enum class HistoryListing { Records, Controllers, Conflicts, Check };
+// What `kt41ctl history` lists, or --check: the store's whole check; or what
+// it does with the company history on a server: --init makes its tables,
+// --push sends the computer's hours to it, --pull brings its hours back.
+enum class HistoryListing { Records, Controllers, Conflicts, Check, Init, Push, Pull };
 
 // One kt41ctl invocation.
 struct Arguments {
@@ -52,9 +54,10 @@ struct Arguments {
     std::optional<int> MaxDays; // archive --max-days: --since-last reads at most the last N days
     HistoryListing Listing = HistoryListing::Records; // history: --list, --conflicts, or records
     std::optional<std::uint32_t> Serial; // history --serial: the controller's serial number
-    std::string Report;                  // conform --report: the check as an HTML page
-    bool Yes = false;                    // conform --yes: change the controller without asking
-    bool SpeedChange = false;            // conform --speed-change: the line speed rules too
+    std::string Server;       // history --init, --push, --pull: the company history's URI
+    std::string Report;       // conform --report: the check as an HTML page
+    bool Yes = false;         // conform --yes: change the controller without asking
+    bool SpeedChange = false; // conform --speed-change: the line speed rules too
 };
 
 // The bounds of --timeout, in milliseconds.

@@ -25,6 +25,12 @@ std::string SpanLine(const std::string& kind, const history::HourSpan& span) {
 } // namespace
 
 int Kt41Ctl::ShowHistory(const Arguments& a) {
+    if (a.Listing == HistoryListing::Init) {
+        return InitServerHistory(a);
+    }
+    if (a.Listing == HistoryListing::Push || a.Listing == HistoryListing::Pull) {
+        return TransferHistory(a);
+    }
     // Listing only reads: a store not made yet has nothing to list, and
     // nothing is made or changed, in the file or beside it.
     const std::unique_ptr<history::ArchiveHistory> history =

@@ -77,9 +77,13 @@ int Kt41Ctl::Run(const std::vector<std::string>& args) {
     // A command on the line takes Ctrl+C over from its first step to its
     // last: whenever it comes, the command ends with its own line, and the
     // driver sends nothing after it.
+    // So does a push or a pull, between two batches of hours.
     std::optional<InterruptFlag> interrupt;
     holdInterrupt_ = false;
-    if (!port_.empty()) {
+    const HistoryListing listing = parsed.Parsed->Listing;
+    const bool transfer = parsed.Parsed->Command == TCommand::History &&
+                          (listing == HistoryListing::Push || listing == HistoryListing::Pull);
+    if (!port_.empty() || transfer) {
         interrupt.emplace();
         interrupt_ = &*interrupt;
         driver_.SetStopRequest([this] { return Interrupted(); });

@@ -93,6 +93,10 @@ private:
     int PollCurrent(const Arguments& a);
     int ReadArchive(const Arguments& a); // Ctrl+C stops it between two records
     int ShowHistory(const Arguments& a); // HistoryCommand.cpp
+    // history --init; --push and --pull, which Ctrl+C stops between two
+    // batches (TransferCommand.cpp).
+    int InitServerHistory(const Arguments& a);
+    int TransferHistory(const Arguments& a);
     int ShowClock(const Arguments& a);
     int CompareConfigurations(const Arguments& a); // DiffCommand.cpp
     int ScanLine(const Arguments& a);              // ScanCommand.cpp

@@ -1,7 +1,7 @@
 #include "HistoryTransfer.h"
 
-#include "catalogue/ModelTexts.h"
 #include "catalogue/HistoryTexts.h"
+#include "catalogue/ModelTexts.h"
 #include "history/HistoryError.h"
 
 #include <algorithm>
@@ -38,6 +38,11 @@ HourVersions VersionsOf(const history::ArchiveHistory& store, history::SerialNum
 struct HistoryTransfer::Plan {
     history::ControllerIdentity Controller;
     std::vector<history::TimedHour> Hours;
+    // Per hour: the target's own record of it, read later than what comes
+    // from the source, to be shown again after it (a store shows the record
+    // its latest read stored, so this goes in a second read, begun after the
+    // first).
+    std::vector<std::optional<history::TimedHour>> Reshow;
 };
 
 HistoryTransfer::HistoryTransfer(TransferRequest request, Clock clock)
@@ -111,7 +116,7 @@ void HistoryTransfer::Compare() {
     const history::ControllerSummary& controller = sources_[compared_++];
     const history::SerialNumber serial = controller.Identity.Serial;
     const HourVersions theirs = VersionsOf(*target_, serial);
-    Plan plan{controller.Identity, {}};
+    Plan plan{controller.Identity, {}, {}};
     for (const auto& [hour, versions] : VersionsOf(*source_, serial)) {
         const auto held = theirs.find(hour);
         const auto holds = [&](const std::optional<history::RecordContent>& content) {
@@ -125,10 +130,29 @@ void HistoryTransfer::Compare() {
                                                return h.Entry.Record == content;
                                            });
         };
-        // Oldest first, so that the record the source shows is stored last.
-        for (auto v = versions.rbegin(); v != versions.rend(); ++v) {
-            if (!holds(v->Entry.Record)) {
-                plan.Hours.push_back({v->Entry, v->LastReadAt});
+        std::vector<const history::StoredHour*> missing;
+        for (const history::StoredHour& v : versions) {
+            if (!holds(v.Entry.Record)) {
+                missing.push_back(&v);
+            }
+        }
+        if (missing.empty()) {
+            continue;
+        }
+        // The most recently read record is shown, on both sides: the missing
+        // ones oldest first, and the target's own again after them when it
+        // was read later than all of them.
+        std::stable_sort(missing.begin(), missing.end(), [](const auto* x, const auto* y) {
+            return x->LastReadAt < y->LastReadAt;
+        });
+        for (const history::StoredHour* v : missing) {
+            plan.Hours.push_back({v->Entry, v->LastReadAt});
+            plan.Reshow.emplace_back();
+        }
+        if (held != theirs.end()) {
+            const history::StoredHour& shown = held->second.front();
+            if (shown.Entry.Record && shown.LastReadAt > missing.back()->LastReadAt) {
+                plan.Reshow.back() = history::TimedHour{shown.Entry, shown.LastReadAt};
             }
         }
     }
@@ -144,31 +168,49 @@ void HistoryTransfer::Move() {
         return;
     }
     const Plan& plan = plans_[plan_];
+    const auto [first, last] =
+        std::minmax_element(plan.Hours.begin(), plan.Hours.end(),
+                            [](const auto& x, const auto& y) { return x.Hour.Hour < y.Hour.Hour; });
+    const history::HourSpan span{first->Hour.Hour, last->Hour.Hour};
     if (!read_) {
-        const auto [first, last] = std::minmax_element(
-            plan.Hours.begin(), plan.Hours.end(),
-            [](const auto& x, const auto& y) { return x.Hour.Hour < y.Hour.Hour; });
-        read_ = target_->BeginRead(plan.Controller, {first->Hour.Hour, last->Hour.Hour},
-                                   clock_ ? clock_() : std::time(nullptr));
+        read_ = target_->BeginRead(plan.Controller, span, Now());
         ++outcome_.Controllers;
     }
     const std::size_t end = std::min(plan.Hours.size(), next_ + kBatch);
     target_->StoreHours(*read_, {plan.Hours.begin() + std::ptrdiff_t(next_),
                                  plan.Hours.begin() + std::ptrdiff_t(end)});
+    std::vector<history::TimedHour> reshown;
+    for (std::size_t k = next_; k < end; ++k) {
+        if (plan.Reshow[k]) {
+            reshown.push_back(*plan.Reshow[k]);
+        }
+    }
+    if (!reshown.empty()) {
+        if (!reshowRead_) {
+            reshowRead_ = target_->BeginRead(plan.Controller, span, Now());
+        }
+        target_->StoreHours(*reshowRead_, reshown);
+    }
     outcome_.Hours += int(end - next_);
     next_ = end;
     if (next_ == plan.Hours.size()) {
-        EndRead(history::ReadEnd::Finished);
+        EndReads(history::ReadEnd::Finished);
         ++plan_;
         next_ = 0;
     }
 }
 
-void HistoryTransfer::EndRead(history::ReadEnd end) {
-    if (read_) {
-        const history::ReadId read = *read_;
-        read_.reset();
-        target_->EndRead(read, end, clock_ ? clock_() : std::time(nullptr));
+hours::UnixTime HistoryTransfer::Now() const {
+    return clock_ ? clock_() : std::time(nullptr);
+}
+
+void HistoryTransfer::EndReads(history::ReadEnd end) {
+    for (std::optional<history::ReadId>* read : {&read_, &reshowRead_}) {
+        if (*read) {
+            const history::ReadId id = **read;
+            read->reset();
+            target_->EndRead(id, end, Now());
+        }
     }
 }
 
@@ -185,9 +227,9 @@ const TransferOutcome& HistoryTransfer::Finish() {
     }
     finished_ = true;
     outcome_.Cancelled = cancelled_ && phase_ != Phase::Done;
-    if (read_) {
+    if (read_ || reshowRead_) {
         try {
-            EndRead(history::ReadEnd::Stopped);
+            EndReads(history::ReadEnd::Stopped);
         } catch (const history::HistoryError& error) {
             if (!outcome_.Fault) {
                 outcome_.Fault = error.what();

@@ -51,7 +51,9 @@ struct TransferOutcome {
 //     each), oldest record of an hour first, each with when it was read, as
 //     one read per controller, so the merge rules decide as for any read:
 //     nothing the target holds is stored twice, "no record" never hides a
-//     record.
+//     record. Of an hour with several records both sides show the one read
+//     last: when the target's own was read after what comes, it is stored
+//     again in a second read, which makes it the shown one again.
 // Stopping at any point leaves a consistent target (the read ends as
 // stopped); run again, the transfer moves only what is still missing, and a
 // transfer with nothing missing moves nothing and writes nothing.
@@ -94,7 +96,8 @@ private:
     void Open();
     void Compare();
     void Move();
-    void EndRead(history::ReadEnd end);
+    void EndReads(history::ReadEnd end);
+    hours::UnixTime Now() const;
     void Failed(const std::string& text);
 
     TransferRequest request_;
@@ -107,6 +110,7 @@ private:
     std::size_t plan_ = 0;
     std::size_t next_ = 0; // the next hour of the plan to move
     std::optional<history::ReadId> read_;
+    std::optional<history::ReadId> reshowRead_;
     Phase phase_ = Phase::Open;
     int total_ = 0;
     bool cancelled_ = false;

@@ -25,6 +25,11 @@ OpenArchiveHistory(const HistoryLocation& where, history::StoreAccess access,
     return std::make_unique<history::SqliteHistory>(FileOf(where), access, progress);
 }
 
+int PrepareServerHistory(const HistoryLocation& where, const history::StoreProgress& progress) {
+    return history::PostgresHistory(where.Named, history::StoreAccess::Store, progress)
+        .FoundVersion();
+}
+
 bool IsServer(const HistoryLocation& where) {
     return history::IsServerLocation(where.Named);
 }

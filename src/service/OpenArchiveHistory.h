@@ -2,6 +2,7 @@
 
 #include "history/ArchiveHistory.h"
 #include "history/StoreOptions.h"
+#include "history/StoreSchema.h"
 
 #include <memory>
 #include <string>
@@ -32,6 +33,16 @@ std::unique_ptr<history::ArchiveHistory>
 OpenArchiveHistory(const HistoryLocation& where = {},
                    history::StoreAccess access = history::StoreAccess::Store,
                    const history::StoreProgress& progress = {});
+
+// The schema version this program writes, in a file and on a server.
+inline constexpr int kHistorySchemaVersion = history::kSchemaVersion;
+
+// Makes the history's tables in the empty database the server location
+// names, or brings older ones up to date (`progress` hearing of it); one up
+// to date is left alone, and one that is not a history or is newer is
+// refused unchanged (history::HistoryError). The version found: 0 when the
+// tables were made now.
+int PrepareServerHistory(const HistoryLocation& where, const history::StoreProgress& progress = {});
 
 // True when the location names a database on a server.
 bool IsServer(const HistoryLocation& where);

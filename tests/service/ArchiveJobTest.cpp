@@ -7,11 +7,13 @@
 #include "catalogue/HistoryTexts.h"
 #include "device/TKT41.h"
 #include "history/HistoryError.h"
+#include "history/PostgresHistory.h"
 #include "history/SqliteHistory.h"
 #include "service/ArchiveHours.h"
 #include "service/Session.h"
 #include "service/StoredListing.h"
 #include "support/HourlyArchiveDriver.h"
+#include "support/PostgresServer.h"
 
 #include <gtest/gtest.h>
 
@@ -353,6 +355,41 @@ TEST_F(ArchiveJobTest, AFailingStoreIsReportedOnceAndTheReadGoesOn) {
     EXPECT_NE(notes.Faults[0].find("прекращено"), std::string::npos) << notes.Faults[0];
     EXPECT_EQ(outcome.HistoryFault, notes.Faults[0]);
     EXPECT_EQ(failing.Records(4321, {December11(0), December11(23)}).size(), 3u);
+}
+
+// The company's server goes away in the middle of a stored read: the read
+// goes on and lists every record, the failure is said once, and what was
+// stored before stays stored.
+TEST_F(ArchiveJobTest, AServerGoneMidReadIsReportedOnceAndTheReadGoesOn) {
+    testing::PostgresServer& server = testing::PostgresServer::Shared();
+    const std::string uri = server.NewDatabase();
+    history::PostgresHistory company(uri);
+    struct Notes : ArchiveJobObserver {
+        void HistoryFailed(const std::string& text) override { Faults.push_back(text); }
+        std::vector<std::string> Faults;
+    } notes;
+    ArchiveJob job(session, Day(&company), &notes);
+    std::vector<hours::HourNumber> listed;
+    int hours = 0;
+    while (!job.Done()) {
+        if (const auto step = job.Step()) {
+            if (step->Found) {
+                listed.push_back(HourNumberOf(step->Hour));
+            }
+            if (++hours == 16) { // 23:00 down to 08:00: the record of 09:00 is stored
+                server.DropConnections(testing::PostgresServer::DatabaseOf(uri));
+            }
+        }
+    }
+    outcome = job.Finish();
+    EXPECT_EQ(outcome.End, ArchiveEnd::Complete);
+    EXPECT_EQ(listed.size(), 3u) << "the read lists every record";
+    ASSERT_EQ(notes.Faults.size(), 1u) << "reported once";
+    EXPECT_NE(notes.Faults[0].find("прервано"), std::string::npos) << notes.Faults[0];
+    const auto stored = history::PostgresHistory(uri, history::StoreAccess::List)
+                            .Records(4321, {December11(0), December11(23)});
+    EXPECT_EQ(stored.size(), 16u);
+    EXPECT_EQ(stored.front().Entry.Hour, December11(8));
 }
 
 TEST_F(ArchiveJobTest, TheListingGivesTheRecordsAsTheReadDidAndTheHoursNeverRead) {
