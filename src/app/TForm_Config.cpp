@@ -5,6 +5,7 @@
 #include "catalogue/ChoiceLists.h"
 #include "driver/ComPort.h"
 #include "files/Utf8Path.h"
+#include "gui/BlockingOperation.h"
 #include "gui/DialogFrame.h"
 #include "gui/Labelled.h"
 #include "gui/Prompt.h"
@@ -128,6 +129,19 @@ void TForm_Config::BuildControls() {
     Edit_StorePath = Named(new QLineEdit, "Edit_StorePath");
     Edit_StorePath->setReadOnly(true);
     Edit_StorePath->setMinimumWidth(460);
+    Edit_CompanyHistory = Named(new QLineEdit, "Edit_CompanyHistory");
+    Edit_CompanyHistory->setPlaceholderText("postgresql://пользователь@сервер:порт/база");
+    Edit_CompanyHistory->setToolTip(
+        "Общий журнал архивов на сервере PostgreSQL: страница «Архив» отправляет\n"
+        "в него свой журнал и получает из него часы других компьютеров.\n"
+        "Пароль в адрес не пишется: его берут из файла ~/.pgpass");
+    Button_TryCompanyHistory = Named(new QPushButton("Проверить"), "Button_TryCompanyHistory");
+    Button_TryCompanyHistory->setAutoDefault(false);
+    Button_TryCompanyHistory->setToolTip("Соединиться с общим журналом и сказать, что найдено");
+    Label_CompanyHistory = Named(new QLabel, "Label_CompanyHistory");
+    Label_CompanyHistory->setWordWrap(true);
+    Label_CompanyHistory->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Label_CompanyHistory->hide();
     Button1 = Named(new QPushButton("OK"), "Button1");
     Button2 = Named(new QPushButton("Отмена"), "Button2");
     Button3 = Named(new QPushButton("Применить"), "Button3");
@@ -186,6 +200,13 @@ void TForm_Config::BuildControls() {
     layout->addWidget(CheckBox_StoreArchive);
     layout->addWidget(gui::Labelled(new QLabel("Файл журнала архивов: "), Edit_StorePath));
     layout->addWidget(Edit_StorePath);
+    layout->addWidget(gui::Labelled(new QLabel("Общий журнал: "), Edit_CompanyHistory));
+    auto* companyRow = new QHBoxLayout;
+    companyRow->setSpacing(4);
+    companyRow->addWidget(Edit_CompanyHistory, 1);
+    companyRow->addWidget(Button_TryCompanyHistory);
+    layout->addLayout(companyRow);
+    layout->addWidget(Label_CompanyHistory);
     layout->addSpacing(6);
     layout->addLayout(buttons);
 
@@ -201,6 +222,12 @@ void TForm_Config::BuildControls() {
          {CheckBox_ZeroNumID, CheckBox_ReadConfig, CheckBox_Backup, CheckBox_StoreArchive}) {
         connect(box, &QCheckBox::toggled, this, &TForm_Config::ComComboBox1Change);
     }
+    connect(Edit_CompanyHistory, &QLineEdit::textEdited, this, [this] {
+        Label_CompanyHistory->hide();
+        ComComboBox1Change();
+    });
+    connect(Button_TryCompanyHistory, &QPushButton::clicked, this,
+            &TForm_Config::TryCompanyHistory);
     connect(Button_BrowseSavePath, &QPushButton::clicked, this, &TForm_Config::BrowseConfigFolder);
     connect(Button_BrowseSavePathArx, &QPushButton::clicked, this,
             &TForm_Config::BrowseArchiveFolder);
@@ -290,10 +317,13 @@ void TForm_Config::Load() {
     CheckBox_Backup->setChecked(settings_.BackupBeforeWrite);
     settings_.StoreArchive = settings->value(gui::key::StoreArchive, 1).toInt() != 0;
     CheckBox_StoreArchive->setChecked(settings_.StoreArchive);
-    Edit_StorePath->setText(QDir::toNativeSeparators(
-        QString::fromStdString(service::LocationText({}))));
+    Edit_StorePath->setText(
+        QDir::toNativeSeparators(QString::fromStdString(service::LocationText({}))));
     Edit_StorePath->setToolTip(Edit_StorePath->text()); // all of a long path
     Edit_StorePath->setCursorPosition(0);
+    settings_.CompanyHistory = settings->value(gui::key::CompanyHistory).toString();
+    Edit_CompanyHistory->setText(settings_.CompanyHistory);
+    Label_CompanyHistory->hide();
     const int speed = ComboBox_Speed->findText(settings->value(gui::key::BaudRate).toString());
     ComboBox_Speed->setCurrentIndex(speed >= 0 ? speed : 0);
 
@@ -349,6 +379,8 @@ void TForm_Config::Store() {
     settings_.StoreArchive = CheckBox_StoreArchive->isChecked();
     settings->setValue(gui::key::StoreArchive, settings_.StoreArchive ? 1 : 0);
     settings->setValue(gui::key::BaudRate, ComboBox_Speed->currentText().toInt());
+    settings_.CompanyHistory = Edit_CompanyHistory->text().trimmed();
+    settings->setValue(gui::key::CompanyHistory, settings_.CompanyHistory);
     settings->sync();
     if (settings->status() != QSettings::NoError) {
         throw gui::RegistryError(QString("Failed to set data for '%1'").arg(gui::key::ComPort));
@@ -400,6 +432,15 @@ void TForm_Config::Button3Click() {
     settings_.ConfigFolder = Edit_SavePath->text();
     Store();
     Button3->setEnabled(false);
+}
+
+void TForm_Config::TryCompanyHistory() {
+    const gui::BlockingOperation wait;
+    const service::ServerCheck check =
+        service::TryServerHistory({Edit_CompanyHistory->text().trimmed().toStdString()});
+    Label_CompanyHistory->setText(QString::fromStdString(check.Text));
+    Label_CompanyHistory->setStyleSheet(check.Usable ? QString() : "color: #b00000");
+    Label_CompanyHistory->show();
 }
 
 void TForm_Config::reject() {

@@ -69,6 +69,8 @@ private:
     void KeepInList(const QString& name);
     void Store();
     void ApplyToPort();
+    // "Проверить": connects to the company history and says what it found.
+    void TryCompanyHistory();
     static void PrepareArchiveFolders();
     static void PrepareConfigFolders();
 
@@ -93,6 +95,11 @@ private:
     QCheckBox* CheckBox_StoreArchive = nullptr;
     // Where the archive history is kept (read only).
     QLineEdit* Edit_StorePath = nullptr;
+    // "Общий журнал": the company history's URI, the button that tries it,
+    // and what the try found.
+    QLineEdit* Edit_CompanyHistory = nullptr;
+    QPushButton* Button_TryCompanyHistory = nullptr;
+    QLabel* Label_CompanyHistory = nullptr;
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
     QPushButton* Button3 = nullptr;

@@ -220,4 +220,19 @@ std::string TransferProgressText(bool comparing, int done, int total) {
            " из " + std::to_string(total);
 }
 
+std::string ServerHistoryReadyText(const std::string& location, int controllers) {
+    return "Общий журнал " + QuotedLocation(location) +
+           " доступен; приборов в нём: " + std::to_string(controllers) + ".";
+}
+
+std::string ServerHistoryEmptyText(const std::string& location) {
+    return "База данных " + QuotedLocation(location) +
+           " доступна и пуста: общий журнал будет создан при первой отправке в него.";
+}
+
+std::string ServerAddressText() {
+    return "Адрес общего журнала: postgresql://пользователь@сервер:порт/база (пароль - в файле "
+           "~/.pgpass).";
+}
+
 } // namespace kt41::catalogue

@@ -91,6 +91,13 @@ std::string StoreProgressText(double done);
 // date and left alone.
 std::string HistoryInitText(const std::string& location, int foundVersion, int version);
 
+// The settings dialog's try of the company history: it answers and knows N
+// controllers; the database is empty (its tables are made at the first push
+// or store); what the field must hold.
+std::string ServerHistoryReadyText(const std::string& location, int controllers);
+std::string ServerHistoryEmptyText(const std::string& location);
+std::string ServerAddressText();
+
 // A push (the computer's history to the company's) or a pull (back) that ran
 // to its end: what it moved, or that there was nothing to move.
 std::string TransferDoneText(bool push, const std::string& source, const std::string& target,

@@ -21,6 +21,9 @@ struct RunTimeSettings {
     bool BackupBeforeWrite = true;
     // Keep every archive read of the archive page in the archive history.
     bool StoreArchive = true;
+    // The company history on a server (a postgresql:// URI, no password):
+    // the archive page pushes to it and pulls from it. Empty: none.
+    QString CompanyHistory;
 };
 
 } // namespace kt41::gui

@@ -31,6 +31,8 @@ inline const QString BaudRate = "BaudRate";
 inline const QString BackupBeforeWrite = "BackupBeforeWrite";
 // Whether an archive read is kept in the archive history (on when absent).
 inline const QString StoreArchive = "StoreArchive";
+// The company history's URI ("Общий журнал"; none when absent).
+inline const QString CompanyHistory = "CompanyHistory";
 inline const QString Form_Options = "Form_Options";
 inline const QString Panel_Bottom_Height = "Panel_Bottom_Height";
 } // namespace key

@@ -50,6 +50,8 @@ const QString kShowHint = "Показать записи журнала за у�
 const QString kCatchUpCaption = "Дочитать с прибора";
 const QString kCatchUpHint = "Прочитать с прибора часы после последней записи журнала";
 const QString kHistoryErrorCaption = "Журнал архивов";
+const QString kPushHint = "Отправить в общий журнал все часы журнала, которых в нём нет";
+const QString kPullHint = "Получить из общего журнала все часы, которых нет в журнале";
 
 // A row with notes is painted in this colour.
 const QColor kEventRowColour(243, 172, 101);
@@ -126,6 +128,10 @@ ArchivePage::ArchivePage(PageHost& host, QWidget* parent) : QWidget(parent), hos
     AdvGlowButton_ReadArx->setMinimumWidth(110);
     Button_ShowHistory = Button(kShowCaption, kShowHint, "Button_ShowHistory", this);
     Button_CatchUp = Button(kCatchUpCaption, kCatchUpHint, "Button_CatchUp", this);
+    Button_PushHistory = Button(TransferCaption(service::TransferDirection::Push), kPushHint,
+                                "Button_PushHistory", this);
+    Button_PullHistory = Button(TransferCaption(service::TransferDirection::Pull), kPullHint,
+                                "Button_PullHistory", this);
     Label_ArxStatus = new QLabel(this);
     Label_ArxStatus->setObjectName("Label_ArxStatus");
     Label_ArxStatus->setWordWrap(true);
@@ -171,6 +177,8 @@ ArchivePage::ArchivePage(PageHost& host, QWidget* parent) : QWidget(parent), hos
     connect(ComboBox_ArxController, &QComboBox::activated, this,
             [this] { Button_ShowHistoryClick(); });
     connect(Button_CatchUp, &QPushButton::clicked, this, [this] { Button_CatchUpClick(); });
+    connect(Button_PushHistory, &QPushButton::clicked, this, [this] { Button_PushHistoryClick(); });
+    connect(Button_PullHistory, &QPushButton::clicked, this, [this] { Button_PullHistoryClick(); });
 
     auto* controls = new QHBoxLayout;
     controls->addWidget(GroupBox_ArxSource);
@@ -180,6 +188,11 @@ ArchivePage::ArchivePage(PageHost& host, QWidget* parent) : QWidget(parent), hos
     buttons->addWidget(Button_ShowHistory);
     buttons->addWidget(Button_CatchUp);
     controls->addLayout(buttons);
+    auto* company = new QVBoxLayout;
+    company->addStretch(1);
+    company->addWidget(Button_PushHistory);
+    company->addWidget(Button_PullHistory);
+    controls->addLayout(company);
     controls->addWidget(AdvGlowButton_ReadArx, 0, Qt::AlignBottom);
     controls->addWidget(AdvProgressBarArx, 1, Qt::AlignBottom);
     controls->addStretch(0);
@@ -196,6 +209,11 @@ ArchivePage::ArchivePage(PageHost& host, QWidget* parent) : QWidget(parent), hos
     Timer_ArchiveStep->setSingleShot(true);
     Timer_ArchiveStep->setInterval(0);
     connect(Timer_ArchiveStep, &QTimer::timeout, this, [this] { RunJobStep(); });
+    Timer_TransferStep = new QTimer(this);
+    Timer_TransferStep->setObjectName("Timer_TransferStep");
+    Timer_TransferStep->setSingleShot(true);
+    Timer_TransferStep->setInterval(0);
+    connect(Timer_TransferStep, &QTimer::timeout, this, [this] { RunTransferStep(); });
     TrendPlot_Arx = AttachArchivePlot(*this, host_);
     ApplyControls();
 }
@@ -230,6 +248,10 @@ void ArchivePage::PrepareClose() {
     // A read ends here, before the port closes; nothing more is shown.
     closing_ = true;
     StopJob();
+    if (transfer_) {
+        transfer_->Cancel();
+        FinishTransfer();
+    }
 }
 
 void ArchivePage::StopUsingLine() {
@@ -270,6 +292,10 @@ void ArchivePage::ApplyControls() {
     state.Connected = host_.Session().Connected();
     state.LineHeld = host_.Session().Busy();
     state.HistoryHasData = ComboBox_ArxController->count() > 0;
+    state.ServerSet = !host_.CurrentSettings().CompanyHistory.isEmpty();
+    if (transfer_) {
+        state.Transferring = transferDirection_;
+    }
     const service::ArchivePageControls c = service::ControlsOf(state);
     GroupBox_ArxSource->setEnabled(c.SourceEnabled);
     AdvDateTimePickerArx_Start->setEnabled(c.DatesEnabled);
@@ -284,6 +310,10 @@ void ArchivePage::ApplyControls() {
     Button_CatchUp->setVisible(c.CatchUpShown);
     Button_CatchUp->setEnabled(c.CatchUpEnabled);
     Label_ArxStatus->setVisible(c.StatusShown);
+    Button_PushHistory->setVisible(c.TransferShown);
+    Button_PushHistory->setEnabled(c.PushEnabled);
+    Button_PullHistory->setVisible(c.TransferShown);
+    Button_PullHistory->setEnabled(c.PullEnabled);
 }
 
 void ArchivePage::ShowReading(bool reading) {

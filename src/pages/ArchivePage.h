@@ -93,6 +93,14 @@ public:
     void Button_ShowHistoryClick();
     // "Дочитать с прибора", or its cancel while it reads.
     void Button_CatchUpClick();
+    // "Отправить в общий журнал" and "Получить из общего журнала" (every
+    // controller), or the cancel of the one running: a push or pull between
+    // the history and the company history of the settings, one step at a time
+    // from Timer_TransferStep, with its progress in AdvProgressBarArx.
+    void Button_PushHistoryClick();
+    void Button_PullHistoryClick();
+    // A push or pull is under way.
+    bool Transferring() const { return transfer_ != nullptr; }
 
     // MainWindowPage: column widths, the export button's caption and the dates
     // at start; widths saved and a read ended at close. StopUsingLine ends a
@@ -124,9 +132,13 @@ public:
     QComboBox* ComboBox_ArxController = nullptr; // serial numbers in the history
     QPushButton* Button_ShowHistory = nullptr;   // "Показать"
     QPushButton* Button_CatchUp = nullptr;       // "Дочитать с прибора"
-    QLabel* Label_ArxStatus = nullptr;           // the listing's status line
+    QPushButton* Button_PushHistory = nullptr;   // "Отправить в общий журнал"
+    QPushButton* Button_PullHistory = nullptr; // "Получить из общего журнала"
+    QLabel* Label_ArxStatus = nullptr;         // the listing's status line
     // Runs the next step of the archive job, once the events that waited ran.
     QTimer* Timer_ArchiveStep = nullptr;
+    // Runs the next step of a push or pull.
+    QTimer* Timer_TransferStep = nullptr;
 
 signals:
     // A record was listed in grid row `row` (1 for the newest).
@@ -135,6 +147,8 @@ signals:
     void RecordsShown();
     // A read or catch-up has ended.
     void ReadEnded();
+    // A push or pull has ended.
+    void TransferEnded();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -184,6 +198,11 @@ private:
     // is asked whether to read only the last eight; nothing when declined.
     std::optional<service::CatchUpPlan> AskCatchUpPlan(std::optional<hours::HourNumber> newest,
                                                        const driver::CivilDateTime& now);
+    // Starts a push or pull, or cancels the one running (ArchivePage_Transfer.cpp).
+    void StartOrCancelTransfer(service::TransferDirection direction);
+    static QString TransferCaption(service::TransferDirection direction);
+    void RunTransferStep();
+    void FinishTransfer();
 
     PageHost& host_;
     std::vector<device::TArxRecord> records_;
@@ -191,6 +210,8 @@ private:
     bool closing_ = false;
     service::ArchiveSource source_ = service::ArchiveSource::Device;
     std::unique_ptr<service::ArchiveJob> job_;
+    std::unique_ptr<service::HistoryTransfer> transfer_;
+    service::TransferDirection transferDirection_ = service::TransferDirection::Push;
     bool catchingUp_ = false;
     bool rangeShown_ = false; // the progress bar has the job's range
     qint64 lastPaint_ = 0;    // when the grid last repainted during a read

@@ -4,7 +4,7 @@ namespace kt41::service {
 
 ArchivePageControls ControlsOf(const ArchivePageState& state) {
     ArchivePageControls c;
-    const bool idle = !state.Reading();
+    const bool idle = !state.Busy();
     // Another job (a scan, a calibration) holds the line: no read may start.
     const bool lineFree = !state.LineHeld.has_value();
     c.SourceEnabled = idle;
@@ -23,8 +23,11 @@ ArchivePageControls ControlsOf(const ArchivePageState& state) {
     c.CatchUpShown = true;
     // While it reads it is the cancel; a connection that closes cancels it
     // first.
-    c.CatchUpEnabled = state.Reading() || (state.Connected && lineFree);
+    c.CatchUpEnabled = state.Reading() || (state.Connected && lineFree && idle);
     c.StatusShown = true;
+    c.TransferShown = state.ServerSet;
+    c.PushEnabled = state.Transferring == TransferDirection::Push || (state.ServerSet && idle);
+    c.PullEnabled = state.Transferring == TransferDirection::Pull || (state.ServerSet && idle);
     return c;
 }
 

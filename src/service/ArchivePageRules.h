@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ArchiveReader.h"
+#include "HistoryTransfer.h"
 #include "Session.h"
 #include "hours/Hours.h"
 
@@ -31,8 +32,12 @@ struct ArchivePageState {
     // starting one.
     std::optional<LineJob> LineHeld;
     bool HistoryHasData = false; // the history knows at least one controller
+    bool ServerSet = false;      // the settings name a company history
+    // A push or pull of the page under way (its button is the cancel).
+    std::optional<TransferDirection> Transferring;
 
     bool Reading() const { return LineHeld == LineJob::Archive; }
+    bool Busy() const { return Reading() || Transferring.has_value(); }
 };
 
 // The page's controls: shown (part of the source's view) and enabled.
@@ -50,6 +55,11 @@ struct ArchivePageControls {
     bool CatchUpShown = false; // "Дочитать с прибора", "Отмена" while it reads
     bool CatchUpEnabled = false;
     bool StatusShown = false; // the status line of the listing
+    // "Отправить в общий журнал", "Получить из общего журнала"; "Отмена"
+    // while it runs.
+    bool TransferShown = false;
+    bool PushEnabled = false;
+    bool PullEnabled = false;
 
     bool operator==(const ArchivePageControls&) const = default;
 };

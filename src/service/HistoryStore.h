@@ -39,7 +39,8 @@ public:
     // Runs a query of the store (opened first): its answer; nothing when the
     // store cannot be opened or the query fails, with the reason in Fault().
     template <class Query>
-    auto Run(Query&& query) -> std::optional<std::invoke_result_t<Query, history::ArchiveHistory&>> {
+    auto Run(Query&& query)
+        -> std::optional<std::invoke_result_t<Query, history::ArchiveHistory&>> {
         history::ArchiveHistory* store = Open();
         if (store == nullptr) {
             return std::nullopt;

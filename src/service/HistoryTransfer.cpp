@@ -91,10 +91,17 @@ void HistoryTransfer::Step() {
 
 void HistoryTransfer::Open() {
     const bool push = request_.Direction == TransferDirection::Push;
-    source_ =
-        OpenArchiveHistory(push ? request_.Local : request_.Server, history::StoreAccess::List);
+    const auto open = [&](const HistoryLocation& where, history::StoreAccess access,
+                          std::unique_ptr<history::ArchiveHistory>& owner) {
+        if (&where == &request_.Local && request_.LocalStore != nullptr) {
+            return request_.LocalStore;
+        }
+        owner = OpenArchiveHistory(where, access);
+        return owner.get();
+    };
+    source_ = open(push ? request_.Local : request_.Server, history::StoreAccess::List, opened_[0]);
     target_ =
-        OpenArchiveHistory(push ? request_.Server : request_.Local, history::StoreAccess::Store);
+        open(push ? request_.Server : request_.Local, history::StoreAccess::Store, opened_[1]);
     for (const history::ControllerSummary& c : source_->Controllers()) {
         if (!request_.Serial || c.Identity.Serial == *request_.Serial) {
             sources_.push_back(c);

@@ -25,6 +25,9 @@ struct TransferRequest {
     HistoryLocation Server; // the company's (a postgresql:// URI)
     // One controller, or (nothing) every controller the source knows.
     std::optional<history::SerialNumber> Serial;
+    // The computer's history already open for storing (the window's), used
+    // instead of opening Local again.
+    history::ArchiveHistory* LocalStore = nullptr;
 };
 
 // What a transfer moved, and how it ended.
@@ -102,8 +105,9 @@ private:
 
     TransferRequest request_;
     Clock clock_;
-    std::unique_ptr<history::ArchiveHistory> source_;
-    std::unique_ptr<history::ArchiveHistory> target_;
+    std::unique_ptr<history::ArchiveHistory> opened_[2]; // what the transfer opened itself
+    history::ArchiveHistory* source_ = nullptr;
+    history::ArchiveHistory* target_ = nullptr;
     std::vector<history::ControllerSummary> sources_;
     std::size_t compared_ = 0;
     std::vector<Plan> plans_;

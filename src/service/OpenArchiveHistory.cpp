@@ -1,5 +1,6 @@
 #include "OpenArchiveHistory.h"
 
+#include "catalogue/HistoryTexts.h"
 #include "files/Utf8Path.h"
 #include "history/HistoryError.h"
 #include "history/PostgresHistory.h"
@@ -28,6 +29,22 @@ OpenArchiveHistory(const HistoryLocation& where, history::StoreAccess access,
 int PrepareServerHistory(const HistoryLocation& where, const history::StoreProgress& progress) {
     return history::PostgresHistory(where.Named, history::StoreAccess::Store, progress)
         .FoundVersion();
+}
+
+ServerCheck TryServerHistory(const HistoryLocation& where) {
+    if (!IsServer(where)) {
+        return {false, catalogue::ServerAddressText()};
+    }
+    try {
+        const history::PostgresHistory company(where.Named, history::StoreAccess::List);
+        return {true,
+                catalogue::ServerHistoryReadyText(where.Named, int(company.Controllers().size()))};
+    } catch (const history::HistoryError& error) {
+        if (error.Fault() == history::HistoryFault::NoStore) {
+            return {true, catalogue::ServerHistoryEmptyText(where.Named)};
+        }
+        return {false, error.what()};
+    }
 }
 
 bool IsServer(const HistoryLocation& where) {

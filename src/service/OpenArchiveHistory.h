@@ -44,6 +44,16 @@ inline constexpr int kHistorySchemaVersion = history::kSchemaVersion;
 // tables were made now.
 int PrepareServerHistory(const HistoryLocation& where, const history::StoreProgress& progress = {});
 
+// Tries the company history at a server location, as the settings dialog's
+// button does: whether it can be used, and what the user reads about it (how
+// many controllers it knows, that its tables will be made at the first push,
+// or what failed). Changes nothing.
+struct ServerCheck {
+    bool Usable = false;
+    std::string Text;
+};
+ServerCheck TryServerHistory(const HistoryLocation& where);
+
 // True when the location names a database on a server.
 bool IsServer(const HistoryLocation& where);
 

@@ -3,6 +3,7 @@
 #include "app/TForm_Config.h"
 #include "support/FakeControllerDriver.h"
 #include "support/GuiTest.h"
+#include "support/PostgresServer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -161,6 +162,37 @@ TEST_F(SettingsDialogTest, OkStoresEverythingButLeavesPortAndFoldersUntilNextSta
     EXPECT_FALSE(again.ComPort1.Dtr);
     EXPECT_EQ(again.Settings.ConfigFolder, "/typed/cnf");
     EXPECT_TRUE(d.ZeroNumID->isChecked());
+}
+
+// "Общий журнал": the button tries the server as typed and says what it
+// found or what failed; OK keeps the URI for the archive page.
+TEST_F(SettingsDialogTest, TheCompanyHistoryIsTriedAndKept) {
+    auto program = StartProgram();
+    TForm_Main& main = program->Main();
+    auto* uri = main.Form_Config->findChild<QLineEdit*>("Edit_CompanyHistory");
+    auto* tryIt = main.Form_Config->findChild<QPushButton*>("Button_TryCompanyHistory");
+    auto* said = main.Form_Config->findChild<QLabel*>("Label_CompanyHistory");
+    ASSERT_TRUE(uri && tryIt && said);
+    EXPECT_EQ(uri->text(), "");
+
+    testing::PostgresServer& server = testing::PostgresServer::Shared();
+    const QString empty = QString::fromStdString(server.NewDatabase());
+    const QString wrong = QString::fromStdString(
+        server.Uri(testing::PostgresServer::DatabaseOf(empty.toStdString()), "kt41_wrong"));
+    const std::pair<QString, QString> cases[] = {
+        {empty, "доступна и пуста"},
+        {wrong, "не принял имя пользователя или пароль"},
+        {"/home/engineer/archive.sqlite", "postgresql://пользователь@сервер:порт/база"},
+    };
+    for (const auto& [typed, says] : cases) {
+        uri->setText(typed);
+        tryIt->click();
+        EXPECT_TRUE(said->text().contains(says)) << said->text().toStdString();
+    }
+    uri->setText(" " + empty + " ");
+    main.Form_Config->Button1Click();
+    EXPECT_EQ(UserSettings()->value("CompanyHistory").toString(), empty);
+    EXPECT_EQ(main.Settings.CompanyHistory, empty);
 }
 
 TEST_F(SettingsDialogTest, ApplySetsPortAndFoldersAndStoresAndCancelUndoesNothingAfterIt) {

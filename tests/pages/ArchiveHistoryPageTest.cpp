@@ -5,6 +5,7 @@
 #include "dialogs/TForm_SelPattern.h"
 #include "files/Utf8Path.h"
 #include "history/ArchiveHistory.h"
+#include "history/PostgresHistory.h"
 #include "history/SqliteConnection.h"
 #include "history/StorePath.h"
 #include "history/StoreSchema.h"
@@ -14,10 +15,13 @@
 #include "service/ArchiveReader.h"
 #include "service/OpenArchiveHistory.h"
 #include "support/OpenpyxlReader.h"
+#include "support/PostgresServer.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -419,6 +423,62 @@ TEST_F(ArchiveHistoryPageTest, CatchUpReadsOnlyWhatIsMissing) {
     Main().Connect_Device->trigger();
     ASSERT_FALSE(Main().Session().Connected());
     EXPECT_FALSE(Page().Button_CatchUp->isEnabled());
+}
+
+// With a company history set, "Журнал" offers to push to it and pull from
+// it: the read day goes to the server; a second push moves nothing; another
+// computer's day comes back with a pull and is listed.
+TEST_F(ArchiveHistoryPageTest, ThePageSendsToAndGetsFromTheCompanyHistory) {
+    Put(day, 7);
+    Read(day, day);
+    ShowHistory(day, day);
+    EXPECT_FALSE(Page().Button_PushHistory->isVisible()) << "no server set";
+
+    const std::string server = PostgresServer::Shared().NewDatabase();
+    Main().Settings.CompanyHistory = QString::fromStdString(server);
+    Page().hide();
+    Page().show(); // the settings dialog closed: the page shows the buttons
+    ASSERT_TRUE(Page().Button_PushHistory->isVisible());
+    ASSERT_TRUE(Page().Button_PullHistory->isEnabled());
+    const auto transfer = [&](QPushButton* button) -> QString {
+        button->click();
+        EXPECT_EQ(button->text(), "Отмена");
+        EXPECT_FALSE(Page().Button_ShowHistory->isEnabled()) << "nothing else meanwhile";
+        QElapsedTimer clock;
+        clock.start();
+        while (Page().Transferring() && clock.elapsed() < 60000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        EXPECT_FALSE(Page().Transferring()) << "not ended in a minute";
+        EXPECT_FALSE(Page().AdvProgressBarArx->isVisible());
+        EXPECT_TRUE(Page().Button_ShowHistory->isEnabled());
+        return LastLog();
+    };
+    const QString location = QString::fromStdString(server);
+    EXPECT_EQ(transfer(Page().Button_PushHistory),
+              "В общий журнал «" + location + "» отправлено часов: 24 (приборов: 1).");
+    EXPECT_EQ(Page().Button_PushHistory->text(), "Отправить в общий журнал");
+    EXPECT_TRUE(transfer(Page().Button_PushHistory).endsWith("отправлять нечего."));
+
+    {
+        // Another computer stored the day before.
+        history::PostgresHistory company(server);
+        const history::HourNumber first = service::FirstHourOf(DateOf(day.addDays(-1)));
+        const history::ReadId read =
+            company.BeginRead({kSerial, 41, 0x0203, "/dev/ttyS1", 1}, {first, first}, 1700000000);
+        company.StoreHour(read, {first, history::RecordContent{}}, 1700000000);
+        company.EndRead(read, history::ReadEnd::Finished, 1700000000);
+    }
+    EXPECT_TRUE(transfer(Page().Button_PullHistory).contains("получено часов: 1"));
+    EXPECT_EQ(Stored(day.addDays(-1), day.addDays(-1)).size(), 1u);
+    EXPECT_TRUE(Prompt.Messages().empty());
+
+    // A server that refuses: said in a box and the log, and nothing moves.
+    Main().Settings.CompanyHistory = QString::fromStdString(
+        PostgresServer::Shared().Uri(PostgresServer::DatabaseOf(server), "kt41_wrong"));
+    EXPECT_TRUE(transfer(Page().Button_PullHistory).contains("не принял"));
+    ASSERT_EQ(Prompt.Messages().size(), 1u);
+    EXPECT_TRUE(Prompt.Messages()[0].Text.contains("не принял"));
 }
 
 } // namespace
