@@ -16,6 +16,8 @@
 // times. No Qt: built beside kt41-bench, run by hand (it takes minutes and
 // about 1 GB of disk).
 #include "BenchArguments.h"
+#include "HistoryBenchCompany.h"
+#include "PostgresHistoryBench.h"
 #include "history/SqliteConnection.h"
 #include "history/SqliteHistory.h"
 #include "history/StoreSchema.h"
@@ -34,61 +36,8 @@
 
 namespace {
 
-using namespace kt41::history;
-using Clock = std::chrono::steady_clock;
+using namespace kt41::bench;
 namespace fs = std::filesystem;
-
-constexpr int kRuns = 5;
-constexpr int kEightDays = 8 * 24;
-constexpr int kYear = 365 * 24;
-constexpr SerialNumber kFirstSerial = 10001;
-const HourNumber kFirstHour = HourOf({2020, 1, 1, 0});
-constexpr UnixTime kStartedAt = 1577836800; // 2020-01-01, the computer's clock
-
-// The store to measure: its controllers and years.
-struct Company {
-    int Controllers = 200;
-    int Years = 5;
-};
-
-// An hour's record that changes with the hour, as a plant's would.
-RecordContent Record(HourNumber hour, int variant = 0) {
-    RecordContent content;
-    const auto h = std::uint16_t(hour);
-    content.Words = {0x0118,
-                     std::uint16_t(0x0001 + (hour % 24) * 256),
-                     std::uint16_t(600 + h % 97 + variant),
-                     std::uint16_t(450 + h % 53),
-                     std::uint16_t(215 + h % 11),
-                     220,
-                     40,
-                     std::uint16_t(-35 + h % 5),
-                     650,
-                     550,
-                     45,
-                     52,
-                     57,
-                     100,
-                     0,
-                     std::uint16_t(h % 500 == 0 ? 4 : 0),
-                     0,
-                     0};
-    content.Types = {1, 1, 0, 0};
-    return content;
-}
-
-// Which of a controller's eight-day windows were never read (a controller
-// off the round for a while), which hours it had no record for (switched
-// off), and which hours a later read brought with another record.
-bool Skipped(int controller, int window) {
-    return (controller * 7 + window) % 53 == 0;
-}
-bool NoRecord(HourNumber hour, int controller) {
-    return (hour + controller) % 211 == 0;
-}
-bool ReadAgainOtherwise(HourNumber hour, int controller) {
-    return (hour * 3 + controller) % 997 == 0;
-}
 
 // The store of `company` in schema version 2 as that program wrote it: its
 // tables made by the program's own steps, and for every eight days, for every
@@ -191,36 +140,9 @@ std::int64_t GenerateVersion2(const fs::path& file, const Company& company) {
     return stored;
 }
 
-double Seconds(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Runs `work` kRuns times; the median and the slowest time in seconds.
-std::pair<double, double> Measure(const std::function<void(int run)>& work) {
-    std::vector<double> seconds;
-    for (int run = 0; run < kRuns; ++run) {
-        const auto start = Clock::now();
-        work(run);
-        seconds.push_back(Seconds(start));
-    }
-    std::sort(seconds.begin(), seconds.end());
-    return {seconds[seconds.size() / 2], seconds.back()};
-}
-
-void Print(const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
-
-std::string Timing(std::pair<double, double> t, const char* goal) {
-    char text[128];
-    std::snprintf(text, sizeof text, "measured_s=%.4f max_s=%.4f goal_s=%s", t.first, t.second,
-                  goal);
-    return text;
-}
-
 constexpr const char* kUsage =
-    "usage: kt41-history-bench [--controllers N] [--years Y] [--keep FOLDER] [--help]\n"
+    "usage: kt41-history-bench [--controllers N] [--years Y] [--keep FOLDER]\n"
+    "                          [--server postgresql://USER@HOST:PORT/EMPTYDB] [--help]\n"
     "\n"
     "Generates an archive history of N controllers (200) read every eight days\n"
     "for Y years (5) in schema version 2, as that program wrote it, brings it up\n"
@@ -241,7 +163,16 @@ constexpr const char* kUsage =
     "--keep the store stays in FOLDER (archive.sqlite, migrated; its version 2\n"
     "as archive-v2.sqlite, reused when present), for timing kt41ctl by hand.\n"
     "It takes minutes and about 2 GB of disk. Exit status 0 when every case\n"
-    "ran, 1 when one failed, 2 for an unknown argument.\n";
+    "ran, 1 when one failed, 2 for an unknown argument.\n"
+    "\n"
+    "With --server the same company goes into the company history in that\n"
+    "PostgreSQL database, which must be empty (made there in version 2 by SQL,\n"
+    "then brought up to date), and the cases are the server's:\n"
+    "  postgres-generate, postgres-migrate, postgres-open, postgres-open-list,\n"
+    "  postgres-query-year, postgres-list (goals as above),\n"
+    "  postgres-push-visit hours=576 ... goal_s=1.0 (3 controllers x 8 days)\n"
+    "  postgres-pull-year hours=8760 ... goal_s=2.0 (into an empty file)\n"
+    "  postgres-writers-8 hours=<n> lost=0 ... (eight writers, one controller)\n";
 
 int Bench(const fs::path& folder, const Company& company) {
     const fs::path version2 = folder / "archive-v2.sqlite";
@@ -332,15 +263,20 @@ int Bench(const fs::path& folder, const Company& company) {
 
 // Takes the bench's own options off the command line: true when they are
 // well formed.
-bool TakeOptions(int& argc, char** argv, Company& company, std::optional<fs::path>& keep) {
+bool TakeOptions(int& argc, char** argv, Company& company, std::optional<fs::path>& keep,
+                 std::optional<std::string>& server) {
     int kept = 1;
     for (int k = 1; k < argc; ++k) {
         const std::string arg = argv[k];
         const bool number = arg == "--controllers" || arg == "--years";
-        if ((number || arg == "--keep") && k + 1 < argc) {
+        if ((number || arg == "--keep" || arg == "--server") && k + 1 < argc) {
             const std::string value = argv[++k];
             if (arg == "--keep") {
                 keep = value;
+                continue;
+            }
+            if (arg == "--server") {
+                server = value;
                 continue;
             }
             char* end = nullptr;
@@ -362,7 +298,8 @@ bool TakeOptions(int& argc, char** argv, Company& company, std::optional<fs::pat
 int main(int argc, char** argv) {
     Company company;
     std::optional<fs::path> keep;
-    if (!TakeOptions(argc, argv, company, keep)) {
+    std::optional<std::string> server;
+    if (!TakeOptions(argc, argv, company, keep, server)) {
         std::fprintf(stderr, "kt41-history-bench: a number from 1 to 10000 is needed\n%s", kUsage);
         return 2;
     }
@@ -384,7 +321,7 @@ int main(int argc, char** argv) {
     }
     int status = 1;
     try {
-        status = Bench(folder, company);
+        status = server ? BenchServer(*server, folder, company) : Bench(folder, company);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "kt41-history-bench: %s\n", error.what());
     }
