@@ -21,25 +21,58 @@ TEST(ArchivePageRulesTest, ControlsFollowSourceLineAndRead) {
     struct Row {
         ArchivePageState State;
         bool Dates, Limited, Read, Controller, Show, CatchUp;
+        bool Push = false, Pull = false;
     };
+    const std::optional<TransferDirection> none;
+    const std::optional<TransferDirection> pushing = TransferDirection::Push;
     const std::optional<LineJob> free;
     const std::optional<LineJob> reading = LineJob::Archive;
     const std::optional<LineJob> scanning = LineJob::Scan;
     // Shown controls are read off the source; enabled ones below.
     const Row rows[] = {
         // "Прибор": today's page, whatever the history holds or the line does.
-        {{S::Device, false, free, true}, true, true, true, false, false, false},
-        {{S::Device, true, reading, true}, false, true, true, false, false, false},
+        {{S::Device, false, free, true, false, none}, true, true, true, false, false, false},
+        {{S::Device, true, reading, true, false, none}, false, true, true, false, false, false},
         // Another job holds the line: no read starts.
-        {{S::Device, true, scanning, true}, true, true, false, false, false, false},
+        {{S::Device, true, scanning, true, false, none}, true, true, false, false, false, false},
         // "Журнал": the picker and "Показать" need a history with data; the
         // catch-up needs the line, and stays usable as its own cancel.
-        {{S::History, true, free, true}, true, false, false, true, true, true},
-        {{S::History, false, free, true}, true, false, false, true, true, false},
-        {{S::History, true, free, false}, true, false, false, false, false, true},
-        {{S::History, true, reading, true}, false, false, false, false, false, true},
-        {{S::History, false, reading, true}, false, false, false, false, false, true},
-        {{S::History, true, scanning, true}, true, false, false, true, true, false},
+        {{S::History, true, free, true, false, none}, true, false, false, true, true, true},
+        {{S::History, false, free, true, false, none}, true, false, false, true, true, false},
+        {{S::History, true, free, false, false, none}, true, false, false, false, false, true},
+        {{S::History, true, reading, true, false, none}, false, false, false, false, false, true},
+        {{S::History, false, reading, true, false, none}, false, false, false, false, false, true},
+        {{S::History, true, scanning, true, false, none}, true, false, false, true, true, false},
+        // A company history set: push and pull, each its own cancel, and
+        // nothing else while one runs; not during a read.
+        {{S::History, true, free, true, true, none},
+         true,
+         false,
+         false,
+         true,
+         true,
+         true,
+         true,
+         true},
+        {{S::History, true, free, true, true, pushing},
+         false,
+         false,
+         false,
+         false,
+         false,
+         false,
+         true,
+         false},
+        {{S::History, true, reading, true, true, none},
+         false,
+         false,
+         false,
+         false,
+         false,
+         true,
+         false,
+         false},
+        {{S::Device, true, free, true, true, none}, true, true, true, false, false, false},
     };
     for (const Row& row : rows) {
         const ArchivePageControls c = ControlsOf(row.State);
@@ -47,7 +80,7 @@ TEST(ArchivePageRulesTest, ControlsFollowSourceLineAndRead) {
         SCOPED_TRACE(testing::Message()
                      << "history " << history << " connected " << row.State.Connected << " held "
                      << row.State.LineHeld.has_value() << " data " << row.State.HistoryHasData);
-        EXPECT_EQ(c.SourceEnabled, !row.State.Reading());
+        EXPECT_EQ(c.SourceEnabled, !row.State.Busy());
         EXPECT_EQ(c.DatesEnabled, row.Dates);
         EXPECT_EQ(c.DatesLimited, row.Limited);
         EXPECT_EQ(c.ReadShown, !history);
@@ -59,6 +92,9 @@ TEST(ArchivePageRulesTest, ControlsFollowSourceLineAndRead) {
         EXPECT_EQ(c.ControllerEnabled, row.Controller);
         EXPECT_EQ(c.ShowEnabled, row.Show);
         EXPECT_EQ(c.CatchUpEnabled, row.CatchUp);
+        EXPECT_EQ(c.TransferShown, history && row.State.ServerSet);
+        EXPECT_EQ(c.PushEnabled, row.Push);
+        EXPECT_EQ(c.PullEnabled, row.Pull);
     }
 }
 
