@@ -14,10 +14,10 @@
 #include <string>
 
 // The tests' PostgreSQL server (tests/support/postgres_server.sh): the one
-// CTest started for the whole run (KT41_TEST_POSTGRES names the file that
-// points at it), or, for a test program run by hand, one of its own, started
-// at the first use and stopped when the program ends. A server that cannot
-// start fails the test.
+// CTest started for the whole run (the file KT41_TEST_POSTGRES, the build's or
+// the environment's, points at it), or, for a test program run by hand, one of
+// its own, started at the first use and stopped when the program ends. A
+// server that cannot start fails the test.
 
 namespace kt41::testing {
 
@@ -69,8 +69,8 @@ public:
 private:
     PostgresServer() {
         const char* shared = std::getenv("KT41_TEST_POSTGRES");
-        std::string pointer = shared != nullptr ? shared : "";
-        if (pointer.empty() || !std::filesystem::exists(pointer)) {
+        std::string pointer = shared != nullptr ? shared : KT41_TEST_POSTGRES;
+        if (!Running(pointer)) {
             // A server of this program's own.
             pointer = (std::filesystem::temp_directory_path() /
                        ("kt41-postgres-" + std::to_string(getpid()) + ".pointer"))
@@ -94,6 +94,15 @@ private:
             const int ignored = std::system((Script() + " stop " + own_).c_str());
             (void)ignored;
         }
+    }
+
+    // Whether the pointer file names a folder with a server's socket.
+    static bool Running(const std::string& pointer) {
+        std::string folder;
+        std::ifstream(pointer) >> folder;
+        std::string port;
+        std::ifstream(folder + "/port") >> port;
+        return !port.empty() && std::filesystem::exists(folder + "/.s.PGSQL." + port);
     }
 
     static std::string Script() { return KT41_SOURCE_DIR "/tests/support/postgres_server.sh"; }
