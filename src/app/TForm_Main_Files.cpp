@@ -55,6 +55,9 @@ gui::FileRequest TForm_Main::FileOpen1BeforeExecute() const {
 }
 
 void TForm_Main::FileOpen1Execute() {
+    if (!KeepEditsBeforeLeaving()) {
+        return;
+    }
     if (const auto path = gui::CurrentPrompt().OpenFile(FileOpen1BeforeExecute())) {
         FileOpen1Accept(*path);
     } else {
@@ -102,6 +105,7 @@ void TForm_Main::FileSaveAs1Execute() {
 void TForm_Main::FileSaveAs1Accept(const QString& path) {
     std::string why;
     if (config_file::SaveToFile(session_.Model(), path.toStdString(), &why)) {
+        KeepConfiguration();
         LogMessage("Настройка сохранена в файл ...");
     } else {
         LogMessage("Настройка в файл не сохранена ...");
