@@ -72,11 +72,13 @@ ControllerRegisters::ControllerRegisters(const RegistersSetup& setup)
     const auto set = [this](std::string_view path, std::int32_t value) { SetField(path, value); };
     SeedDemoPlant(setup.Plant, set);
     Stored(Block::Identity)[FieldOf(Layout::Identity, "SerialNumber").Word] = setup.SerialNumber;
+    // Outputs at 4.0 mA after power-up, unless the settings make this a
+    // controller that leaves them at 0 until first written.
+    Stored(Block::Manual)[FieldOf(Layout::Manual, "AnalogOut", 1).Word] = 40;
+    Stored(Block::Manual)[FieldOf(Layout::Manual, "AnalogOut", 2).Word] = 40;
     for (const auto& [path, value] : setup.Settings) {
         SetField(path, value);
     }
-    Stored(Block::Manual)[FieldOf(Layout::Manual, "AnalogOut", 1).Word] = 40;
-    Stored(Block::Manual)[FieldOf(Layout::Manual, "AnalogOut", 2).Word] = 40;
 
     started_ = Steady::now();
     // The line starts at the speed the device parameters name.

@@ -259,9 +259,11 @@ TEST_F(LeavingAndWritingTest, MovingOneOutputLeavesAnOutputAtZeroAlone) {
 TEST_F(LeavingAndWritingTest, QuittingWithUnsavedEditsAsks) {
     SimulatedProgram program(Controller());
     TForm_Main& main = program.Main();
+    main.ShowEditedMark();
+    EXPECT_FALSE(main.windowTitle().startsWith("* ")) << "at start";
     ConnectAndRead(program);
     main.ShowEditedMark();
-    EXPECT_FALSE(main.windowTitle().startsWith("* "));
+    EXPECT_FALSE(main.windowTitle().startsWith("* ")) << "after a read";
 
     gui::ParamGrid& grid = *testing::ContourPageOf(main, 1).AdvColumnGrid_Contour;
     const int pk = testing::RowOf(grid, device::coPK);
