@@ -60,6 +60,7 @@ void TForm_Main::Connect_DeviceExecute() {
             }
             return;
         }
+        lineLost_ = false;
         if (EstablishConnection()) {
             ShowSessionState();
             LogMessage("Есть соединение с прибором.");

@@ -183,6 +183,14 @@ TEST_F(LeavingAndWritingTest, DisconnectingFromAPlantUnderManualControlAsks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.Answer));
         takeByHand();
+        if (c.Answer == PromptButton::Yes) {
+            // A file opened meanwhile, with the manual page out of view,
+            // does not make the window forget what the controller does.
+            main.PageControl1->setCurrentIndex(TForm_Main::kPageDevice);
+            Prompt.FileAnswers = {SavedAs(main, "same.c50", kSerial)};
+            main.FileOpen1->trigger();
+            ASSERT_EQ(LogTexts(main).back(), "Файл настройки загружен");
+        }
         Prompt.Clear();
         Prompt.MessageAnswers = {c.Answer};
         program.Controller.ClearCalls();
