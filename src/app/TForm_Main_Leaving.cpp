@@ -142,13 +142,15 @@ bool TForm_Main::LeaveManualControl() {
     switch (gui::CurrentPrompt().Message(request)) {
     case gui::PromptButton::Yes: {
         const gui::BlockingOperation busy;
-        // The pages stop what they send first, so that no tick undoes it.
+        // The pages stop what they send first, so that no tick undoes it;
+        // what a tick sent while the question was open counts too.
         ForEachPage([](pages::MainWindowPage& page) { page.StopUsingLine(); });
-        service::ManualHold left = hold;
-        if (session_.Exchange([&] { left = service::ReturnToAutomatic(Model(), hold); })) {
-            LogManualHoldReturned(hold, left);
+        const service::ManualHold now = service::ManualHoldOf(Model());
+        service::ManualHold left = now;
+        if (session_.Exchange([&] { left = service::ReturnToAutomatic(Model(), now); })) {
+            LogManualHoldReturned(now, left);
         } else {
-            LogManualHoldStays(hold);
+            LogManualHoldStays(now);
         }
         return true;
     }
