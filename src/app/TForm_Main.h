@@ -183,7 +183,9 @@ public:
     void ShowMessage(const std::string& caption, const std::string& text,
                      driver::MessageIcon icon) override;
     void SessionStateChanged() override { ShowSessionState(); }
-    void PortFailed(const driver::SerialPortError& error) override { ReportPortError(error); }
+    // The port-busy box, then, when the controller is left doing something
+    // by hand, the warning that names it (TForm_Main_Leaving.cpp).
+    void PortFailed(const driver::SerialPortError& error) override;
 
     // --- form handlers ----------------------------------------------------------
     void FormCreate();
@@ -408,6 +410,11 @@ private:
     // A port error was reported since the connection was made: nothing more
     // reaches the controller.
     bool lineLost_ = false;
+    // The warning about what the controller does by hand was shown for the
+    // line lost.
+    bool manualHoldWarned_ = false;
+    // On a lost line: the warning naming what stays by hand, once.
+    void WarnOfManualHoldOnLostLine();
 };
 
 // The caption of the main window with the version appended.

@@ -60,7 +60,7 @@ void TForm_Main::Connect_DeviceExecute() {
             }
             return;
         }
-        lineLost_ = false;
+        lineLost_ = manualHoldWarned_ = false;
         if (EstablishConnection()) {
             ShowSessionState();
             LogMessage("Есть соединение с прибором.");
@@ -127,7 +127,7 @@ void TForm_Main::CloseConnection() {
     } else {
         session_.Disconnect();
     }
-    lineLost_ = false;
+    lineLost_ = manualHoldWarned_ = false;
     ForEachPage([](pages::MainWindowPage& page) { page.ConnectionClosed(); });
     SetVersionText("");
     ShowSessionState();

@@ -113,6 +113,26 @@ void TForm_Main::LogManualHoldReturned(const service::ManualHold& hold,
     }
 }
 
+void TForm_Main::PortFailed(const driver::SerialPortError& error) {
+    ReportPortError(error);
+    if (session_.Connected()) {
+        WarnOfManualHoldOnLostLine();
+    }
+}
+
+void TForm_Main::WarnOfManualHoldOnLostLine() {
+    const service::ManualHold hold = service::ManualHoldOf(Model());
+    if (manualHoldWarned_ || hold.Empty()) {
+        return;
+    }
+    manualHoldWarned_ = true;
+    gui::ShowWarningBox(this,
+                        "Связь с прибором потеряна: вернуть контуры в автоматический режим "
+                        "нельзя.\n\n" +
+                            HoldList(hold, Model()),
+                        "Предупреждение");
+}
+
 bool TForm_Main::LeaveManualControl() {
     if (!session_.Connected()) {
         return true;
@@ -122,12 +142,9 @@ bool TForm_Main::LeaveManualControl() {
         return true;
     }
     if (lineLost_) {
-        // Nothing can be sent: the engineer is told what stays on the plant.
-        gui::ShowWarningBox(this,
-                            "Связь с прибором потеряна: вернуть контуры в автоматический режим "
-                            "нельзя.\n\n" +
-                                HoldList(hold, Model()),
-                            "Предупреждение");
+        // Nothing can be sent: the engineer is told what stays on the plant,
+        // unless the warning came when the line was lost.
+        WarnOfManualHoldOnLostLine();
         LogManualHoldStays(hold);
         return true;
     }

@@ -222,16 +222,22 @@ TEST_F(LeavingAndWritingTest, DisconnectingFromAPlantUnderManualControlAsks) {
         ASSERT_FALSE(main.Session().Connected());
     }
 
-    // A line that is gone takes nothing more: a warning names what stays.
+    // A line that is gone takes nothing more: a warning names what stays,
+    // once, when the line is lost; the disconnect logs it.
     takeByHand();
     program.Unplug();
+    Prompt.Clear();
     ManualPageOf(main).AdvTrackBar_AnalogOut[0]->setValue(130);
     ManualPageOf(main).Timer_ManualTimer(); // the port fails here
+    ASSERT_EQ(Prompt.Messages().size(), 2u);
+    EXPECT_EQ(Prompt.Messages()[0].Text, "Последовательный порт занят другим приложением ...    ");
+    EXPECT_TRUE(Prompt.Messages()[1].Text.startsWith("Связь с прибором потеряна"));
+    EXPECT_TRUE(Prompt.Messages()[1].Text.contains("насос 1 контура 1"));
     Prompt.Clear();
+    const LogMark log(main);
     main.Connect_Device->trigger();
-    ASSERT_EQ(Prompt.Messages().size(), 1u);
-    EXPECT_TRUE(Prompt.Messages()[0].Text.startsWith("Связь с прибором потеряна"));
-    EXPECT_TRUE(Prompt.Messages()[0].Text.contains("насос 1 контура 1"));
+    EXPECT_TRUE(Prompt.Messages().empty());
+    EXPECT_TRUE(log.New().contains("Насос 1 контура 1 остается включенным."));
     EXPECT_FALSE(main.Session().Connected());
 }
 
