@@ -182,6 +182,9 @@ public:
                      driver::MessageIcon icon) override;
     void SessionStateChanged() override { ShowSessionState(); }
     void PortFailed(const driver::SerialPortError& error) override { ReportPortError(error); }
+    void SnapshotNotStored(const std::string& why) override {
+        LogMessage(QString::fromStdString("Настройка не сохранена в журнал: " + why));
+    }
 
     // --- form handlers ----------------------------------------------------------
     void FormCreate();

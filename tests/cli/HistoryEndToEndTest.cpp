@@ -1,8 +1,8 @@
 // kt41ctl archive storing into the history and kt41ctl history listing it,
 // run as child processes against the simulator's archive of the past days.
 #include "EndToEndFixture.h"
-#include "history/HistoryFixture.h"
 #include "Kt41ctlProcess.h"
+#include "history/HistoryFixture.h"
 #include "history/SqliteConnection.h"
 #include "history/StoreFiles.h"
 #include "history/StoreSchema.h"
@@ -114,7 +114,9 @@ TEST_F(HistoryEndToEnd, OverlappingReadsGiveOneHistoryThatListsTheirUnion) {
     ASSERT_EQ(Kt41ctl(History({"--list"})), 0) << err;
     const auto lines = Split(out, "\n");
     ASSERT_EQ(lines.size(), 3u) << out; // the controller, one covered run, the end
-    EXPECT_EQ(lines[0].substr(0, lines[0].rfind('\t')), "12345\t41\t3.2\t1\t" + tcp.PortName());
+    // ... the time last seen, and the site last: none given.
+    EXPECT_EQ(lines[0].rfind("12345\t41\t3.2\t1\t" + tcp.PortName() + "\t", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[0].back(), '\t') << lines[0];
     EXPECT_EQ(lines[1].rfind("\tпрочитано\t", 0), 0u) << lines[1];
     EXPECT_EQ(lines[1].substr(lines[1].rfind('\t')), "\t72");
 
@@ -127,7 +129,8 @@ TEST_F(HistoryEndToEnd, AnHourReadWithOtherContentIsAConflict) {
     controller.SetArchiveRecord({2020, 3, 5, 7, 0, 0}, ArchiveWordsAt(7, {}));
     controller.SetArchiveRecord({2020, 3, 5, 8, 0, 0}, ArchiveWordsAt(8, {}));
     ASSERT_EQ(Kt41ctl(Archive({"--from", "2020-03-05", "--to", "2020-03-05"})), 0) << err;
-    EXPECT_NE(err.find(NewHoursLine(1)), std::string::npos) << "08:00 is new: " << err;
+    EXPECT_NE(err.find(NewHoursLine(0)), std::string::npos)
+        << "08:00 was stored as \"no record\": its record is no new hour: " << err;
 
     ASSERT_EQ(Kt41ctl(History({"--conflicts", "--serial", "12345"})), 0) << err;
     const auto lines = Split(out, "\n");
@@ -396,7 +399,7 @@ TEST_F(HistoryEndToEnd, AnOlderStoreIsListedAsItIsAndBroughtUpToDateOnceByTheFir
     const auto lines = Split(err, "\n");
     ASSERT_GE(lines.size(), 2u) << err;
     EXPECT_EQ(lines[0].rfind("kt41ctl: Журнал архива «" + Store() +
-                                 "» (1 МБ) обновляется с версии 2 до версии 3 (один раз, около ",
+                                 "» (1 МБ) обновляется с версии 2 до версии 4 (один раз, около ",
                              0),
               0u)
         << "said before anything else: " << err;
