@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 namespace {
 
 using namespace kt41;
@@ -110,6 +114,31 @@ TEST(Sites, AreCleanedToOneLineAndShownAsOneText) {
     EXPECT_EQ(service::SiteText(clean), "Котельная № 3, ул. Лесная, 5");
     EXPECT_EQ(service::SiteText(history::Site{"", "", "ООО «Тепло»"}), "ООО «Тепло»");
     EXPECT_EQ(service::SiteText(std::nullopt), "");
+}
+
+// Browsing the history makes no store: a listing of a store not made yet
+// finds nothing and leaves no file; once the store is made for storing, the
+// listing uses it.
+TEST(HistoryStoreListing, MakesNothingAndFollowsTheStoreOnceOpened) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("kt41_listing_" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    const std::filesystem::path file = folder / "archive.sqlite";
+    {
+        service::HistoryStore store(service::HistoryLocation{file.string()});
+        EXPECT_EQ(store.OpenToList(), nullptr);
+        EXPECT_FALSE(store.Fault().empty());
+        EXPECT_FALSE(std::filesystem::exists(folder));
+        history::ArchiveHistory* stored = store.Open();
+        ASSERT_NE(stored, nullptr) << store.Fault();
+        EXPECT_EQ(store.OpenToList(), stored);
+        ASSERT_TRUE(service::SetSite(store, 7, {"ЦТП", "", ""})) << store.Fault();
+    }
+    service::HistoryStore again(service::HistoryLocation{file.string()});
+    const auto site = again.List([](history::ArchiveHistory& h) { return h.SiteOf(7); });
+    ASSERT_TRUE(site);
+    EXPECT_EQ(*site, (history::Site{"ЦТП", "", ""}));
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
