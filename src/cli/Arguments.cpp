@@ -448,6 +448,10 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
             if (!ParseNumber(takeValue(), number) || number < 0 || number > 0xFFFFFFFFLL) {
                 return fail("--serial: серийный номер прибора, целое число");
             }
+            if (a.Listing == HistoryListing::Site) {
+                return fail("--site задаёт объект одного прибора и не сочетается с --serial, "
+                            "--list, --conflicts, --check, --configs и --events");
+            }
             a.Serial = std::uint32_t(number);
         } else if (history && option == "--site") {
             long long number = 0;
