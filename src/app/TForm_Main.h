@@ -186,6 +186,9 @@ public:
     // The port-busy box, then, when the controller is left doing something
     // by hand, the warning that names it (TForm_Main_Leaving.cpp).
     void PortFailed(const driver::SerialPortError& error) override;
+    void SnapshotNotStored(const std::string& why) override {
+        LogMessage(QString::fromStdString("Настройка не сохранена в журнал: " + why));
+    }
 
     // --- form handlers ----------------------------------------------------------
     void FormCreate();

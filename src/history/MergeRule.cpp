@@ -30,12 +30,13 @@ HourMerge MergeHour(const std::vector<HourRow>& rows, const std::optional<Record
         // The controller had nothing for the hour when it was read before;
         // now it has. An hour keeps either "no record" or records.
         merge.Drop = noRecord;
-        merge.Outcome = records > 0 ? StoreOutcome::Conflict : StoreOutcome::New;
+        merge.Outcome = records > 0 ? StoreOutcome::Conflict
+                        : noRecord  ? StoreOutcome::Filled
+                                    : StoreOutcome::New;
     }
     if (merge.Outcome == StoreOutcome::Conflict) {
         merge.ConflictVersions = records + 1;
     }
-    merge.NewRecord = merge.Outcome == StoreOutcome::New && answer.has_value();
     return merge;
 }
 

@@ -25,9 +25,9 @@ struct HourMerge {
     std::optional<std::int64_t> Touch; // the row read again: its last read becomes this one
     bool Insert = false;               // a new row for the answer
     std::optional<std::int64_t> Drop;  // the "no record" row a record replaces
-    bool FirstRow = false;             // the hour had no rows: it joins the covered runs
+    bool FirstRow = false;             // the hour had no rows: it joins the covered runs and counts
+                                       // among the read's new hours
     int ConflictVersions = 0;          // > 0: the hour now holds this many records
-    bool NewRecord = false;            // counts among the read's new hours
 };
 
 // An hour read again with the same content is kept once (and shown again);

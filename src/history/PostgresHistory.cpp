@@ -33,7 +33,8 @@ public:
 private:
     RowColumns Columns() const {
         return {[this](int column, StoredValue kind) { return (*this)(column, kind); },
-                [this](int column) { return result_.Text(row_, column); }};
+                [this](int column) { return result_.Text(row_, column); },
+                [this](int column) { return result_.IsNull(row_, column); }};
     }
 
     const PostgresResult& result_;
@@ -41,7 +42,16 @@ private:
     const std::string& uri_;
 };
 
-// A content as parameters: found, the words, the input types.
+// Input `input`'s full scale as a parameter, or null when none is known.
+void AddFullScale(PostgresParams& params, const std::optional<FullScales>& scales, int input) {
+    if (scales) {
+        params << std::int64_t((*scales)[std::size_t(input)]);
+    } else {
+        params << std::nullopt;
+    }
+}
+
+// A content as parameters: found, the words, the input types, the full scales.
 void AddContent(PostgresParams& params, const std::optional<RecordContent>& content) {
     params << std::int64_t(content ? 1 : 0);
     for (int k = 1; k < kContentColumnCount; ++k) {
@@ -49,11 +59,35 @@ void AddContent(PostgresParams& params, const std::optional<RecordContent>& cont
             params << std::nullopt;
         } else if (k <= 18) {
             params << std::int64_t(content->Words[std::size_t(k - 1)]);
-        } else {
+        } else if (k < kFirstFullScaleColumn) {
             params << std::int64_t(content->Types[std::size_t(k - 19)]);
+        } else {
+            AddFullScale(params, content->FullScale, k - kFirstFullScaleColumn);
         }
     }
 }
+
+// The controller's row as a read or a snapshot sees it ($1 serial, $2 model,
+// $3 version, $4 port, $5 address, $8 when): a controller stored elsewhere at
+// the same time merges into it, and its last port and address are those of
+// the latest time it was seen. A statement's first part, `seen`.
+const std::string kSeeController = R"sql(
+WITH seen AS (
+    INSERT INTO controllers AS c
+        (serial, model, version, last_port, last_address, first_seen, last_seen)
+    VALUES ($1, $2, $3, $4, $5, $8, $8)
+    ON CONFLICT (serial) DO UPDATE SET
+        model = CASE WHEN excluded.last_seen >= c.last_seen THEN excluded.model ELSE c.model END,
+        version = CASE WHEN excluded.last_seen >= c.last_seen
+                       THEN excluded.version ELSE c.version END,
+        last_port = CASE WHEN excluded.last_seen >= c.last_seen
+                         THEN excluded.last_port ELSE c.last_port END,
+        last_address = CASE WHEN excluded.last_seen >= c.last_seen
+                            THEN excluded.last_address ELSE c.last_address END,
+        first_seen = least(c.first_seen, excluded.first_seen),
+        last_seen = greatest(c.last_seen, excluded.last_seen)
+    RETURNING serial)
+)sql";
 
 std::string Placeholders(int first, int count) {
     std::string text;
@@ -107,22 +141,7 @@ ReadId PostgresHistory::BeginRead(const ControllerIdentity& controller, HourSpan
     // One statement: the controller's row (a read of the same controller
     // elsewhere at the same time merges into it) and the read.
     const PostgresResult id = db_->Run(
-        R"sql(
-WITH seen AS (
-    INSERT INTO controllers AS c
-        (serial, model, version, last_port, last_address, first_seen, last_seen)
-    VALUES ($1, $2, $3, $4, $5, $8, $8)
-    ON CONFLICT (serial) DO UPDATE SET
-        model = CASE WHEN excluded.last_seen >= c.last_seen THEN excluded.model ELSE c.model END,
-        version = CASE WHEN excluded.last_seen >= c.last_seen
-                       THEN excluded.version ELSE c.version END,
-        last_port = CASE WHEN excluded.last_seen >= c.last_seen
-                         THEN excluded.last_port ELSE c.last_port END,
-        last_address = CASE WHEN excluded.last_seen >= c.last_seen
-                            THEN excluded.last_address ELSE c.last_address END,
-        first_seen = least(c.first_seen, excluded.first_seen),
-        last_seen = greatest(c.last_seen, excluded.last_seen)
-    RETURNING serial)
+        kSeeController + R"sql(
 INSERT INTO reads (serial, model, version, port, address, first_hour, last_hour, started_at, state)
 SELECT serial, $2, $3, $4, $5, $6, $7, $8, 'running' FROM seen
 RETURNING id)sql",
@@ -189,8 +208,19 @@ StoreOutcome PostgresHistory::StoreInTransaction(ReadId read, SerialNumber seria
     }
     const HourMerge merge = MergeHour(rows, hour.Record);
     if (merge.Touch) {
-        db_->Run("UPDATE records SET last_read = $2, last_read_at = $3 WHERE id = $1",
-                 PostgresParams() << *merge.Touch << read << readAt);
+        // A record stored before the full scales were kept takes them from
+        // the read that finds it again.
+        PostgresParams params;
+        params << *merge.Touch << read << readAt;
+        for (int input = 0; input < 4; ++input) {
+            AddFullScale(params, hour.Record ? hour.Record->FullScale : std::nullopt, input);
+        }
+        db_->Run("UPDATE records SET last_read = $2, last_read_at = $3, "
+                 "full_scale1 = coalesce(full_scale1, $4), "
+                 "full_scale2 = coalesce(full_scale2, $5), "
+                 "full_scale3 = coalesce(full_scale3, $6), "
+                 "full_scale4 = coalesce(full_scale4, $7) WHERE id = $1",
+                 params);
     }
     if (merge.Insert) {
         PostgresParams params;
@@ -217,7 +247,7 @@ StoreOutcome PostgresHistory::StoreInTransaction(ReadId read, SerialNumber seria
     db_->Run("UPDATE reads SET hours = hours + 1, records = records + $2, "
              "new_hours = new_hours + $3 WHERE id = $1",
              PostgresParams() << read << std::int64_t(hour.Record ? 1 : 0)
-                              << std::int64_t(merge.NewRecord ? 1 : 0));
+                              << std::int64_t(merge.FirstRow ? 1 : 0));
     return merge.Outcome;
 }
 
@@ -423,6 +453,118 @@ SELECT count(*) FROM (
         report.DamagedTables.push_back("conflict_hours");
     }
     return report;
+}
+
+// --- configuration snapshots --------------------------------------------------------
+
+SnapshotId PostgresHistory::StoreSnapshot(const ControllerIdentity& controller, SnapshotKind kind,
+                                          UnixTime takenAt, const std::string& user,
+                                          const std::string& configuration) {
+    Writable();
+    Checked(takenAt, StoredValue::Time, uri_);
+    Checked(controller.Address, StoredValue::Address, uri_);
+    CheckConfigurationSize(configuration, uri_);
+    // One statement: the controller's row, the snapshot unless the same one
+    // is there already (sent by another computer, or by a transfer before),
+    // and the number of the one stored.
+    const PostgresResult id = db_->Run(
+        kSeeController + R"sql(,
+stored AS (
+    INSERT INTO snapshots (serial, taken_at, kind, port, address, user_name, configuration)
+    SELECT serial, $8, $6, $4, $5, $7, $9::text FROM seen
+    ON CONFLICT (serial, taken_at, kind, md5(configuration)) DO NOTHING
+    RETURNING id)
+SELECT id FROM stored
+UNION ALL
+SELECT id FROM snapshots
+WHERE serial = $1 AND taken_at = $8 AND kind = $6 AND md5(configuration) = md5($9::text)
+  AND configuration = $9::text
+LIMIT 1)sql",
+        PostgresParams() << std::int64_t(controller.Serial) << std::int64_t(controller.Model)
+                         << std::int64_t(controller.Version) << controller.Port
+                         << std::int64_t(controller.Address) << std::string(SnapshotKindName(kind))
+                         << user << takenAt << configuration);
+    if (id.Rows() != 1) {
+        throw HistoryError(HistoryFault::Changed, uri_, "no snapshot stored");
+    }
+    return Row(id, 0, uri_)(0, StoredValue::ReadId);
+}
+
+SnapshotHeader PostgresHistory::SnapshotHeaderOf(const PostgresResult& result, int r) const {
+    const Row row(result, r, uri_);
+    SnapshotHeader header;
+    header.Id = row(0, StoredValue::ReadId);
+    header.Serial = SerialNumber(row(1, StoredValue::Serial));
+    header.TakenAt = row(2, StoredValue::Time);
+    header.Kind = SnapshotKindOf(result.Text(r, 3), uri_);
+    header.Port = PrintableText(result.Text(r, 4));
+    header.Address = int(row(5, StoredValue::Address));
+    header.User = PrintableText(result.Text(r, 6));
+    return header;
+}
+
+std::vector<SnapshotHeader> PostgresHistory::Snapshots(SerialNumber serial) const {
+    const PostgresResult result =
+        db_->Run("SELECT id, serial, taken_at, kind, port, address, user_name FROM snapshots "
+                 "WHERE serial = $1 ORDER BY taken_at DESC, id DESC",
+                 PostgresParams() << std::int64_t(serial));
+    std::vector<SnapshotHeader> snapshots;
+    for (int r = 0; r < result.Rows(); ++r) {
+        snapshots.push_back(SnapshotHeaderOf(result, r));
+    }
+    return snapshots;
+}
+
+std::optional<Snapshot> PostgresHistory::SnapshotOf(SnapshotId id) const {
+    const PostgresResult result =
+        db_->Run("SELECT id, serial, taken_at, kind, port, address, user_name, configuration "
+                 "FROM snapshots WHERE id = $1",
+                 PostgresParams() << id);
+    if (result.Rows() != 1) {
+        return std::nullopt;
+    }
+    Snapshot snapshot{SnapshotHeaderOf(result, 0), result.Text(0, 7)};
+    CheckConfigurationSize(snapshot.Configuration, uri_);
+    return snapshot;
+}
+
+// --- sites -----------------------------------------------------------------------
+
+std::optional<Site> PostgresHistory::SiteOf(SerialNumber serial) const {
+    const PostgresResult result =
+        db_->Run("SELECT name, address, organisation FROM sites WHERE serial = $1",
+                 PostgresParams() << std::int64_t(serial));
+    if (result.Rows() != 1) {
+        return std::nullopt;
+    }
+    return Site{PrintableText(result.Text(0, 0)), PrintableText(result.Text(0, 1)),
+                PrintableText(result.Text(0, 2))};
+}
+
+void PostgresHistory::SetSite(SerialNumber serial, const Site& site) {
+    Writable();
+    CheckSiteTexts(site, uri_);
+    if (site == Site{}) {
+        db_->Run("DELETE FROM sites WHERE serial = $1", PostgresParams() << std::int64_t(serial));
+        return;
+    }
+    db_->Run("INSERT INTO sites (serial, name, address, organisation) VALUES ($1, $2, $3, $4) "
+             "ON CONFLICT (serial) DO UPDATE SET name = excluded.name, "
+             "address = excluded.address, organisation = excluded.organisation",
+             PostgresParams() << std::int64_t(serial) << site.Name << site.Address
+                              << site.Organisation);
+}
+
+std::vector<std::pair<SerialNumber, Site>> PostgresHistory::Sites() const {
+    const PostgresResult result =
+        db_->Run("SELECT serial, name, address, organisation FROM sites ORDER BY serial");
+    std::vector<std::pair<SerialNumber, Site>> sites;
+    for (int r = 0; r < result.Rows(); ++r) {
+        sites.emplace_back(SerialNumber(Row(result, r, uri_)(0, StoredValue::Serial)),
+                           Site{PrintableText(result.Text(r, 1)), PrintableText(result.Text(r, 2)),
+                                PrintableText(result.Text(r, 3))});
+    }
+    return sites;
 }
 
 } // namespace kt41::history

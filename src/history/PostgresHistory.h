@@ -9,6 +9,7 @@
 namespace kt41::history {
 
 class PostgresConnection;
+class PostgresResult;
 
 // The archive history in a PostgreSQL database that several computers share
 // (docs/history.md has its tables): the same tables, views, merge rules and
@@ -46,6 +47,16 @@ public:
     // The summary rows checked against the records they sum up (the server
     // looks after its own pages).
     IntegrityReport CheckIntegrity() const override;
+    // A snapshot the database holds already (the same controller, time, kind
+    // and configuration) is not stored again: its number is given.
+    SnapshotId StoreSnapshot(const ControllerIdentity& controller, SnapshotKind kind,
+                             UnixTime takenAt, const std::string& user,
+                             const std::string& configuration) override;
+    std::vector<SnapshotHeader> Snapshots(SerialNumber serial) const override;
+    std::optional<Snapshot> SnapshotOf(SnapshotId id) const override;
+    std::optional<Site> SiteOf(SerialNumber serial) const override;
+    void SetSite(SerialNumber serial, const Site& site) override;
+    std::vector<std::pair<SerialNumber, Site>> Sites() const override;
 
 private:
     void Writable() const;
@@ -55,6 +66,7 @@ private:
     // Stores an hour inside the caller's transaction.
     StoreOutcome StoreInTransaction(ReadId read, SerialNumber serial, const ArchiveHour& hour,
                                     UnixTime readAt);
+    SnapshotHeader SnapshotHeaderOf(const PostgresResult& result, int row) const;
 
     std::string uri_;
     std::unique_ptr<PostgresConnection> db_;

@@ -16,6 +16,20 @@ namespace {
 
 const std::string kContent = kContentColumns;
 
+const std::string& ContentColumns(int version) {
+    static const std::string before4 = kContentColumnsBefore4;
+    return version >= 4 ? kContent : before4;
+}
+
+// "?first, ?first+1, ..." for `count` parameters.
+std::string Parameters(int first, int count) {
+    std::string text;
+    for (int k = 0; k < count; ++k) {
+        text += (k == 0 ? "?" : ", ?") + std::to_string(first + k);
+    }
+    return text;
+}
+
 // The columns of a row, each checked for its range before it is used.
 class Row {
 public:
@@ -39,12 +53,23 @@ public:
 private:
     RowColumns Columns() const {
         return {[this](int column, StoredValue kind) { return (*this)(column, kind); },
-                [this](int column) { return statement_.Text(column); }};
+                [this](int column) { return statement_.Text(column); },
+                [this](int column) { return statement_.IsNull(column); }};
     }
 
     const SqliteStatement& statement_;
     const std::string& path_;
 };
+
+// Binds input `input`'s full scale, or null when none is known.
+void BindFullScale(SqliteStatement& statement, int index, const std::optional<FullScales>& scales,
+                   int input) {
+    if (scales) {
+        statement.Bind(index, std::int64_t((*scales)[std::size_t(input)]));
+    } else {
+        statement.BindNull(index);
+    }
+}
 
 // Binds a content to the parameters from `first` on (found, words, types).
 void BindContent(SqliteStatement& statement, int first,
@@ -55,8 +80,10 @@ void BindContent(SqliteStatement& statement, int first,
             statement.BindNull(first + k);
         } else if (k <= 18) {
             statement.Bind(first + k, std::int64_t(content->Words[std::size_t(k - 1)]));
-        } else {
+        } else if (k < kFirstFullScaleColumn) {
             statement.Bind(first + k, std::int64_t(content->Types[std::size_t(k - 19)]));
+        } else {
+            BindFullScale(statement, first + k, content->FullScale, k - kFirstFullScaleColumn);
         }
     }
 }
@@ -72,7 +99,7 @@ struct SqliteHistory::Queries {
           // The version shown of each hour: the rule is the view's, which
           // sqlite3 users see as well.
           RecordsIn(db, "SELECT hour, first_read_at, last_read, last_read_at, versions, " +
-                            kContent +
+                            ContentColumns(version) +
                             " FROM shown_records WHERE serial = ?1 AND hour BETWEEN ?2 AND ?3 "
                             "ORDER BY hour"),
           NewestRecordHour(db, "SELECT max(hour) FROM records WHERE serial = ?1 AND found = 1"),
@@ -86,14 +113,14 @@ struct SqliteHistory::Queries {
           // the conflicts', not the hours'.
           Conflicts(db, (version >= 3 ? "SELECT c.serial, c.hour, r.first_read_at, r.last_read, "
                                         "r.last_read_at, r." +
-                                            kContent +
+                                            ContentColumns(version) +
                                             " FROM conflict_hours AS c CROSS JOIN records AS r "
                                             "ON r.serial = c.serial AND r.hour = c.hour "
                                             "WHERE ?1 IS NULL OR c.serial = ?1 "
                                             "ORDER BY c.serial, c.hour, r.last_read DESC, r.id DESC"
                                       : "SELECT serial, hour, first_read_at, last_read, "
                                         "last_read_at, " +
-                                            kContent +
+                                            ContentColumns(version) +
                                             " FROM records AS r JOIN conflicts AS c "
                                             "USING (serial, hour) "
                                             "WHERE ?1 IS NULL OR r.serial = ?1 "
@@ -101,7 +128,24 @@ struct SqliteHistory::Queries {
                                             "r.id DESC")),
           Reads(db, "SELECT id, serial, model, version, port, address, first_hour, last_hour, "
                     "started_at, ended_at, state, hours, records, new_hours FROM reads "
-                    "WHERE serial = ?1 ORDER BY id") {}
+                    "WHERE serial = ?1 ORDER BY id") {
+        if (version >= 4) {
+            Snapshots.emplace(db, "SELECT id, serial, taken_at, kind, port, address, user_name "
+                                  "FROM snapshots WHERE serial = ?1 "
+                                  "ORDER BY taken_at DESC, id DESC");
+            SnapshotOf.emplace(db, "SELECT id, serial, taken_at, kind, port, address, user_name, "
+                                   "configuration FROM snapshots WHERE id = ?1");
+            SiteOf.emplace(db, "SELECT name, address, organisation FROM sites WHERE serial = ?1");
+            Sites.emplace(db, "SELECT serial, name, address, organisation FROM sites "
+                              "ORDER BY serial");
+        }
+    }
+
+    // Of a store of version 4 on (a listing of an older one has none).
+    std::optional<SqliteStatement> Snapshots;
+    std::optional<SqliteStatement> SnapshotOf;
+    std::optional<SqliteStatement> SiteOf;
+    std::optional<SqliteStatement> Sites;
 
     SqliteStatement ReadOf;
     SqliteStatement RecordsIn;
@@ -131,20 +175,27 @@ INSERT INTO reads (serial, model, version, port, address, first_hour, last_hour,
 VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 'running'))sql"),
           VersionsOf(db,
                      "SELECT id, " + kContent + " FROM records WHERE serial = ?1 AND hour = ?2"),
-          InsertRecord(db,
-                       "INSERT INTO records (serial, hour, first_read, first_read_at, "
-                       "last_read, last_read_at, " +
-                           kContent +
-                           ") VALUES (?1, ?2, ?3, ?4, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, "
-                           "?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, "
-                           "?27)"),
-          TouchRecord(db, "UPDATE records SET last_read = ?2, last_read_at = ?3 WHERE id = ?1"),
+          InsertRecord(db, "INSERT INTO records (serial, hour, first_read, first_read_at, "
+                           "last_read, last_read_at, " +
+                               kContent + ") VALUES (?1, ?2, ?3, ?4, ?3, ?4, " +
+                               Parameters(5, kContentColumnCount) + ")"),
+          // A record stored before the full scales were kept takes them from
+          // the read that finds it again.
+          TouchRecord(db, "UPDATE records SET last_read = ?2, last_read_at = ?3, "
+                          "full_scale1 = coalesce(full_scale1, ?4), "
+                          "full_scale2 = coalesce(full_scale2, ?5), "
+                          "full_scale3 = coalesce(full_scale3, ?6), "
+                          "full_scale4 = coalesce(full_scale4, ?7) WHERE id = ?1"),
           DeleteRecord(db, "DELETE FROM records WHERE id = ?1"),
           CountHour(db, "UPDATE reads SET hours = hours + 1, records = records + ?2, "
                         "new_hours = new_hours + ?3 WHERE id = ?1"),
           EndRead(db, "UPDATE reads SET state = ?2, ended_at = ?3 "
                       "WHERE id = ?1 AND state = 'running'"),
-          Summaries(db) {}
+          InsertSnapshot(db, "INSERT INTO snapshots (serial, taken_at, kind, port, address, "
+                             "user_name, configuration) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"),
+          SetSite(db, "INSERT OR REPLACE INTO sites (serial, name, address, organisation) "
+                      "VALUES (?1, ?2, ?3, ?4)"),
+          RemoveSite(db, "DELETE FROM sites WHERE serial = ?1"), Summaries(db) {}
 
     SqliteStatement SeeController;
     SqliteStatement InsertRead;
@@ -154,6 +205,9 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 'running'))sql"),
     SqliteStatement DeleteRecord;
     SqliteStatement CountHour;
     SqliteStatement EndRead;
+    SqliteStatement InsertSnapshot;
+    SqliteStatement SetSite;
+    SqliteStatement RemoveSite;
     StoreSummaries Summaries;
 };
 
@@ -200,13 +254,7 @@ ReadId SqliteHistory::BeginRead(const ControllerIdentity& controller, HourSpan r
     Checked(startedAt, StoredValue::Time, path_);
     Checked(controller.Address, StoredValue::Address, path_);
     WriteTransaction transaction(*store_->Connection);
-    w.SeeController.Bind(1, std::int64_t(controller.Serial))
-        .Bind(2, std::int64_t(controller.Model))
-        .Bind(3, std::int64_t(controller.Version))
-        .Bind(4, controller.Port)
-        .Bind(5, std::int64_t(controller.Address))
-        .Bind(6, startedAt)
-        .Run();
+    SeeController(w, controller, startedAt);
     w.InsertRead.Bind(1, std::int64_t(controller.Serial))
         .Bind(2, std::int64_t(controller.Model))
         .Bind(3, std::int64_t(controller.Version))
@@ -219,6 +267,17 @@ ReadId SqliteHistory::BeginRead(const ControllerIdentity& controller, HourSpan r
     const ReadId read = store_->Connection->LastInsertedRow();
     transaction.Commit();
     return read;
+}
+
+void SqliteHistory::SeeController(Changes& w, const ControllerIdentity& controller,
+                                  UnixTime seenAt) {
+    w.SeeController.Bind(1, std::int64_t(controller.Serial))
+        .Bind(2, std::int64_t(controller.Model))
+        .Bind(3, std::int64_t(controller.Version))
+        .Bind(4, controller.Port)
+        .Bind(5, std::int64_t(controller.Address))
+        .Bind(6, seenAt)
+        .Run();
 }
 
 SerialNumber SqliteHistory::RunningReadSerial(ReadId read) {
@@ -273,7 +332,12 @@ StoreOutcome SqliteHistory::StoreInTransaction(ReadId read, SerialNumber serial,
     }
     const HourMerge merge = MergeHour(rows, hour.Record);
     if (merge.Touch) {
-        w.TouchRecord.Bind(1, *merge.Touch).Bind(2, read).Bind(3, readAt).Run();
+        w.TouchRecord.Bind(1, *merge.Touch).Bind(2, read).Bind(3, readAt);
+        for (int input = 0; input < 4; ++input) {
+            BindFullScale(w.TouchRecord, 4 + input,
+                          hour.Record ? hour.Record->FullScale : std::nullopt, input);
+        }
+        w.TouchRecord.Run();
     }
     if (merge.Insert) {
         SqliteStatement& insert = w.InsertRecord;
@@ -292,7 +356,7 @@ StoreOutcome SqliteHistory::StoreInTransaction(ReadId read, SerialNumber serial,
     }
     w.CountHour.Bind(1, read)
         .Bind(2, std::int64_t(hour.Record ? 1 : 0))
-        .Bind(3, std::int64_t(merge.NewRecord ? 1 : 0))
+        .Bind(3, std::int64_t(merge.FirstRow ? 1 : 0))
         .Run();
     return merge.Outcome;
 }
@@ -427,6 +491,119 @@ std::vector<ReadSummary> SqliteHistory::Reads(SerialNumber serial) const {
 
 IntegrityReport SqliteHistory::CheckIntegrity() const {
     return history::CheckIntegrity(*store_->Connection);
+}
+
+// --- configuration snapshots --------------------------------------------------------
+
+SnapshotId SqliteHistory::StoreSnapshot(const ControllerIdentity& controller, SnapshotKind kind,
+                                        UnixTime takenAt, const std::string& user,
+                                        const std::string& configuration) {
+    Changes& w = Writing();
+    Checked(takenAt, StoredValue::Time, path_);
+    Checked(controller.Address, StoredValue::Address, path_);
+    CheckConfigurationSize(configuration, path_);
+    WriteTransaction transaction(*store_->Connection);
+    SeeController(w, controller, takenAt);
+    w.InsertSnapshot.Bind(1, std::int64_t(controller.Serial))
+        .Bind(2, takenAt)
+        .Bind(3, std::string(SnapshotKindName(kind)))
+        .Bind(4, controller.Port)
+        .Bind(5, std::int64_t(controller.Address))
+        .Bind(6, user)
+        .Bind(7, configuration)
+        .Run();
+    const SnapshotId id = store_->Connection->LastInsertedRow();
+    transaction.Commit();
+    return id;
+}
+
+SnapshotHeader SqliteHistory::SnapshotHeaderOf(const SqliteStatement& query) const {
+    const Row row(query, path_);
+    SnapshotHeader header;
+    header.Id = row(0, StoredValue::ReadId);
+    header.Serial = SerialNumber(row(1, StoredValue::Serial));
+    header.TakenAt = row(2, StoredValue::Time);
+    header.Kind = SnapshotKindOf(query.Text(3), path_);
+    header.Port = row.Text(4);
+    header.Address = int(row(5, StoredValue::Address));
+    header.User = row.Text(6);
+    return header;
+}
+
+std::vector<SnapshotHeader> SqliteHistory::Snapshots(SerialNumber serial) const {
+    std::vector<SnapshotHeader> snapshots;
+    if (!queries_->Snapshots) {
+        return snapshots;
+    }
+    SqliteStatement& query = *queries_->Snapshots;
+    SqliteStatement::Use use(query);
+    query.Bind(1, std::int64_t(serial));
+    while (query.Step()) {
+        snapshots.push_back(SnapshotHeaderOf(query));
+    }
+    return snapshots;
+}
+
+std::optional<Snapshot> SqliteHistory::SnapshotOf(SnapshotId id) const {
+    if (!queries_->SnapshotOf) {
+        return std::nullopt;
+    }
+    SqliteStatement& query = *queries_->SnapshotOf;
+    SqliteStatement::Use use(query);
+    query.Bind(1, id);
+    if (!query.Step()) {
+        return std::nullopt;
+    }
+    Snapshot snapshot{SnapshotHeaderOf(query), query.Text(7)};
+    CheckConfigurationSize(snapshot.Configuration, path_);
+    return snapshot;
+}
+
+// --- sites -----------------------------------------------------------------------
+
+std::optional<Site> SqliteHistory::SiteOf(SerialNumber serial) const {
+    if (!queries_->SiteOf) {
+        return std::nullopt;
+    }
+    SqliteStatement& query = *queries_->SiteOf;
+    SqliteStatement::Use use(query);
+    query.Bind(1, std::int64_t(serial));
+    if (!query.Step()) {
+        return std::nullopt;
+    }
+    const Row row(query, path_);
+    return Site{row.Text(0), row.Text(1), row.Text(2)};
+}
+
+void SqliteHistory::SetSite(SerialNumber serial, const Site& site) {
+    Changes& w = Writing();
+    CheckSiteTexts(site, path_);
+    WriteTransaction transaction(*store_->Connection);
+    if (site == Site{}) {
+        w.RemoveSite.Bind(1, std::int64_t(serial)).Run();
+    } else {
+        w.SetSite.Bind(1, std::int64_t(serial))
+            .Bind(2, site.Name)
+            .Bind(3, site.Address)
+            .Bind(4, site.Organisation)
+            .Run();
+    }
+    transaction.Commit();
+}
+
+std::vector<std::pair<SerialNumber, Site>> SqliteHistory::Sites() const {
+    std::vector<std::pair<SerialNumber, Site>> sites;
+    if (!queries_->Sites) {
+        return sites;
+    }
+    SqliteStatement& query = *queries_->Sites;
+    SqliteStatement::Use use(query);
+    while (query.Step()) {
+        const Row row(query, path_);
+        sites.emplace_back(SerialNumber(row(0, StoredValue::Serial)),
+                           Site{row.Text(1), row.Text(2), row.Text(3)});
+    }
+    return sites;
 }
 
 } // namespace kt41::history

@@ -9,6 +9,7 @@
 namespace kt41::history {
 
 struct OpenedStore;
+class SqliteStatement;
 class StoreSummaries;
 
 // The archive history in an SQLite file (docs/history.md has its tables).
@@ -41,6 +42,14 @@ public:
     std::vector<ConflictHour> Conflicts(std::optional<SerialNumber> serial) const override;
     std::vector<ReadSummary> Reads(SerialNumber serial) const override;
     IntegrityReport CheckIntegrity() const override;
+    SnapshotId StoreSnapshot(const ControllerIdentity& controller, SnapshotKind kind,
+                             UnixTime takenAt, const std::string& user,
+                             const std::string& configuration) override;
+    std::vector<SnapshotHeader> Snapshots(SerialNumber serial) const override;
+    std::optional<Snapshot> SnapshotOf(SnapshotId id) const override;
+    std::optional<Site> SiteOf(SerialNumber serial) const override;
+    void SetSite(SerialNumber serial, const Site& site) override;
+    std::vector<std::pair<SerialNumber, Site>> Sites() const override;
 
 private:
     struct Queries;
@@ -51,6 +60,8 @@ private:
     // Stores an hour inside the caller's write transaction.
     StoreOutcome StoreInTransaction(ReadId read, SerialNumber serial, const ArchiveHour& hour,
                                     UnixTime readAt);
+    void SeeController(Changes& w, const ControllerIdentity& controller, UnixTime seenAt);
+    SnapshotHeader SnapshotHeaderOf(const SqliteStatement& query) const;
 
     std::string path_;
     std::unique_ptr<OpenedStore> store_;

@@ -130,6 +130,15 @@ std::optional<RecordContent> ContentOf(const RowColumns& row, int first) {
     for (std::size_t i = 0; i < content.Types.size(); ++i) {
         content.Types[i] = std::uint8_t(row.Integer(first + 19 + int(i), StoredValue::InputType));
     }
+    FullScales scales{};
+    for (std::size_t i = 0; i < scales.size(); ++i) {
+        const int column = first + kFirstFullScaleColumn + int(i);
+        if (row.IsNull(column)) {
+            return content;
+        }
+        scales[i] = std::uint16_t(row.Integer(column, StoredValue::Word));
+    }
+    content.FullScale = scales;
     return content;
 }
 
@@ -162,6 +171,44 @@ ReadState ReadStateOf(const std::string& name, const std::string& path) {
         }
     }
     throw HistoryError(HistoryFault::BadValue, path, "read state " + PrintableText(name));
+}
+
+const char* SnapshotKindName(SnapshotKind kind) {
+    switch (kind) {
+    case SnapshotKind::Read:
+        return "read";
+    case SnapshotKind::Written:
+        return "written";
+    case SnapshotKind::Backup:
+        return "backup";
+    }
+    return "read";
+}
+
+SnapshotKind SnapshotKindOf(const std::string& name, const std::string& path) {
+    for (const SnapshotKind kind :
+         {SnapshotKind::Read, SnapshotKind::Written, SnapshotKind::Backup}) {
+        if (name == SnapshotKindName(kind)) {
+            return kind;
+        }
+    }
+    throw HistoryError(HistoryFault::BadValue, path, "snapshot kind " + PrintableText(name));
+}
+
+void CheckConfigurationSize(const std::string& configuration, const std::string& path) {
+    if (configuration.size() > kLongestConfiguration) {
+        throw HistoryError(HistoryFault::BadValue, path,
+                           "configuration of " + std::to_string(configuration.size()) + " bytes");
+    }
+}
+
+void CheckSiteTexts(const Site& site, const std::string& path) {
+    for (const std::string* text : {&site.Name, &site.Address, &site.Organisation}) {
+        if (text->size() > kLongestStoredText) {
+            throw HistoryError(HistoryFault::BadValue, path,
+                               "site text of " + std::to_string(text->size()) + " bytes");
+        }
+    }
 }
 
 } // namespace kt41::history

@@ -39,18 +39,26 @@ std::string PrintableText(const std::string& text);
 // The content columns of a record row, in the order ContentOf reads them.
 inline constexpr const char* kContentColumns =
     "found, w0, w1, w2, w3, w4, w5, w6, w7, w8, w9, w10, w11, w12, w13, w14, w15, w16, w17, "
-    "input_type1, input_type2, input_type3, input_type4";
-inline constexpr int kContentColumnCount = 1 + 18 + 4;
+    "input_type1, input_type2, input_type3, input_type4, "
+    "full_scale1, full_scale2, full_scale3, full_scale4";
+// The same for a store listed at a version before the full scales were kept.
+inline constexpr const char* kContentColumnsBefore4 =
+    "found, w0, w1, w2, w3, w4, w5, w6, w7, w8, w9, w10, w11, w12, w13, w14, w15, w16, w17, "
+    "input_type1, input_type2, input_type3, input_type4, NULL, NULL, NULL, NULL";
+inline constexpr int kContentColumnCount = 1 + 18 + 4 + 4;
+inline constexpr int kFirstFullScaleColumn = 1 + 18 + 4;
 
 // A row's columns as a store gives them: by number, as an integer (checked
-// for its kind's range) or as a text.
+// for its kind's range) or as a text, and whether a column is null.
 struct RowColumns {
     std::function<std::int64_t(int column, StoredValue kind)> Integer;
     std::function<std::string(int column)> Text;
+    std::function<bool(int column)> IsNull;
 };
 
 // What a stored hour's row says, from column `first` on (kContentColumns):
-// its record, or none for "no record".
+// its record, or none for "no record". The full scales are there only when
+// all four are.
 std::optional<RecordContent> ContentOf(const RowColumns& row, int first);
 // A controller as a row gives it from column `first` on: serial, model,
 // version, port, address.
@@ -58,5 +66,16 @@ ControllerIdentity ControllerOf(const RowColumns& row, int first);
 // A read's state as the stores keep it ("running", "finished", "stopped").
 const char* ReadStateName(ReadState state);
 ReadState ReadStateOf(const std::string& name, const std::string& path);
+// A snapshot's kind as the stores keep it ("read", "written", "backup").
+const char* SnapshotKindName(SnapshotKind kind);
+SnapshotKind SnapshotKindOf(const std::string& name, const std::string& path);
+
+// The longest configuration a snapshot holds: a configuration file is a few
+// kilobytes, and anything far beyond is not one.
+inline constexpr std::size_t kLongestConfiguration = 1 << 20;
+// Raises HistoryError (BadValue) for a configuration longer than that.
+void CheckConfigurationSize(const std::string& configuration, const std::string& path);
+// Raises HistoryError (BadValue) for a site text longer than kLongestStoredText.
+void CheckSiteTexts(const Site& site, const std::string& path);
 
 } // namespace kt41::history

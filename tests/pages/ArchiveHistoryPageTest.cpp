@@ -230,7 +230,7 @@ TEST_F(ArchiveHistoryPageTest, StoringOnReadsTheIdentityFirstAndOffChangesNothin
         const QString location = QString::fromStdString(files::Utf8FromPath(StoreFile()));
         const QStringList expected =
             storing ? QStringList{"Архив сохраняется в журнал «" + location + "»",
-                                  "В журнал «" + location + "» добавлено новых часов: 2",
+                                  "В журнал «" + location + "» добавлено новых часов: 24",
                                   "Чтение архива ... Ok."}
                     : QStringList{"Чтение архива ... Ok."};
         EXPECT_EQ(log, expected);
@@ -313,7 +313,7 @@ TEST_F(ArchiveHistoryPageTest, AnOlderHistoryIsBroughtUpToDateAndTheWindowSaysSo
     }
     Page().RadioButton_ArxHistory->click();
     const QStringList log = LogTexts(Main());
-    ASSERT_FALSE(log.filter("обновляется с версии 2 до версии 3").isEmpty())
+    ASSERT_FALSE(log.filter("обновляется с версии 2 до версии 4").isEmpty())
         << log.join('\n').toStdString();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(Main().StatusPanel1->text(), "Простой ...");

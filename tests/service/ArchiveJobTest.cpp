@@ -65,12 +65,15 @@ protected:
         std::array<device::TInputAnalog, 4> inputs{};
         inputs[0].InputType = 1;
         inputs[0].Func = 1;
+        inputs[0].MaxVal = 160; // 1,6 MPa at 20 mA
+        inputs[3].MaxVal = 75;
         std::array<std::uint16_t, device::kInputWords> words{};
         device::EncodeInputsAnalog(inputs, words);
         for (std::size_t k = 0; k < words.size(); ++k) {
             modbus::PutWord(std::span(driver.InputsAnalog), k, words[k]);
         }
         session.Model().Input_P[0].InputType = 2;
+        session.Model().Input_P[0].MaxVal = 999;
     }
     void TearDown() override {
         history.reset();
@@ -145,7 +148,7 @@ TEST_F(ArchiveJobTest, StoresEveryHourUnderTheControllersSerialNumberAndTypes) {
     ASSERT_TRUE(outcome.Identity);
     EXPECT_EQ(outcome.Identity->SerialNumber, 4321u);
     EXPECT_EQ(outcome.End, ArchiveEnd::Complete);
-    EXPECT_EQ(outcome.NewHours, 3);
+    EXPECT_EQ(outcome.NewHours, 24); // 3 records, 21 "no record"
     EXPECT_FALSE(outcome.HistoryFault);
 
     const auto hours = history->Records(4321, {December11(0), December11(23)});
@@ -156,6 +159,8 @@ TEST_F(ArchiveJobTest, StoresEveryHourUnderTheControllersSerialNumberAndTypes) {
     EXPECT_EQ(hours[7].Entry.Record->Types, (history::InputTypes{1, 0, 0, 0}))
         << "the controller's types, not the model's";
     EXPECT_EQ(session.Model().Input_P[0].InputType, 2);
+    EXPECT_EQ(hours[7].Entry.Record->FullScale, (history::FullScales{160, 0, 0, 75}))
+        << "the controller's full scales, whatever the model holds";
     EXPECT_FALSE(hours[6].Entry.Record);
 
     const auto controllers = history->Controllers();
@@ -332,6 +337,27 @@ public:
     }
     std::vector<history::ReadSummary> Reads(history::SerialNumber serial) const override {
         return store_.Reads(serial);
+    }
+    history::SnapshotId StoreSnapshot(const history::ControllerIdentity& controller,
+                                      history::SnapshotKind kind, hours::UnixTime at,
+                                      const std::string& user,
+                                      const std::string& configuration) override {
+        return store_.StoreSnapshot(controller, kind, at, user, configuration);
+    }
+    std::vector<history::SnapshotHeader> Snapshots(history::SerialNumber serial) const override {
+        return store_.Snapshots(serial);
+    }
+    std::optional<history::Snapshot> SnapshotOf(history::SnapshotId id) const override {
+        return store_.SnapshotOf(id);
+    }
+    std::optional<history::Site> SiteOf(history::SerialNumber serial) const override {
+        return store_.SiteOf(serial);
+    }
+    void SetSite(history::SerialNumber serial, const history::Site& site) override {
+        store_.SetSite(serial, site);
+    }
+    std::vector<std::pair<history::SerialNumber, history::Site>> Sites() const override {
+        return store_.Sites();
     }
     history::IntegrityReport CheckIntegrity() const override { return store_.CheckIntegrity(); }
 
