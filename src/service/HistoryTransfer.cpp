@@ -32,6 +32,34 @@ HourVersions VersionsOf(const history::ArchiveHistory& store, history::SerialNum
     return versions;
 }
 
+// The snapshots of a controller the source holds and the target lacks, oldest
+// first. A snapshot is the same on both sides when its time, kind and
+// configuration are: the numbers are each store's own.
+std::vector<history::Snapshot> MissingSnapshots(const history::ArchiveHistory& source,
+                                                const history::ArchiveHistory& target,
+                                                history::SerialNumber serial) {
+    const std::vector<history::SnapshotHeader> held = target.Snapshots(serial);
+    std::vector<history::Snapshot> missing;
+    for (const history::SnapshotHeader& header : source.Snapshots(serial)) {
+        const std::optional<history::Snapshot> snapshot = source.SnapshotOf(header.Id);
+        if (!snapshot) {
+            continue;
+        }
+        const bool holds = std::any_of(held.begin(), held.end(), [&](const auto& h) {
+            if (h.TakenAt != header.TakenAt || h.Kind != header.Kind) {
+                return false;
+            }
+            const std::optional<history::Snapshot> theirs = target.SnapshotOf(h.Id);
+            return theirs && theirs->Configuration == snapshot->Configuration;
+        });
+        if (!holds) {
+            missing.push_back(*snapshot);
+        }
+    }
+    std::reverse(missing.begin(), missing.end());
+    return missing;
+}
+
 } // namespace
 
 // The hours of one controller the target lacks, in the order they are stored.
@@ -43,6 +71,9 @@ struct HistoryTransfer::Plan {
     // its latest read stored, so this goes in a second read, begun after the
     // first).
     std::vector<std::optional<history::TimedHour>> Reshow;
+    // The configurations stored of it that the target lacks.
+    std::vector<history::Snapshot> Snapshots;
+    bool SnapshotsMoved = false;
 };
 
 HistoryTransfer::HistoryTransfer(TransferRequest request, Clock clock)
@@ -117,13 +148,14 @@ void HistoryTransfer::Open() {
 
 void HistoryTransfer::Compare() {
     if (compared_ == sources_.size()) {
+        MoveSites();
         phase_ = Phase::Move;
         return;
     }
     const history::ControllerSummary& controller = sources_[compared_++];
     const history::SerialNumber serial = controller.Identity.Serial;
     const HourVersions theirs = VersionsOf(*target_, serial);
-    Plan plan{controller.Identity, {}, {}};
+    Plan plan{controller.Identity, {}, {}, MissingSnapshots(*source_, *target_, serial), false};
     for (const auto& [hour, versions] : VersionsOf(*source_, serial)) {
         const auto held = theirs.find(hour);
         const auto holds = [&](const std::optional<history::RecordContent>& content) {
@@ -163,9 +195,20 @@ void HistoryTransfer::Compare() {
             }
         }
     }
-    if (!plan.Hours.empty()) {
+    if (!plan.Hours.empty() || !plan.Snapshots.empty()) {
         total_ += int(plan.Hours.size());
         plans_.push_back(std::move(plan));
+    }
+}
+
+void HistoryTransfer::MoveSites() {
+    // The source's site replaces the target's: the computer's own on a push,
+    // the company's on a pull. A site the source lacks stays as it is.
+    for (const auto& [serial, site] : source_->Sites()) {
+        if ((!request_.Serial || serial == *request_.Serial) && target_->SiteOf(serial) != site) {
+            target_->SetSite(serial, site);
+            ++outcome_.Sites;
+        }
     }
 }
 
@@ -174,7 +217,22 @@ void HistoryTransfer::Move() {
         phase_ = Phase::Done;
         return;
     }
-    const Plan& plan = plans_[plan_];
+    Plan& plan = plans_[plan_];
+    if (!plan.SnapshotsMoved && !plan.Snapshots.empty()) {
+        for (const history::Snapshot& snapshot : plan.Snapshots) {
+            history::ControllerIdentity controller = plan.Controller;
+            controller.Port = snapshot.Header.Port;
+            controller.Address = snapshot.Header.Address;
+            target_->StoreSnapshot(controller, snapshot.Header.Kind, snapshot.Header.TakenAt,
+                                   snapshot.Header.User, snapshot.Configuration);
+            ++outcome_.Snapshots;
+        }
+        plan.SnapshotsMoved = true;
+        if (plan.Hours.empty()) {
+            ++plan_;
+        }
+        return;
+    }
     const auto [first, last] =
         std::minmax_element(plan.Hours.begin(), plan.Hours.end(),
                             [](const auto& x, const auto& y) { return x.Hour.Hour < y.Hour.Hour; });

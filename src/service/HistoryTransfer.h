@@ -35,6 +35,8 @@ struct TransferOutcome {
     int Controllers = 0; // controllers with hours moved
     int Hours = 0;       // hours moved (each record of an hour with several counts)
     int Pending = 0;     // hours still to move when it stopped
+    int Snapshots = 0;   // configurations moved
+    int Sites = 0;       // sites given or replaced
     bool Cancelled = false;
     // Why it stopped early: a store that cannot be opened or failed, in
     // Russian. What was moved before stays moved.
@@ -50,7 +52,10 @@ struct TransferOutcome {
 //  2. the source's controllers are compared with the target's, each in one
 //     step: the hours, and each record of an hour read with several, that the
 //     target lacks;
-//  3. those are stored in the target a batch at a time (one transaction
+//  3. the source's sites replace the target's where they differ, and the
+//     configurations stored of each controller that the target lacks are
+//     stored there (the same time, kind and configuration: the same one);
+//  4. the hours are stored in the target a batch at a time (one transaction
 //     each), oldest record of an hour first, each with when it was read, as
 //     one read per controller, so the merge rules decide as for any read:
 //     nothing the target holds is stored twice, "no record" never hides a
@@ -99,6 +104,7 @@ private:
     void Open();
     void Compare();
     void Move();
+    void MoveSites();
     void EndReads(history::ReadEnd end);
     hours::UnixTime Now() const;
     void Failed(const std::string& text);

@@ -2,7 +2,9 @@
 #include "support/PostgresServer.h"
 
 #include "history/ArchiveHistory.h"
+#include "history/HistoryError.h"
 #include "history/PostgresHistory.h"
+#include "history/StoredValues.h"
 
 #include <algorithm>
 #include <functional>
@@ -283,4 +285,58 @@ TEST_P(Merge, ControllersKeepFirstAndLastSightAndTheLastConnection) {
     EXPECT_EQ(c.Identity.Version, 0x0F02);
     EXPECT_EQ(c.FirstSeen, kNow - 3600);
     EXPECT_EQ(c.LastSeen, kNow + 7200);
+}
+
+TEST_P(Merge, FullScalesSnapshotsAndSitesAreKeptAlike) {
+    const std::unique_ptr<ArchiveHistory> opened = Open();
+    ArchiveHistory& history = *opened;
+    // A record stored without full scales takes those of the read that finds
+    // it again, and keeps them when it is read under others.
+    const FullScales scales{160, 250, 100, 1200};
+    RecordContent scaled = Content(1);
+    scaled.FullScale = scales;
+    RecordContent rescaled = Content(1);
+    rescaled.FullScale = FullScales{1, 2, 3, 4};
+    EXPECT_EQ(StoreRead(history, {{kHour, Content(1)}}, kNow)[0], StoreOutcome::New);
+    EXPECT_EQ(StoreRead(history, {{kHour, scaled}}, kNow + 10)[0], StoreOutcome::Same);
+    EXPECT_EQ(StoreRead(history, {{kHour, rescaled}}, kNow + 20)[0], StoreOutcome::Same);
+    EXPECT_EQ(StoreRead(history, {{kHour + 1, std::nullopt}}, kNow + 30)[0], StoreOutcome::New);
+    EXPECT_EQ(StoreRead(history, {{kHour + 1, rescaled}}, kNow + 40)[0], StoreOutcome::Filled);
+    const std::vector<StoredHour> hours = history.Records(kSerial, {kHour, kHour + 1});
+    ASSERT_EQ(hours.size(), 2u);
+    EXPECT_EQ(hours[0].Entry.Record->FullScale, scales);
+    EXPECT_EQ(hours[1].Entry.Record->FullScale, rescaled.FullScale);
+    EXPECT_EQ(history.Reads(kSerial).back().NewHours, 0) << "filling an hour adds none";
+
+    // Snapshots: newest first, with their line, and the controller seen.
+    const SnapshotId read = history.StoreSnapshot(Controller(77, "/dev/ttyS3", 4),
+                                                  SnapshotKind::Read, kNow, "ivanov", "<a/>");
+    const SnapshotId backup = history.StoreSnapshot(Controller(77, "/dev/ttyS3", 4),
+                                                    SnapshotKind::Backup, kNow + 60, "", "<b/>");
+    const std::vector<SnapshotHeader> list = history.Snapshots(77);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].Id, backup);
+    EXPECT_EQ(list[0].Kind, SnapshotKind::Backup);
+    const std::optional<Snapshot> first = history.SnapshotOf(read);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->Configuration, "<a/>");
+    EXPECT_EQ(first->Header.Port, "/dev/ttyS3");
+    EXPECT_EQ(first->Header.User, "ivanov");
+    EXPECT_FALSE(history.SnapshotOf(backup + 1000));
+    EXPECT_EQ(history.Controllers().front().Identity.Serial, 77u) << "by serial, rising";
+    EXPECT_THROW(history.StoreSnapshot(Controller(77), SnapshotKind::Read, kNow, "",
+                                       std::string(kLongestConfiguration + 1, 'x')),
+                 HistoryError);
+
+    // Sites: replaced, listed by serial, removed by an empty one; a serial
+    // the store does not know may have one.
+    history.SetSite(5, {"Котельная", "ул. Ленина, 3", "ТСЖ"});
+    history.SetSite(5, {"Котельная 2", "", ""});
+    history.SetSite(77, {"Школа", "", ""});
+    EXPECT_EQ(history.Sites(), (std::vector<std::pair<SerialNumber, Site>>{
+                                   {5, {"Котельная 2", "", ""}}, {77, {"Школа", "", ""}}}));
+    history.SetSite(5, {});
+    EXPECT_FALSE(history.SiteOf(5));
+    EXPECT_EQ(history.SiteOf(77), (Site{"Школа", "", ""}));
+    ExpectSound(history, "after snapshots and sites");
 }

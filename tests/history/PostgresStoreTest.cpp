@@ -43,6 +43,11 @@ std::string Contents(const std::string& uri) {
     return text;
 }
 
+// The content columns of a record before the full scales were kept.
+constexpr const char* kVersion2Content =
+    "found, w0, w1, w2, w3, w4, w5, w6, w7, w8, w9, w10, w11, w12, w13, w14, w15, w16, w17, "
+    "input_type1, input_type2, input_type3, input_type4";
+
 HistoryFault FaultOf(const std::function<void()>& call, std::string* text = nullptr) {
     try {
         call();
@@ -67,7 +72,9 @@ TEST(PostgresStore, AnEmptyDatabaseGetsItsTablesOnceAndListsNothingBefore) {
 
     EXPECT_EQ(PostgresHistory(uri).FoundVersion(), 0);
     const std::string made = Contents(uri);
-    EXPECT_NE(made.find("kt41-archive-history 3"), std::string::npos) << made;
+    EXPECT_NE(made.find("kt41-archive-history " + std::to_string(kSchemaVersion)),
+              std::string::npos)
+        << made;
     // Opened again, by storing or listing: found up to date, left alone.
     EXPECT_EQ(PostgresHistory(uri).FoundVersion(), kSchemaVersion);
     EXPECT_TRUE(PostgresHistory(uri, StoreAccess::List).Controllers().empty());
@@ -77,7 +84,7 @@ TEST(PostgresStore, AnEmptyDatabaseGetsItsTablesOnceAndListsNothingBefore) {
 TEST(PostgresStore, ADatabaseThatIsNoHistoryOrNewerIsRefusedUnchanged) {
     struct Case {
         const char* name;
-        const char* sql; // run as the owner in a database with the history's tables or none
+        std::string sql; // run as the owner in a database with the history's tables or none
         bool history;    // on a history's tables
         HistoryFault fault;
     };
@@ -90,7 +97,8 @@ TEST(PostgresStore, ADatabaseThatIsNoHistoryOrNewerIsRefusedUnchanged) {
          HistoryFault::NotAStore},
         {"another application's version row", "UPDATE store_version SET application = 'other'",
          true, HistoryFault::NotAStore},
-        {"a newer history", "UPDATE store_version SET version = 4", true,
+        {"a newer history",
+         "UPDATE store_version SET version = " + std::to_string(kSchemaVersion + 1), true,
          HistoryFault::NewerSchema},
         {"a history without its view", "DROP VIEW shown_records", true, HistoryFault::NotAStore},
     };
@@ -155,7 +163,7 @@ TEST(PostgresStore, AnOlderHistoryIsBroughtUpToDateWithItsSummaries) {
             for (int k = 0; k < 22; ++k) {
                 values += word < 0 ? ", NULL" : ", " + std::to_string(k < 18 ? word : 1);
             }
-            db.Execute("INSERT INTO records (serial, hour, " + std::string(kContentColumns) +
+            db.Execute("INSERT INTO records (serial, hour, " + std::string(kVersion2Content) +
                        ", first_read, first_read_at, last_read, last_read_at) VALUES (7, " +
                        std::to_string(hour) + ", " + values + ", 1, 1000, 1, 1000)");
         };
@@ -180,6 +188,51 @@ TEST(PostgresStore, AnOlderHistoryIsBroughtUpToDateWithItsSummaries) {
     ASSERT_EQ(history.Conflicts(std::nullopt).size(), 1u);
     EXPECT_EQ(history.Conflicts(7)[0].Hour, 11);
     EXPECT_TRUE(history.CheckIntegrity().Sound());
+}
+
+TEST(PostgresStore, AVersion3HistoryGetsSnapshotsSitesAndFullScales) {
+    const std::string uri = Server().NewDatabase();
+    {
+        PostgresConnection db(uri);
+        MakePostgresSchemaOfVersion(db, 3);
+        std::string values = "1";
+        for (int k = 0; k < 22; ++k) {
+            values += ", " + std::to_string(k < 18 ? k : 1);
+        }
+        db.Execute("INSERT INTO controllers VALUES (7, 4102, 3842, '/dev/ttyUSB0', 1, 1000, 2000);"
+                   "INSERT INTO reads (serial, model, version, port, address, first_hour, "
+                   "last_hour, started_at, state) "
+                   "VALUES (7, 4102, 3842, '/dev/ttyUSB0', 1, 10, 10, 1000, 'finished');"
+                   "INSERT INTO covered_runs VALUES (7, 10, 10);"
+                   "INSERT INTO records (serial, hour, " +
+                   std::string(kVersion2Content) +
+                   ", first_read, first_read_at, last_read, last_read_at) VALUES (7, 10, " +
+                   values + ", 1, 1000, 1, 1000)");
+    }
+    EXPECT_EQ(FaultOf([&] { PostgresHistory(uri, StoreAccess::List); }), HistoryFault::OlderSchema);
+
+    PostgresHistory history(uri);
+    EXPECT_EQ(history.FoundVersion(), 3);
+    std::vector<StoredHour> hours = history.Records(7, {10, 10});
+    ASSERT_EQ(hours.size(), 1u);
+    ASSERT_TRUE(hours[0].Entry.Record);
+    EXPECT_FALSE(hours[0].Entry.Record->FullScale) << "kept unscaled until read again";
+    RecordContent again = *hours[0].Entry.Record;
+    again.FullScale = FullScales{160, 250, 100, 1200};
+    const ReadId read = history.BeginRead(Controller(7), {10, 10}, kNow);
+    EXPECT_EQ(history.StoreHour(read, {10, again}, kNow), StoreOutcome::Same);
+    history.EndRead(read, ReadEnd::Finished, kNow);
+    EXPECT_EQ(history.Records(7, {10, 10})[0].Entry.Record->FullScale, again.FullScale);
+
+    const SnapshotId id =
+        history.StoreSnapshot(Controller(7), SnapshotKind::Written, kNow, "", "x");
+    EXPECT_EQ(history.SnapshotOf(id)->Configuration, "x");
+    EXPECT_EQ(history.StoreSnapshot(Controller(7), SnapshotKind::Written, kNow, "", "x"), id)
+        << "the same snapshot is stored once";
+    history.SetSite(7, {"Котельная", "", ""});
+    EXPECT_EQ(history.Sites().size(), 1u);
+    EXPECT_TRUE(history.CheckIntegrity().Sound());
+    EXPECT_EQ(PostgresHistory(uri, StoreAccess::List).FoundVersion(), kSchemaVersion);
 }
 
 TEST(PostgresStore, WritersStoringOneControllerAtOnceLoseAndDuplicateNothing) {

@@ -162,6 +162,65 @@ TEST_F(HistoryTransferTest, PushAndPullMakeOneHistoryByTheMergeRules) {
     EXPECT_EQ(company.Reads(7).size(), reads);
 }
 
+TEST_F(HistoryTransferTest, SnapshotsMoveOnceAndTheSourcesSiteWins) {
+    using history::Site;
+    using history::SnapshotKind;
+    const auto store = [](history::ArchiveHistory& to, SnapshotKind kind, hours::UnixTime at,
+                          const std::string& port, const std::string& text) {
+        to.StoreSnapshot({7, 4102, 0x0F02, port, 1}, kind, at, "engineer", text);
+    };
+    {
+        history::SqliteHistory file(local.Named);
+        history::PostgresHistory company(server.Named);
+        // Both hold the configuration read at kNow (the office's from another
+        // line); the laptop its backup, the office a written one. The sites
+        // of 7 differ; 9 only the laptop names, 8 only the office.
+        store(file, SnapshotKind::Read, kNow, "/dev/ttyUSB0", "<a/>");
+        store(company, SnapshotKind::Read, kNow, "tcp://10.0.0.7:502", "<a/>");
+        store(file, SnapshotKind::Backup, kNow + 60, "/dev/ttyUSB0", "<b/>");
+        store(file, SnapshotKind::Read, kNow + 60, "/dev/ttyUSB0", "<b2/>");
+        store(company, SnapshotKind::Written, kNow + 120, "/dev/ttyUSB1", "<c/>");
+        file.SetSite(7, {"Котельная 1", "", ""});
+        file.SetSite(9, {"Школа", "ул. Мира, 1", ""});
+        company.SetSite(7, {"Котельная", "", ""});
+        company.SetSite(8, {"Баня", "", "ЖКХ"});
+    }
+    const TransferOutcome pushed = Run(TransferDirection::Push);
+    EXPECT_TRUE(pushed.Complete()) << pushed.Fault.value_or("");
+    EXPECT_EQ(pushed.Snapshots, 2);
+    EXPECT_EQ(pushed.Sites, 2);
+    const TransferOutcome pulled = Run(TransferDirection::Pull);
+    EXPECT_TRUE(pulled.Complete()) << pulled.Fault.value_or("");
+    EXPECT_EQ(pulled.Snapshots, 1);
+    EXPECT_EQ(pulled.Sites, 1);
+
+    history::SqliteHistory file(local.Named, history::StoreAccess::List);
+    history::PostgresHistory company(server.Named, history::StoreAccess::List);
+    const auto kinds = [](const history::ArchiveHistory& h) {
+        std::vector<std::pair<hours::UnixTime, SnapshotKind>> list;
+        for (const history::SnapshotHeader& s : h.Snapshots(7)) {
+            list.emplace_back(s.TakenAt, s.Kind);
+        }
+        return list;
+    };
+    EXPECT_EQ(kinds(company), kinds(file));
+    EXPECT_EQ(kinds(file).size(), 4u);
+    EXPECT_EQ(file.SnapshotOf(file.Snapshots(7).front().Id)->Configuration, "<c/>");
+    EXPECT_EQ(file.Snapshots(7).front().Port, "/dev/ttyUSB1");
+    EXPECT_EQ(company.Sites(), file.Sites());
+    EXPECT_EQ(company.SiteOf(7), (Site{"Котельная 1", "", ""})) << "the laptop's, pushed";
+    EXPECT_EQ(file.SiteOf(8), (Site{"Баня", "", "ЖКХ"}));
+
+    // Run again, both ways: nothing moves.
+    for (const TransferDirection direction : {TransferDirection::Push, TransferDirection::Pull}) {
+        const TransferOutcome again = Run(direction);
+        EXPECT_EQ(again.Snapshots, 0);
+        EXPECT_EQ(again.Sites, 0);
+    }
+    EXPECT_EQ(company.Snapshots(7).size(), 4u);
+    EXPECT_EQ(file.Snapshots(7).size(), 4u);
+}
+
 TEST_F(HistoryTransferTest, AStoppedPushMovesTheRestWhenRunAgain) {
     {
         history::SqliteHistory file(local.Named);
