@@ -220,6 +220,14 @@ std::string TransferDoneText(bool push, const std::string& source, const std::st
                       QuotedLocation(target) + " получено " + counts + ".";
 }
 
+std::string TransferExtrasText(int snapshots, int sites) {
+    if (snapshots == 0 && sites == 0) {
+        return {};
+    }
+    return "Перенесено настроек: " + std::to_string(snapshots) +
+           ", объектов: " + std::to_string(sites) + ".";
+}
+
 std::string TransferStoppedText(int hours, int pending) {
     return "Прервано: перенесено часов: " + std::to_string(hours) +
            (pending > 0 ? ", осталось: " + std::to_string(pending) : std::string()) +

@@ -110,6 +110,9 @@ std::string ServerAddressText();
 // to its end: what it moved, or that there was nothing to move.
 std::string TransferDoneText(bool push, const std::string& source, const std::string& target,
                              int controllers, int hours);
+// The configurations and sites a push or pull moved beside the hours; empty
+// when it moved none.
+std::string TransferExtrasText(int snapshots, int sites);
 // One that stopped (Ctrl+C, the cancel button): what it moved, and that a
 // second run goes on from there.
 std::string TransferStoppedText(int hours, int pending);

@@ -48,6 +48,10 @@ int Kt41Ctl::TransferHistory(const Arguments& a) {
     out_ << catalogue::TransferDoneText(push, transfer.SourceText(), transfer.TargetText(),
                                         outcome.Controllers, outcome.Hours)
          << '\n';
+    const std::string extras = catalogue::TransferExtrasText(outcome.Snapshots, outcome.Sites);
+    if (!extras.empty()) {
+        out_ << extras << '\n';
+    }
     return kExitOk;
 }
 

@@ -109,8 +109,12 @@ void ArchivePage::FinishTransfer() {
                                               outcome.Controllers, outcome.Hours));
         host_.LogMessage(said);
         Label_ArxStatus->setText(said);
+        const std::string extras = catalogue::TransferExtrasText(outcome.Snapshots, outcome.Sites);
+        if (!outcome.Cancelled && !extras.empty()) {
+            host_.LogMessage(Text(extras));
+        }
     }
-    if (!closing_ && !push && outcome.Hours > 0) {
+    if (!closing_ && !push && (outcome.Hours > 0 || outcome.Snapshots > 0)) {
         // What came in is listed as any stored hour.
         RefreshControllers();
         ApplyControls();
