@@ -449,7 +449,11 @@ TEST_F(CodeMonitorWindowTest, AFailedReadOrTheCloseButtonEndItWithCancel) {
         if (failedRead) {
             Controller().AddFault({sim::FaultKind::Exception, sim::ReadOf(sim::Block::Adc), 0, 1});
             monitor.Timer_CalibrTimer();
-            EXPECT_TRUE(LogTexts(Main()).endsWith("Чтение кодов АЦП ... Ошибка."));
+            const QStringList log = LogTexts(Main());
+            EXPECT_EQ(log.mid(log.size() - 2),
+                      (QStringList{"Чтение кодов АЦП ... Ошибка.",
+                                   "Причина: отказ прибора: внутренняя ошибка прибора, код "
+                                   "исключения 4."}));
         } else {
             monitor.close();
         }
