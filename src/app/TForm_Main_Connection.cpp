@@ -33,6 +33,7 @@ constexpr int kAddressWithoutDialog = 1;
 // One box for every port error, with what happened to which port under its
 // text, then the same in the log.
 void TForm_Main::ReportPortError(const driver::SerialPortError& error) {
+    lineLost_ = true;
     const std::string port = error.Port().empty() ? ComPort1.PortName : error.Port();
     const QString cause = QString::fromStdString(catalogue::PortFaultText(error.Fault(), port));
     gui::ShowErrorBoxWithDetail(this, gui::ToQString(catalogue::kPortBusyText), cause);
@@ -56,10 +57,13 @@ void TForm_Main::Connect_DeviceExecute() {
     const gui::BlockingOperation busy;
     try {
         if (session_.Connected()) {
-            CloseConnection();
-            PostProgress(device::progress::Idle, 0);
+            if (LeaveManualControl()) {
+                CloseConnection();
+                PostProgress(device::progress::Idle, 0);
+            }
             return;
         }
+        lineLost_ = manualHoldWarned_ = false;
         if (EstablishConnection()) {
             ShowSessionState();
             LogMessage("Есть соединение с прибором.");
@@ -128,6 +132,7 @@ void TForm_Main::CloseConnection() {
     } else {
         session_.Disconnect();
     }
+    lineLost_ = manualHoldWarned_ = false;
     ForEachPage([](pages::MainWindowPage& page) { page.ConnectionClosed(); });
     SetVersionText("");
     ShowSessionState();

@@ -36,7 +36,7 @@ std::string ExchangeFailureText(const driver::ExchangeFailure& failure);
 // ответил шлюзу, код исключения 11".
 std::string ExceptionMeaning(std::uint8_t code);
 
-// The log line after a specified line that ends in "Ошибка.": "Причина: нет
+// The log line after a line that ends in "Ошибка.": "Причина: нет
 // ответа." and the like. Empty when the driver tells no failure (the
 // operation failed for a reason of its own).
 std::string FailureCauseLine(const driver::ExchangeFailure& failure);

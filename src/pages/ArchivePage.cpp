@@ -238,11 +238,13 @@ void ArchivePage::StopUsingLine() {
 
 void ArchivePage::ConnectionClosed() {
     connectedSerial_.reset();
+    recordsChecked_ = false;
     ApplyControls();
 }
 
 void ArchivePage::LineStateChanged() {
     ApplyControls();
+    CheckRecordsAgainstConnectedController();
 }
 
 void ArchivePage::showEvent(QShowEvent* event) {
@@ -306,6 +308,7 @@ void ArchivePage::AdvGlowButton_ReadArxClick() {
     AdvColumnGrid_Arx->ResetRows();
     records_.clear();
     listedSerial_.reset();
+    recordsSerial_.reset();
     service::ArchiveJobRequest request;
     request.Windows = {
         {DateOf(AdvDateTimePickerArx_Start->date()), DateOf(AdvDateTimePickerArx_End->date())}};
@@ -437,6 +440,14 @@ void ArchivePage::FinishRead(const service::ArchiveJobOutcome& outcome) {
         listedSerial_ = outcome.Identity->SerialNumber;
         connectedSerial_ = outcome.Identity->SerialNumber;
     }
+    // The records are the connected controller's, as far as it is known.
+    recordsSerial_ = connectedSerial_;
+    if (!recordsSerial_) {
+        if (const auto serial = host_.Session().ControllerSerial()) {
+            recordsSerial_ = *serial;
+        }
+    }
+    recordsChecked_ = recordsSerial_.has_value();
     const bool failed = outcome.Failed();
     if (AdvColumnGrid_Arx->rowCount() >= 3) {
         AdvColumnGrid_Arx->RemoveTrailingEmptyRow();
