@@ -1,15 +1,14 @@
 #!/usr/bin/env python3
-"""Builds the HTML user guide from the user sections of README.md.
+"""Builds the HTML user guide from its Markdown source.
 
-    user_guide.py README.md OUTPUT.html
+    user_guide.py docs/user-guide.md OUTPUT.html
 
-The guide is the README's title and introduction, then the sections between
-the lines "<!-- user guide -->" and "<!-- end of user guide -->" (all sections
-when the marks are missing). It is one file: pictures the README shows or
-links to are put into it as data: addresses, so it reads the same from the
-build tree, from /usr/share/doc/kt41-config and in any viewer.
+The guide is written in Russian for the engineer; its first heading is the
+page's title. It is one file: pictures the source shows or links to are put
+into it as data: addresses, so it reads the same from the build tree, from
+/usr/share/doc/kt41-config and in any viewer.
 
-The Markdown understood is the part of it the README uses: headings (#, ##,
+The Markdown understood is the part of it the guide uses: headings (#, ##,
 ###), paragraphs, bullet and numbered lists with indented or lazy
 continuation lines, fenced code blocks, pipe tables, and inside text
 **strong**, `code`, [links](...) and ![pictures](...).
@@ -21,9 +20,6 @@ import mimetypes
 import os
 import re
 import sys
-
-BEGIN = "<!-- user guide -->"
-END = "<!-- end of user guide -->"
 
 LIST_ITEM = re.compile(r"^(?:(?P<bullet>[-*+])|(?P<number>\d+)[.)])\s+(?P<text>.*)$")
 HEADING = re.compile(r"^(?P<level>#{1,6})\s+(?P<text>.*?)\s*#*\s*$")
@@ -210,34 +206,23 @@ nav li.sub { margin-left: 1.5em; }
 """
 
 
-def user_part(text):
-    """The title, the introduction and the marked sections of the README."""
-    lines = text.splitlines()
+def build(source_path):
+    with open(source_path, encoding="utf-8") as f:
+        lines = f.read().splitlines()
     first_section = next((k for k, l in enumerate(lines) if l.startswith("## ")), len(lines))
-    head = lines[:first_section]
-    if BEGIN in lines and END in lines:
-        body = lines[lines.index(BEGIN) + 1:lines.index(END)]
-    else:
-        body = lines[first_section:]
-    return head, body
-
-
-def build(readme_path):
-    with open(readme_path, encoding="utf-8") as f:
-        text = f.read()
-    head, body = user_part(text)
-    guide = Guide(os.path.dirname(os.path.abspath(readme_path)))
+    head, body = lines[:first_section], lines[first_section:]
+    guide = Guide(os.path.dirname(os.path.abspath(source_path)))
     toc = []
     title_at = next((k for k, l in enumerate(head) if l.startswith("# ")), None)
-    title = (head[title_at][2:].strip() if title_at is not None else "KT-41") + " — user guide"
+    title = head[title_at][2:].strip() if title_at is not None else "KT-41"
     intro = guide.blocks([l for k, l in enumerate(head) if k != title_at], [])
     sections = guide.blocks(body, toc)
-    nav = ["<nav><h2>Contents</h2><ul>"]
+    nav = ["<nav><h2>Содержание</h2><ul>"]
     for level, anchor, heading in toc:
         nav.append('<li%s><a href="#%s">%s</a></li>'
                    % (' class="sub"' if level == 3 else "", anchor, guide.inline(heading)))
     nav.append("</ul></nav>")
-    page = ["<!DOCTYPE html>", '<html lang="en">', "<head>", '<meta charset="utf-8">',
+    page = ["<!DOCTYPE html>", '<html lang="ru">', "<head>", '<meta charset="utf-8">',
             "<title>%s</title>" % html.escape(title), "<style>%s</style>" % STYLE, "</head>",
             "<body>", "<h1>%s</h1>" % html.escape(title)] + intro + nav + sections + \
         ["</body>", "</html>", ""]
@@ -246,7 +231,7 @@ def build(readme_path):
 
 def main(argv):
     if len(argv) != 3:
-        sys.stderr.write("usage: user_guide.py README.md OUTPUT.html\n")
+        sys.stderr.write("usage: user_guide.py GUIDE.md OUTPUT.html\n")
         return 2
     page = build(argv[1])
     os.makedirs(os.path.dirname(os.path.abspath(argv[2])), exist_ok=True)

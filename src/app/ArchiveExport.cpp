@@ -17,7 +17,6 @@ namespace kt41::app {
 namespace {
 
 constexpr const char* kTemplateExtension = ".xltx";
-constexpr const char* kWorkbookExtension = ".xlsx";
 
 void ShowWarning(const ArchiveExportContext& context, const QString& text) {
     gui::MessageRequest request;
@@ -27,6 +26,26 @@ void ShowWarning(const ArchiveExportContext& context, const QString& text) {
     request.Topmost = true;
     request.Owner = context.Owner;
     context.Ask.Message(request);
+}
+
+// The workbook's path: the proposed one, unless an earlier export has that
+// name and the user does not want it replaced; then the save dialog offers
+// another name. Nothing when that dialog is cancelled.
+std::optional<QString> WorkbookToSave(const QString& proposed,
+                                      const ArchiveExportContext& context) {
+    if (!QFileInfo::exists(proposed) || gui::AskToReplace(context.Ask, proposed, context.Owner)) {
+        return proposed;
+    }
+    const QFileInfo file(proposed);
+    gui::FileRequest request;
+    request.Caption = kSaveWorkbookCaption;
+    request.Folder = QDir::toNativeSeparators(file.absolutePath());
+    request.FileName = file.fileName();
+    request.Filter = "Книга MS Excel (*.xlsx)|*.xlsx";
+    request.DefaultSuffix = "xlsx";
+    request.MustExist = false;
+    request.Owner = context.Owner;
+    return context.Ask.SaveFile(request);
 }
 
 } // namespace
@@ -52,12 +71,17 @@ QString ExportArchiveToWorkbook(const ArchiveListing& listing, const QString& te
     const QString templatePath = QDir(templateFolder).filePath(templateName + kTemplateExtension);
     const QString yearFolder =
         ArchiveYearFolder(context.Settings.ArchiveFolder, context.DocumentsFolder, today.year());
-    const QString workbook = QDir::toNativeSeparators(yearFolder + templateName + " № " +
-                                                      listing.SerialNumber + kWorkbookExtension);
+    QString workbook = QDir::toNativeSeparators(
+        yearFolder +
+        QString::fromStdString(service::ArchiveWorkbookName(
+            templateName.toStdString(), listing.SerialNumber.toStdString(), listing.Records)));
     QString reason;
     if (!QDir().mkpath(yearFolder)) {
         reason = "папка " + yearFolder + " не создаётся";
+    } else if (const std::optional<QString> chosen = WorkbookToSave(workbook, context); !chosen) {
+        return {};
     } else {
+        workbook = QDir::toNativeSeparators(*chosen);
         try {
             spreadsheet::WriteArchiveWorkbook(files::PathFromUtf8(templatePath.toStdString()),
                                               files::PathFromUtf8(workbook.toStdString()), sheet);

@@ -45,9 +45,10 @@ struct ArchiveExportContext {
 QString ArchiveYearFolder(const QString& archiveFolder, const QString& documentsFolder, int year);
 
 // Fills templateFolder + templateName + ".xltx" with the listing (the sheet
-// service::ArchiveSheetOf makes of it) and saves the workbook as <year
-// folder> + templateName + " № " + serial number + ".xlsx", replacing an
-// existing one, then opens it on the desktop. Progress code 17 tells the
+// service::ArchiveSheetOf makes of it) and saves the workbook in the year
+// folder under service::ArchiveWorkbookName, then opens it on the desktop.
+// An existing workbook of that name is replaced only when the user agrees;
+// "Нет" shows the save dialog, whose cancel saves nothing. Progress code 17 tells the
 // outcome (0 saved, 1 failed); a failure shows "Архив не передан !!!" and
 // logs its reason, and leaves an existing workbook as it was. An empty
 // template name shows "Не выбран шаблон архива ...  " and does nothing else.
@@ -59,5 +60,6 @@ QString ExportArchiveToWorkbook(const ArchiveListing& listing, const QString& te
 inline const QString kExportCaption = "Ошибка передачи данных в MS Excel";
 inline const QString kNoTemplateText = "Не выбран шаблон архива ...  ";
 inline const QString kExportFailedText = "Архив не передан !!!";
+inline const QString kSaveWorkbookCaption = "Сохранить архив как";
 
 } // namespace kt41::app

@@ -22,6 +22,9 @@ using service::CodeMonitor;
 const QString kTypeCaption = "Выбор типа термометра";
 const QString kTermCaption = "Калиб-ка термометра";
 const QString kPressCaption = "Калиб-ка давления";
+// Said when a procedure ends before its write: nothing was changed.
+const QString kTermCancelled = "Калибровка температуры отменена, калибровка прибора не изменена.";
+const QString kPressCancelled = "Калибровка давления отменена, калибровка прибора не изменена.";
 const QString kFaultyCaption = "Неисправность канала температуры …";
 const QString kFaultyText =
     "    Неисправен канал температуры, дальнейшая калибровка канала     \r\n"
@@ -52,16 +55,17 @@ CalibrationProcedure::CalibrationProcedure(TForm_Main& main) : main_(main) {
 void CalibrationProcedure::Temperature() {
     main_.PostProgress(progress::TermCalibrationStart, 0);
     const IdleAtEnd idle(main_);
+    const auto cancelled = [this] { main_.LogMessage(kTermCancelled); };
     const std::optional<int> type = ChooseThermometerType();
     if (!type) {
-        return;
+        return cancelled();
     }
     if (!Prompt(catalogue::TermPromptLines(*type, 1), service::TermReference(*type, 1))) {
-        return;
+        return cancelled();
     }
     const std::optional<double> m1 = Measure(1, CodeMonitor::Temperature, kTermCaption);
     if (!m1) {
-        return;
+        return cancelled();
     }
     if (!service::FirstTermPointUsable(*m1)) {
         gui::MessageRequest box;
@@ -74,11 +78,11 @@ void CalibrationProcedure::Temperature() {
         return;
     }
     if (!Prompt(catalogue::TermPromptLines(*type, 2), service::TermReference(*type, 2))) {
-        return;
+        return cancelled();
     }
     const std::optional<double> m2 = Measure(2, CodeMonitor::Temperature, {});
     if (!m2) {
-        return;
+        return cancelled();
     }
     main_.PostProgress(progress::WriteCalibrationStart, 0);
     device::TKT41& model = main_.Model();
@@ -94,16 +98,17 @@ void CalibrationProcedure::Temperature() {
 void CalibrationProcedure::Pressure() {
     main_.PostProgress(progress::PressCalibrationStart, 0);
     const IdleAtEnd idle(main_);
+    const auto cancelled = [this] { main_.LogMessage(kPressCancelled); };
     if (!Prompt(catalogue::PressPromptLines(1), service::PressReference(1))) {
-        return;
+        return cancelled();
     }
     const std::optional<double> p1 = Measure(1, CodeMonitor::Pressure, kPressCaption);
     if (!p1 || !Prompt(catalogue::PressPromptLines(2), service::PressReference(2))) {
-        return;
+        return cancelled();
     }
     const std::optional<double> p2 = Measure(2, CodeMonitor::Pressure, {});
     if (!p2) {
-        return;
+        return cancelled();
     }
     main_.PostProgress(progress::WriteCalibrationStart, 0);
     main_.Model().SetPressCalibration(service::CalibrationValue(*p1),

@@ -1,5 +1,6 @@
 #include "ProgramHelp.h"
 
+#include <array>
 #include <string_view>
 
 namespace kt41::app {
@@ -28,6 +29,10 @@ const std::string_view kProgramHelpText =
   -h, --help  эта справка
   --version   номер версии программы
 
+Параметры Qt (-platform ИМЯ, -style ИМЯ, -reverse и другие) принимаются, как
+в любой программе Qt; на любой другой параметр программа отвечает строкой
+"неизвестный параметр" и завершается с кодом 2.
+
 Файлы:
   Документы/Orvald/Конфигурация KT-41/
               папки архивов, шаблонов архива и файлов настройки; при первом
@@ -55,6 +60,94 @@ bool AskedForHelp(int argc, const char* const* argv) {
         }
     }
     return false;
+}
+
+} // namespace kt41::app
+
+namespace kt41::app {
+
+namespace {
+
+// The options QGuiApplication and QApplication take out of the command line,
+// without their dash; the first ones take the next argument as their value.
+constexpr std::array<std::string_view, 28> kQtOptionsWithValue{"platform",
+                                                               "platformpluginpath",
+                                                               "platformtheme",
+                                                               "plugin",
+                                                               "qwindowgeometry",
+                                                               "geometry",
+                                                               "qwindowicon",
+                                                               "icon",
+                                                               "qwindowtitle",
+                                                               "title",
+                                                               "session",
+                                                               "style",
+                                                               "stylesheet",
+                                                               "display",
+                                                               "name",
+                                                               "font",
+                                                               "fn",
+                                                               "bg",
+                                                               "background",
+                                                               "fg",
+                                                               "foreground",
+                                                               "btn",
+                                                               "button",
+                                                               "visual",
+                                                               "ncols",
+                                                               "cmap",
+                                                               "im",
+                                                               "inputstyle"};
+constexpr std::array<std::string_view, 6> kQtFlags{"reverse", "widgetcount", "nograb",
+                                                   "dograb",  "sync",        "testability"};
+// Options Qt takes as "-option=value".
+constexpr std::array<std::string_view, 4> kQtOptionsWithEquals{
+    "style=", "stylesheet=", "session=", "qmljsdebugger="};
+
+bool OneOf(std::string_view name, const auto& list) {
+    for (std::string_view entry : list) {
+        if (name == entry) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::string_view UnknownOption(int argc, const char* const* argv) {
+    for (int k = 1; k < argc; ++k) {
+        const std::string_view argument = argv[k];
+        if (argument.size() < 2 || argument[0] != '-') {
+            continue;
+        }
+        if (argument[1] == 'C' || argument[1] == 'c' || argument == "--demo" ||
+            argument == "--help" || argument == "-h" || argument == "--version") {
+            continue;
+        }
+        // Qt reads "--style" as "-style".
+        std::string_view name = argument.substr(argument.starts_with("--") ? 2 : 1);
+        if (OneOf(name, kQtOptionsWithValue)) {
+            ++k; // its value
+            continue;
+        }
+        if (OneOf(name, kQtFlags)) {
+            continue;
+        }
+        bool withEquals = false;
+        for (std::string_view prefix : kQtOptionsWithEquals) {
+            withEquals = withEquals || name.starts_with(prefix);
+        }
+        if (!withEquals) {
+            return argument;
+        }
+    }
+    return {};
+}
+
+std::string UnknownOptionText(std::string_view option) {
+    return "kt41-config: неизвестный параметр «" + std::string(option) +
+           "» (справка: kt41-config --help)\n";
 }
 
 } // namespace kt41::app

@@ -404,6 +404,10 @@ private:
     FollowingLogView* log_ = nullptr; // Memo1
     // Appends a log line, folded into the last one when it repeats it.
     void AppendLogLine(const QString& text, bool periodic);
+    // A failed line, then the line that says why the driver's last call
+    // failed (when it tells).
+    void AppendFailedLine(const QString& text, bool periodic);
+    void ShowFoldedLine(const service::LogFolding::Step& step);
     bool closed_ = false;
     service::ConfigurationBaseline baseline_;
     // Whether the caption carries the mark; nothing before it was first set.

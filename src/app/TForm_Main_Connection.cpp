@@ -30,11 +30,14 @@ constexpr int kAddressWithoutDialog = 1;
 
 } // namespace
 
-// One box for every port error, then the log line that says what happened.
+// One box for every port error, with what happened to which port under its
+// text, then the same in the log.
 void TForm_Main::ReportPortError(const driver::SerialPortError& error) {
     lineLost_ = true;
-    gui::ShowErrorBox(this, gui::ToQString(catalogue::kPortBusyText));
-    LogMessage(QString::fromStdString(catalogue::PortFaultText(error.Fault(), error.Port())));
+    const std::string port = error.Port().empty() ? ComPort1.PortName : error.Port();
+    const QString cause = QString::fromStdString(catalogue::PortFaultText(error.Fault(), port));
+    gui::ShowErrorBoxWithDetail(this, gui::ToQString(catalogue::kPortBusyText), cause);
+    LogMessage(cause);
 }
 
 void TForm_Main::ShowConnectAction(bool connected) {
@@ -111,6 +114,8 @@ bool TForm_Main::EstablishConnection() {
     const std::optional<std::uint16_t> version = session_.Connect(address);
     if (!version) {
         LogMessage("Связь не установлена ...");
+        LogMessage(QString::fromStdString(catalogue::ConnectFailureLine(
+            address, ComPort1.PortName, session_.Driver().LastFailure())));
         return false;
     }
     SetVersionText(QString::fromStdString(catalogue::FirmwareVersionText(*version)) + " ");

@@ -5,6 +5,8 @@
 #include "config_file/ConfigFile.h"
 #include "gui/Prompt.h"
 
+#include <QDir>
+
 namespace kt41::app {
 
 namespace {
@@ -83,6 +85,7 @@ void TForm_Main::FileOpen1Accept(const QString& path) {
         }
         ShowModelOnPages();
         LogMessage("Файл настройки загружен");
+        LogMessage("Файл: " + QDir::toNativeSeparators(path));
     } else {
         LogMessage("Файл настройки не загружен ...");
     }
@@ -111,6 +114,7 @@ void TForm_Main::FileSaveAs1Accept(const QString& path) {
     if (config_file::SaveToFile(session_.Model(), path.toStdString(), &why)) {
         KeepConfiguration();
         LogMessage("Настройка сохранена в файл ...");
+        LogMessage("Файл: " + QDir::toNativeSeparators(path));
     } else {
         LogMessage("Настройка в файл не сохранена ...");
         // The previous file is untouched; say why the new one is not there.

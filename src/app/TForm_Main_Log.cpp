@@ -2,6 +2,7 @@
 #include "FollowingLogView.h"
 #include "TForm_Main.h"
 #include "catalogue/HistoryTexts.h"
+#include "catalogue/LineFaultTexts.h"
 #include "catalogue/ProgressTexts.h"
 #include "device/ProgressCodes.h"
 #include "gui/GeneralError.h"
@@ -25,6 +26,11 @@ namespace {
 
 const QString kSilentHint = "Прибор не ответил на последний обмен. Программа продолжает "
                             "попытки; «Подключено» вернётся со следующим удачным обменом.";
+
+// The time a log line starts with, and the two blanks after it.
+QString Stamp() {
+    return QTime::currentTime().toString("h:mm:ss.zzz") + "  ";
+}
 
 QLabel* Panel(const QString& name, Qt::Alignment alignment) {
     auto* panel = new QLabel;
@@ -91,19 +97,36 @@ void TForm_Main::LogResult(const QString& text, int error) {
 }
 
 void TForm_Main::AppendLogLine(const QString& text, bool periodic) {
-    const QString stamp = QTime::currentTime().toString("h:mm:ss.zzz") + "  ";
     if (!HideRepeatedLines->isChecked()) {
-        Memo1->appendPlainText(stamp + text);
+        Memo1->appendPlainText(Stamp() + text);
         return;
     }
     // A repeated poll line takes the place of the one before, with the time
     // of the latest and the count of the run.
-    const service::LogFolding::Step step = logFolding_.Add(text.toStdString(), periodic);
-    const QString line = stamp + QString::fromStdString(step.Text);
+    ShowFoldedLine(logFolding_.Add(text.toStdString(), periodic));
+}
+
+void TForm_Main::ShowFoldedLine(const service::LogFolding::Step& step) {
+    const QString line = Stamp() + QString::fromStdString(step.Text);
     if (step.ReplacesLast) {
         log_->ReplaceLastLine(line);
     } else {
         Memo1->appendPlainText(line);
+    }
+}
+
+void TForm_Main::AppendFailedLine(const QString& text, bool periodic) {
+    const std::string cause = catalogue::FailureCauseLine(session_.Driver().LastFailure());
+    if (cause.empty()) {
+        AppendLogLine(text, periodic);
+    } else if (!HideRepeatedLines->isChecked()) {
+        AppendLogLine(text, periodic);
+        AppendLogLine(QString::fromStdString(cause), false);
+    } else {
+        for (const service::LogFolding::Step& step :
+             logFolding_.AddFailure(text.toStdString(), cause, periodic)) {
+            ShowFoldedLine(step);
+        }
     }
 }
 
@@ -165,10 +188,15 @@ void TForm_Main::HandleProgress(int code, std::uint32_t lParam) {
     const QString text = QString::fromStdString(reaction.Text);
     if (reaction.Logs) {
         const bool periodic = service::RepeatsPeriodically(code);
-        AppendLogLine(reaction.WithResult ? QString::fromStdString(catalogue::ResultText(
-                                                reaction.Text, reaction.Failed))
-                                          : text,
-                      periodic);
+        const QString line =
+            reaction.WithResult
+                ? QString::fromStdString(catalogue::ResultText(reaction.Text, reaction.Failed))
+                : text;
+        if (reaction.WithResult && reaction.Failed) {
+            AppendFailedLine(line, periodic);
+        } else {
+            AppendLogLine(line, periodic);
+        }
     }
     if (reaction.SetsStatus) {
         SetActivityText(text);

@@ -16,6 +16,10 @@ int main(int argc, char** argv) {
         std::cout << kt41::app::kProgramHelpText;
         return 0;
     }
+    if (const std::string_view unknown = kt41::app::UnknownOption(argc, argv); !unknown.empty()) {
+        std::cerr << kt41::app::UnknownOptionText(unknown);
+        return 2;
+    }
     kt41::files::IgnoreFileSizeSignal(); // a save past `ulimit -f` fails, it does not kill
     kt41::app::Application application(argc, argv);
     return kt41::app::RunProgram(application.arguments().mid(1));

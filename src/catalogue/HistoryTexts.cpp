@@ -156,6 +156,12 @@ std::string MegabytesText(std::uint64_t bytes) {
 
 std::string UpgradeText(const std::string& location, int fromVersion, int toVersion,
                         std::uint64_t fileBytes, double estimatedSeconds) {
+    if (fileBytes == 0) {
+        // A server's history: no file whose size tells how long it takes.
+        return "Общий журнал " + QuotedLocation(location) + " обновляется с версии " +
+               std::to_string(fromVersion) + " до версии " + std::to_string(toVersion) +
+               " (один раз)";
+    }
     return "Журнал архива " + QuotedLocation(location) + " (" + MegabytesText(fileBytes) +
            ") обновляется с версии " + std::to_string(fromVersion) + " до версии " +
            std::to_string(toVersion) + " (один раз, около " + DurationText(estimatedSeconds) + ")";

@@ -86,6 +86,8 @@ CatchUpQuestion CatchUpQuestionOf(int missingDays, hours::HourNumber firstMissin
 // Before a store of an older version is brought up to date, which is done
 // once and may take a while: "Журнал архива «...» (836 МБ) обновляется с
 // версии 2 до версии 3 (один раз, около 8 с)".
+// A server's history (no file: fileBytes 0) says "Общий журнал «…»
+// обновляется с версии 2 до версии 3 (один раз)".
 std::string UpgradeText(const std::string& location, int fromVersion, int toVersion,
                         std::uint64_t fileBytes, double estimatedSeconds);
 // Before SQLite's whole check of a store a read was left running in.

@@ -1,5 +1,7 @@
 #include "LineFaultTexts.h"
 
+#include "modbus/Standard.h"
+
 #include <array>
 
 namespace kt41::catalogue {
@@ -44,9 +46,29 @@ constexpr std::array kExchangeFaults{
     ExchangeFaultEntry{ExchangeFault::Other, "ошибка обмена с прибором"},
 };
 
+struct ExceptionEntry {
+    std::uint8_t Code;
+    std::string_view Meaning;
+};
+
+constexpr std::array kExceptions{
+    ExceptionEntry{modbus::kIllegalFunction, "функция не поддерживается"},
+    ExceptionEntry{modbus::kIllegalDataAddress,
+                   "нет таких регистров (другая модель или прошивка?)"},
+    ExceptionEntry{modbus::kIllegalDataValue, "недопустимое значение"},
+    ExceptionEntry{modbus::kServerDeviceFailure, "внутренняя ошибка прибора"},
+    ExceptionEntry{modbus::kServerDeviceBusy, "прибор занят"},
+    ExceptionEntry{modbus::kGatewayPathUnavailable, "у шлюза нет пути к прибору"},
+    ExceptionEntry{modbus::kGatewayTargetFailed, "прибор за шлюзом не ответил шлюзу"},
+};
+
 } // namespace
 
 std::string PortFaultText(PortFault fault, const std::string& port) {
+    if (port.empty()) {
+        return "Последовательный порт не выбран: в системе нет ни одного порта "
+               "(адаптер не подключён?).";
+    }
     if (fault == PortFault::BadName) {
         return "Неверное имя порта " + port + " (шлюз задаётся как tcp://узел:порт).";
     }
@@ -67,6 +89,41 @@ std::string ExchangeFaultText(ExchangeFault fault) {
         }
     }
     return std::string(kExchangeFaults.back().Text);
+}
+
+std::string ExceptionMeaning(std::uint8_t code) {
+    const std::string number = "код исключения " + std::to_string(code);
+    for (const ExceptionEntry& entry : kExceptions) {
+        if (entry.Code == code) {
+            return std::string(entry.Meaning) + ", " + number;
+        }
+    }
+    return number;
+}
+
+std::string ExchangeFailureText(const driver::ExchangeFailure& failure) {
+    if (failure.Fault == ExchangeFault::Refused) {
+        return "отказ прибора: " + ExceptionMeaning(failure.ExceptionCode);
+    }
+    if (failure.Fault == ExchangeFault::NoAnswer && failure.ExceptionCode != 0) {
+        return "нет ответа (" + ExceptionMeaning(failure.ExceptionCode) + ")";
+    }
+    return ExchangeFaultText(failure.Fault);
+}
+
+std::string FailureCauseLine(const driver::ExchangeFailure& failure) {
+    if (failure.Fault == ExchangeFault::None) {
+        return {};
+    }
+    return "Причина: " + ExchangeFailureText(failure) + ".";
+}
+
+std::string ConnectFailureLine(int address, const std::string& port,
+                               const driver::ExchangeFailure& failure) {
+    const std::string where = port.starts_with("tcp://") ? ", шлюз " : ", порт ";
+    const std::string cause =
+        failure.Fault == ExchangeFault::None ? "прибор не опознан" : ExchangeFailureText(failure);
+    return "Адрес " + std::to_string(address) + where + port + ": " + cause + ".";
 }
 
 } // namespace kt41::catalogue

@@ -2,13 +2,16 @@
 
 #include "ArchiveWorkbookOutput.h"
 #include "catalogue/Catalogue.h"
+#include "catalogue/HistoryTexts.h"
 #include "files/ReplaceFile.h"
 #include "files/Utf8Path.h"
+#include "service/ArchiveExport.h"
 #include "service/StoredListing.h"
 #include "spreadsheet/WorkbookError.h"
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <new>
 
 namespace kt41::cli {
@@ -77,6 +80,30 @@ bool IsWorkbookName(const std::string& path) {
     std::transform(tail.begin(), tail.end(), tail.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
     return tail == ".xlsx";
+}
+
+bool IsFolderName(const std::string& path) {
+    std::error_code error;
+    return !path.empty() &&
+           (path.back() == '/' || std::filesystem::is_directory(files::PathFromUtf8(path), error));
+}
+
+std::optional<std::string> ArchiveOutputPath(const Arguments& a, const std::string& templateFile,
+                                             const ArchiveRead& read, std::string* refusal) {
+    if (!IsFolderName(a.File)) {
+        return a.File;
+    }
+    const std::string name =
+        service::ArchiveWorkbookName(files::Utf8FromPath(files::PathFromUtf8(templateFile).stem()),
+                                     read.SerialNumber, read.Records);
+    const std::string path = a.File.back() == '/' ? a.File + name : a.File + "/" + name;
+    std::error_code error;
+    if (!a.Force && std::filesystem::exists(files::PathFromUtf8(path), error)) {
+        *refusal =
+            "книга " + catalogue::QuotedLocation(path) + " уже есть; заменить её - с --force";
+        return std::nullopt;
+    }
+    return path;
 }
 
 std::string PartialFileName(const std::string& path) {

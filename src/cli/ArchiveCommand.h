@@ -76,4 +76,16 @@ bool SaveArchiveRecords(const std::string& path, const std::string& templateFile
 // True for a file name ending in ".xlsx" (any case): -o writes a workbook.
 bool IsWorkbookName(const std::string& path);
 
+// True for an existing folder, or a name ending in "/": -o writes a workbook
+// into it.
+bool IsFolderName(const std::string& path);
+
+// Where -o puts the records: the file it names, or, for a folder, the
+// workbook in it under the name the program's export gives it
+// (service::ArchiveWorkbookName: the template's name, the serial number and
+// the days of the records). An existing workbook of that name is replaced
+// only with --force: nothing then, and *refusal says why.
+std::optional<std::string> ArchiveOutputPath(const Arguments& a, const std::string& templateFile,
+                                             const ArchiveRead& read, std::string* refusal);
+
 } // namespace kt41::cli

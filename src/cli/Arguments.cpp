@@ -21,12 +21,14 @@ const std::string_view kHelpText =
   kt41ctl current --port ПОРТ --address АДРЕС          [--watch СЕКУНДЫ]
                                                        [ПАРАМЕТРЫ ЛИНИИ]
   kt41ctl archive --port ПОРТ --address АДРЕС --from ДАТА --to ДАТА
-                  [-o ФАЙЛ.csv | -o ФАЙЛ.xlsx [--template ШАБЛОН.xltx]]
+                  [-o ФАЙЛ.csv | -o ФАЙЛ.xlsx | -o ПАПКА [--force]]
+                  [--template ШАБЛОН.xltx]
                   [--store ЖУРНАЛ | --no-store]        [ПАРАМЕТРЫ ЛИНИИ]
   kt41ctl archive --port ПОРТ --address АДРЕС --since-last [--max-days N]
                   [-o ФАЙЛ] [--store ЖУРНАЛ]           [ПАРАМЕТРЫ ЛИНИИ]
   kt41ctl history --serial N --from ДАТА --to ДАТА
-                  [-o ФАЙЛ.csv | -o ФАЙЛ.xlsx [--template ШАБЛОН.xltx]]
+                  [-o ФАЙЛ.csv | -o ФАЙЛ.xlsx | -o ПАПКА [--force]]
+                  [--template ШАБЛОН.xltx]
                   [--store ЖУРНАЛ]
   kt41ctl history --list [--store ЖУРНАЛ]
   kt41ctl history --conflicts [--serial N] [--store ЖУРНАЛ]
@@ -115,7 +117,11 @@ const std::string_view kHelpText =
   --address АДРЕС   сетевой адрес контроллера, 1..239
   -o, --output ФАЙЛ read: файл настройки (*.c50); archive: таблица CSV
                     (ФАЙЛ.csv) или книга (ФАЙЛ.xlsx). Существующий файл
-                    заменяется только полностью записанным новым
+                    заменяется только полностью записанным новым. Папка
+                    (archive, history): книга в ней под именем, которое даёт
+                    программа: "Архив KT-41 № 04211 2026-12-05..2026-12-12.xlsx"
+                    (шаблон, серийный номер, дни записей); уже существующая
+                    книга с этим именем не заменяется без --force
   --from ДАТА       archive, history: первый день, ГГГГ-ММ-ДД
   --to ДАТА         archive: последний день, ГГГГ-ММ-ДД, не позже чем через 7 дней
                     после первого; history: любой день не раньше --from
@@ -174,7 +180,9 @@ const std::string_view kHelpText =
                     умолчанию, каждый такой ключ называется); файл другого
                     контроллера или пустая настройка; запись, меняющая
                     скорость связи контроллера за шлюзом tcp:// (шлюз на новую
-                    скорость не перейдёт, и связь через него прервётся)
+                    скорость не перейдёт, и связь через него прервётся);
+                    archive, history: заменить книгу, уже сохранённую в
+                    папке -o под тем же именем
   --first N, --last N
                     scan: первый и последний адрес, 1..239 (по умолчанию 1 и 239)
   --baud 9600,19200 scan: скорости, на которых искать, по очереди
@@ -398,7 +406,8 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
             a.Yes = true;
         } else if (rule->Command == TCommand::Conform && option == "--speed-change" && !value) {
             a.SpeedChange = true;
-        } else if (rule->Command == TCommand::Write && option == "--force" && !value) {
+        } else if ((rule->Command == TCommand::Write || archive || history) &&
+                   option == "--force" && !value) {
             a.Force = true;
         } else if (rule->UsesLine && option == "--timeout") {
             long long number = 0;

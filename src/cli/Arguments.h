@@ -54,7 +54,8 @@ struct Arguments {
     std::string Template;      // archive --template: the workbook template of -o FILE.xlsx
     int WatchSeconds = 0;      // current --watch: seconds between polls, 0 = poll once
     std::string Backup;        // write --backup: the controller's configuration before the write
-    bool Force = false;        // write --force: write despite the checks that refuse the file
+    bool Force = false;        // write --force: write despite the checks that refuse the file;
+                               // archive, history: replace the workbook in the -o folder
     int TimeoutMs = 0;         // --timeout: the response deadline of every exchange; 0 = default
     std::string OtherFile;     // diff: the second operand (File is the first)
     int First = 1;             // scan --first

@@ -145,10 +145,16 @@ int Kt41Ctl::ShowHistory(const Arguments& a) {
         }
     } else {
         // As for a read: no record still gives a file (a CSV file of the header line).
-        const std::string templateFile = IsWorkbookName(a.File) ? ArchiveTemplate(a) : "";
+        const std::string templateFile =
+            IsWorkbookName(a.File) || IsFolderName(a.File) ? ArchiveTemplate(a) : "";
         std::string why;
-        if (!SaveArchiveRecords(a.File, templateFile, read, why)) {
-            return Fail("не удалось сохранить файл " + catalogue::QuotedLocation(a.File) +
+        const std::optional<std::string> target = ArchiveOutputPath(a, templateFile, read, &why);
+        if (!target) {
+            Fail(why);
+            return kExitUsage;
+        }
+        if (!SaveArchiveRecords(*target, templateFile, read, why)) {
+            return Fail("не удалось сохранить файл " + catalogue::QuotedLocation(*target) +
                         (templateFile.empty()
                              ? ""
                              : " по шаблону " + catalogue::QuotedLocation(templateFile)) +

@@ -165,7 +165,7 @@ int Kt41Ctl::Fail(const std::string& message) {
 }
 
 std::string Kt41Ctl::ExchangeFailure() const {
-    return DriverFault ? catalogue::ExchangeFaultText(DriverFault()) : std::string();
+    return DriverFault ? catalogue::ExchangeFailureText(DriverFault()) : std::string();
 }
 
 int Kt41Ctl::FailExchange(const std::string& message) {
@@ -174,14 +174,21 @@ int Kt41Ctl::FailExchange(const std::string& message) {
 }
 
 int Kt41Ctl::FailNoAnswer(const Arguments& a) {
-    const driver::ExchangeFault fault =
-        DriverFault ? DriverFault() : driver::ExchangeFault::NoAnswer;
+    const driver::ExchangeFailure failure =
+        DriverFault ? DriverFault() : driver::ExchangeFailure{driver::ExchangeFault::NoAnswer};
     const std::string where =
         " с адресом " + std::to_string(a.Address) + " на порту " + Quoted(a.Port);
-    if (fault == driver::ExchangeFault::NoAnswer || fault == driver::ExchangeFault::None) {
-        return Fail("контроллер" + where + " не отвечает");
+    if (failure.Fault == driver::ExchangeFault::NoAnswer ||
+        failure.Fault == driver::ExchangeFault::None) {
+        // A gateway that answered for a silent controller says what it knows.
+        const std::string gateway =
+            failure.ExceptionCode == 0
+                ? std::string()
+                : " (" + catalogue::ExceptionMeaning(failure.ExceptionCode) + ")";
+        return Fail("контроллер" + where + " не отвечает" + gateway);
     }
-    return Fail("нет связи с контроллером" + where + ": " + catalogue::ExchangeFaultText(fault));
+    return Fail("нет связи с контроллером" + where + ": " +
+                catalogue::ExchangeFailureText(failure));
 }
 
 int Kt41Ctl::PortFailure(const driver::SerialPortError& e) {
@@ -501,7 +508,7 @@ int Kt41Ctl::ReadArchive(const Arguments& a) {
         return *end;
     }
     const driver::CivilDateTime now = Now ? Now() : LocalTimeNow();
-    const bool workbook = IsWorkbookName(a.File);
+    const bool workbook = IsWorkbookName(a.File) || IsFolderName(a.File);
 
     service::ArchiveJobRequest request;
     request.Windows = {{a.From, a.To}};
@@ -589,18 +596,23 @@ int Kt41Ctl::ReadArchive(const Arguments& a) {
 
     const bool complete = outcome.End == service::ArchiveEnd::Complete;
     if (!a.File.empty() && (complete || !read.Rows.empty())) {
-        // A read that stopped part-way never replaces a complete file: its
-        // records go beside it, under a name that says they are partial.
-        const std::string path = complete ? a.File : PartialFileName(a.File);
         const std::string templateFile = workbook ? ArchiveTemplate(a) : std::string();
         std::string why;
+        const std::optional<std::string> target = ArchiveOutputPath(a, templateFile, read, &why);
+        if (!target) {
+            Fail(why);
+            return status == kExitOk ? kExitUsage : status;
+        }
+        // A read that stopped part-way never replaces a complete file: its
+        // records go beside it, under a name that says they are partial.
+        const std::string path = complete ? *target : PartialFileName(*target);
         if (!SaveArchiveRecords(path, templateFile, read, why)) {
             Fail("не удалось сохранить файл " + Quoted(path) +
                  (workbook ? " по шаблону " + Quoted(templateFile) : "") + " (" + why + ")");
             return status == kExitOk ? kExitFailure : status;
         }
         if (!complete) {
-            Fail("прочитанные записи сохранены в " + Quoted(path) + "; файл " + Quoted(a.File) +
+            Fail("прочитанные записи сохранены в " + Quoted(path) + "; файл " + Quoted(*target) +
                  " не изменён");
         }
     } else if (!a.File.empty()) {

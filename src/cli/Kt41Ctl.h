@@ -53,7 +53,7 @@ public:
     Kt41Ctl(driver::Kt41Driver& driver, std::ostream& out, std::ostream& err);
 
     // Optional: why the driver's last call failed, named in error messages.
-    std::function<driver::ExchangeFault()> DriverFault;
+    std::function<driver::ExchangeFailure()> DriverFault;
     // Optional: gives every exchange from now on the response deadline of
     // --timeout (driver::WithResponseTimeout).
     std::function<void(std::chrono::milliseconds)> SetResponseTimeout;

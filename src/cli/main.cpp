@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     kt41::files::IgnoreFileSizeSignal(); // a save past `ulimit -f` fails, it does not kill
     kt41::driver::ModbusDriver driver;
     kt41::cli::Kt41Ctl ctl(driver, std::cout, std::cerr);
-    ctl.DriverFault = [&driver] { return driver.LastFault(); };
+    ctl.DriverFault = [&driver] { return driver.LastFailure(); };
     ctl.SetResponseTimeout = [&driver](std::chrono::milliseconds response) {
         driver.SetResponseTimeout(response);
     };

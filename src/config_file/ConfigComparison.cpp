@@ -4,6 +4,7 @@
 #include "ConfigSchema.h"
 
 #include "catalogue/Catalogue.h"
+#include "catalogue/FileKeyCaptions.h"
 #include "catalogue/ModelTexts.h"
 #include "catalogue/TextRules.h"
 #include "device/TKT41.h"
@@ -62,7 +63,7 @@ public:
     // part of the identity.
     std::optional<Naming> Name(const ConfigKey& fa, std::int32_t rawB) const {
         Naming n;
-        n.Parameter = fa.Key;
+        n.Parameter = catalogue::FileKeyCaption(fa.Key).value_or(fa.Key);
         n.TextA = std::to_string(fa.Raw);
         n.TextB = std::to_string(rawB);
         const std::string_view section = fa.Section;

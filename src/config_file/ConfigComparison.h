@@ -17,8 +17,9 @@ struct TDifference {
     // "Входы", or "Калибровка" for the calibration codes.
     std::string Page;
     // The catalogue's name of the parameter (an input's name is prefixed with
-    // the input, "T3: Функция"); the configuration file's key where the
-    // catalogue has no entry ("Array_Tout/Tout3", "Calendar_Pump/Day1/Point2").
+    // the input, "T3: Функция"); for a schedule point, a calendar hour or a
+    // calibration code the words of the dialog that edits it
+    // (catalogue::FileKeyCaption).
     std::string Parameter;
     // The display texts of the two values by the catalogue's rules; the raw
     // values as decimal integers where the catalogue has no entry.

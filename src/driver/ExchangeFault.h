@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace kt41::driver {
 
 // Why a driver function returned false, as far as the user can tell the cases
@@ -13,6 +15,16 @@ enum class ExchangeFault {
     Refused,     // the controller answered with an exception: it refused the request
     LineBusy,    // the line never fell quiet for the request to be sent: nothing was sent
     Other,       // the port is not open, or the call itself was invalid
+};
+
+// The fault of the last call with the code of the exception reply that ended
+// it: a controller's refusal, or a gateway's word that nobody answered behind
+// it (which counts as NoAnswer). ExceptionCode 0: no exception reply came.
+struct ExchangeFailure {
+    ExchangeFault Fault = ExchangeFault::None;
+    std::uint8_t ExceptionCode = 0;
+
+    bool operator==(const ExchangeFailure&) const = default;
 };
 
 } // namespace kt41::driver

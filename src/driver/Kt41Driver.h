@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ComPort.h"
+#include "ExchangeFault.h"
 #include "ProgressSink.h"
 #include "protocol/BlockSizes.h"
 
@@ -157,6 +158,10 @@ public:
     // came. The line works in the first case and not in the second. A driver
     // that cannot tell says false.
     virtual bool LastCallRefused() const { return false; }
+    // Why the last call failed, for the line that names the cause to the
+    // user; Fault None after a successful call and from a driver that cannot
+    // tell.
+    virtual ExchangeFailure LastFailure() const { return {}; }
 };
 
 } // namespace kt41::driver

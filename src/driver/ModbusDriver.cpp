@@ -105,6 +105,7 @@ ModbusLink* ModbusDriver::OpenLink() {
 bool ModbusDriver::Fail(const std::string& reason, ExchangeFault fault) {
     lastError_ = reason;
     lastFault_ = fault;
+    lastException_ = 0;
     return false;
 }
 
@@ -112,6 +113,7 @@ std::optional<std::vector<std::uint8_t>>
 ModbusDriver::Transact(ModbusLink& link, std::uint8_t unit, std::span<const std::uint8_t> request,
                        std::size_t answerPdu, const AnswerCheck& check) {
     ModbusLink::Failure why;
+    std::uint8_t exception = 0;
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
         if (stop_ && stop_()) {
             why = {ExchangeFault::Other, "stopped before sending"};
@@ -130,6 +132,7 @@ ModbusDriver::Transact(ModbusLink& link, std::uint8_t unit, std::span<const std:
         if (check(answer->Pdu, &why.Detail)) {
             lastError_.clear();
             lastFault_ = ExchangeFault::None;
+            lastException_ = 0;
             return std::move(answer->Pdu);
         }
         if (pdu::IsExceptionAnswer(answer->Pdu, request[0])) {
@@ -138,11 +141,13 @@ ModbusDriver::Transact(ModbusLink& link, std::uint8_t unit, std::span<const std:
             // refusal. Neither changes when asked again.
             why.Fault = pdu::IsGatewayNoAnswer(answer->Pdu) ? ExchangeFault::NoAnswer
                                                             : ExchangeFault::Refused;
+            exception = answer->Pdu.size() > 1 ? answer->Pdu[1] : 0;
             break;
         }
         why.Fault = ExchangeFault::WrongAnswer;
     }
     Fail(why.Detail, why.Fault);
+    lastException_ = exception;
     return std::nullopt;
 }
 

@@ -56,6 +56,7 @@ public:
     // The last failed call was an exception reply: the line works, the
     // controller refused the request.
     bool LastCallRefused() const override { return lastFault_ == ExchangeFault::Refused; }
+    ExchangeFailure LastFailure() const override { return {lastFault_, lastException_}; }
 
     bool SendComPortPtrToDLL(ComPort* port, ProgressSink* window) override;
     // Opens the port when it is closed (and leaves it open when the controller
@@ -182,6 +183,7 @@ private:
     std::function<bool()> stop_;
     std::string lastError_;
     ExchangeFault lastFault_ = ExchangeFault::None;
+    std::uint8_t lastException_ = 0; // the exception code that ended the last call
 };
 
 } // namespace kt41::driver

@@ -23,13 +23,7 @@ std::optional<QString> Prompt::SaveFile(const FileRequest& request) {
         if (!path || !request.OverwritePrompt || !QFileInfo::exists(*path)) {
             return path;
         }
-        MessageRequest question;
-        question.Caption = OverwriteCaption();
-        question.Text = OverwriteText(*path);
-        question.Icon = PromptIcon::Warning;
-        question.Buttons = {PromptButton::Yes, PromptButton::No};
-        question.Owner = request.Owner;
-        if (Message(question) == PromptButton::Yes) {
+        if (AskToReplace(*this, *path, request.Owner)) {
             return path;
         }
         // "Нет": back to the dialog, where the name can be changed.
@@ -55,10 +49,12 @@ Prompt* InstallPrompt(Prompt* prompt) {
 
 namespace {
 
-void ShowBox(QWidget* owner, const QString& text, const QString& caption, PromptIcon icon) {
+void ShowBox(QWidget* owner, const QString& text, const QString& caption, PromptIcon icon,
+             const QString& detail = {}) {
     MessageRequest request;
     request.Caption = caption;
     request.Text = text;
+    request.Detail = detail;
     request.Icon = icon;
     request.Topmost = true;
     request.Owner = owner;
@@ -71,6 +67,10 @@ void ShowErrorBox(QWidget* owner, const QString& text, const QString& caption) {
     ShowBox(owner, text, caption, PromptIcon::Error);
 }
 
+void ShowErrorBoxWithDetail(QWidget* owner, const QString& text, const QString& detail) {
+    ShowBox(owner, text, "Ошибка", PromptIcon::Error, detail);
+}
+
 void ShowWarningBox(QWidget* owner, const QString& text, const QString& caption) {
     ShowBox(owner, text, caption, PromptIcon::Warning);
 }
@@ -81,6 +81,16 @@ QString OverwriteCaption() {
 
 QString OverwriteText(const QString& path) {
     return QString("Файл %1 уже существует.\nЗаменить его?").arg(QFileInfo(path).fileName());
+}
+
+bool AskToReplace(Prompt& prompt, const QString& path, QWidget* owner) {
+    MessageRequest question;
+    question.Caption = OverwriteCaption();
+    question.Text = OverwriteText(path);
+    question.Icon = PromptIcon::Warning;
+    question.Buttons = {PromptButton::Yes, PromptButton::No};
+    question.Owner = owner;
+    return prompt.Message(question) == PromptButton::Yes;
 }
 
 } // namespace kt41::gui

@@ -18,6 +18,7 @@ enum class PromptButton { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 struct MessageRequest {
     QString Caption;
     QString Text;
+    QString Detail; // shown under Text in a smaller type; empty: none
     PromptIcon Icon = PromptIcon::None;
     QList<PromptButton> Buttons{PromptButton::Ok};
     // The button Enter presses; none: the toolkit's choice (the first).
@@ -82,10 +83,14 @@ Prompt* InstallPrompt(Prompt* prompt);
 
 // Shorthands for the boxes the program shows most: one OK button, topmost.
 void ShowErrorBox(QWidget* owner, const QString& text, const QString& caption = "Ошибка");
+// An error box with an informative text under its text.
+void ShowErrorBoxWithDetail(QWidget* owner, const QString& text, const QString& detail);
 void ShowWarningBox(QWidget* owner, const QString& text, const QString& caption = "Ошибка");
 
 // Texts of the question asked before an existing file is replaced.
 QString OverwriteCaption();
 QString OverwriteText(const QString& path);
+// Asks that question about path; true for "Да".
+bool AskToReplace(Prompt& prompt, const QString& path, QWidget* owner);
 
 } // namespace kt41::gui

@@ -154,6 +154,9 @@ void KeepLinesWhole(QMessageBox& box) {
 PromptButton QtPrompt::Message(const MessageRequest& request) {
     QMessageBox box(BoxIcon(request.Icon), request.Caption, request.Text, QMessageBox::NoButton,
                     request.Owner);
+    if (!request.Detail.isEmpty()) {
+        box.setInformativeText(request.Detail);
+    }
     KeepLinesWhole(box);
     if (request.Topmost) {
         box.setWindowFlag(Qt::WindowStaysOnTopHint);

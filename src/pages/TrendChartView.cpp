@@ -1,5 +1,6 @@
 #include "TrendChartView.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QToolTip>
 
@@ -11,14 +12,27 @@ TrendChartView::TrendChartView(QChart* chart, QWidget* parent) : QChartView(char
     setMouseTracking(true);
 }
 
-void TrendChartView::mouseMoveEvent(QMouseEvent* event) {
-    QChartView::mouseMoveEvent(event);
-    const QString text = HoverText ? HoverText(event->position().toPoint()) : QString();
+void TrendChartView::ShowHover(QPoint position, QPoint globalPosition) {
+    const QString text = HoverText ? HoverText(position) : QString();
     if (text.isEmpty()) {
         QToolTip::hideText();
     } else {
-        QToolTip::showText(event->globalPosition().toPoint(), text, this);
+        QToolTip::showText(globalPosition, text, this);
     }
+}
+
+void TrendChartView::mouseMoveEvent(QMouseEvent* event) {
+    QChartView::mouseMoveEvent(event);
+    ShowHover(event->position().toPoint(), event->globalPosition().toPoint());
+}
+
+bool TrendChartView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        ShowHover(help->pos(), help->globalPos());
+        return true;
+    }
+    return QChartView::viewportEvent(event);
 }
 
 void TrendChartView::mouseDoubleClickEvent(QMouseEvent* event) {

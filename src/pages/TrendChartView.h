@@ -22,6 +22,12 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    // The tooltip event that comes when the mouse rests: the scene, which has
+    // no tooltips of its own, would hide the point's tooltip.
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    void ShowHover(QPoint position, QPoint globalPosition);
 };
 
 } // namespace kt41::pages

@@ -3,8 +3,11 @@
 #include "catalogue/ArchiveTexts.h"
 #include "catalogue/InputTypes.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <optional>
 
 namespace kt41::service {
 
@@ -40,7 +43,40 @@ Cell DateCell(const device::TArxRecord& record, const std::string& gridText) {
     return spreadsheet::DateCell(day);
 }
 
+std::optional<std::chrono::year_month_day> CalendarDay(const device::TArxRecord& record) {
+    using namespace std::chrono;
+    const year_month_day day{year(2000 + int(record.Year)), month(record.Month),
+                             std::chrono::day(record.Day)};
+    if (record.Year > 99 || !day.ok()) {
+        return std::nullopt;
+    }
+    return day;
+}
+
+std::string IsoDay(const std::chrono::year_month_day& day) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", int(day.year()), unsigned(day.month()),
+                  unsigned(day.day()));
+    return text;
+}
+
 } // namespace
+
+std::string ArchiveWorkbookName(const std::string& templateName, const std::string& serialNumber,
+                                const std::vector<device::TArxRecord>& records) {
+    std::optional<std::chrono::year_month_day> first, last;
+    for (const device::TArxRecord& record : records) {
+        if (const auto day = CalendarDay(record)) {
+            first = first ? std::min(*first, *day) : *day;
+            last = last ? std::max(*last, *day) : *day;
+        }
+    }
+    std::string name = templateName + " № " + serialNumber;
+    if (first) {
+        name += " " + IsoDay(*first) + ".." + IsoDay(*last);
+    }
+    return name + ".xlsx";
+}
 
 spreadsheet::ValueTable ArchiveValueTable(const std::vector<device::TArxRecord>& records,
                                           const device::AnalogTypes& types) {

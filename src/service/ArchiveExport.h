@@ -29,4 +29,12 @@ spreadsheet::ArchiveSheet ArchiveSheetOf(const std::vector<device::TArxRecord>& 
                                          const device::AnalogTypes& types, std::string serialNumber,
                                          std::string dateText);
 
+// The name an export saves its workbook under: the template's name, " № ",
+// the serial number and the period of the records, oldest to newest day,
+// "Архив KT-41 № 04211 2026-12-05..2026-12-12.xlsx", so that exports of other
+// periods, read from the controller or from the history alike, never share a
+// name. Without records there is no period.
+std::string ArchiveWorkbookName(const std::string& templateName, const std::string& serialNumber,
+                                const std::vector<device::TArxRecord>& records);
+
 } // namespace kt41::service

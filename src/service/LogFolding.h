@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kt41::service {
 
@@ -21,12 +22,20 @@ public:
     // periodic: the line comes from work a timer repeats. Only the same
     // periodic text as the line logged last folds into it.
     Step Add(const std::string& text, bool periodic);
+    // A failed line and the line that names its cause: the steps to take, in
+    // order. A periodic line failing the same way again and again has its
+    // cause said once, after the first of the run, and the rest of the run
+    // folds into one line after it; a failure with another cause starts a
+    // line of its own.
+    std::vector<Step> AddFailure(const std::string& text, const std::string& cause, bool periodic);
     // The log's last line is no longer one this folding made.
     void Reset();
 
 private:
     std::string last_; // the periodic text of the log's last line; empty: none
     int count_ = 0;
+    std::string causeOf_; // the failed periodic line whose cause was said
+    std::string cause_;
 };
 
 // The codes whose log lines a timer repeats: the readings poll (every 5 s), a

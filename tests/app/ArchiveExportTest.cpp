@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QLocale>
 
+#include <deque>
+
 namespace kt41::app {
 namespace {
 
@@ -53,6 +55,19 @@ protected:
         return ExportArchiveToWorkbook(Listing, TemplateFolder(), templateName, context);
     }
     QString TemplateFolder() const { return ProgramDir() + "/Шаблоны_Архива/"; }
+    // The name of the three records' export: the template, the serial number
+    // and the period.
+    static QString Named() { return "Шаблон Orvald № 00123 2022-03-05..2022-03-05.xlsx"; }
+    void PutEarlierExport() {
+        QDir().mkpath(YearFolder());
+        QFile old(YearFolder() + Named());
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        old.write("the previous export");
+    }
+    QByteArray EarlierExport() const {
+        QFile kept(YearFolder() + Named());
+        return kept.open(QIODevice::ReadOnly) ? kept.readAll() : QByteArray();
+    }
     QString YearFolder() const {
         return Settings.ArchiveFolder + "/Год_" + QString::number(QDate::currentDate().year()) +
                "/";
@@ -68,7 +83,7 @@ protected:
 TEST_F(ArchiveExportTest, SavesTheWorkbookInTheYearFolderAndOpensIt) {
     const QString workbook = Export();
 
-    EXPECT_EQ(workbook, YearFolder() + "Шаблон Orvald № 00123.xlsx");
+    EXPECT_EQ(workbook, YearFolder() + Named());
     EXPECT_EQ(Progress, (QList<QPair<int, int>>{{17, 0}}));
     EXPECT_TRUE(Prompt.Messages().empty());
     ASSERT_EQ(Desktop.Opened.size(), 1);
@@ -91,25 +106,58 @@ TEST_F(ArchiveExportTest, WithoutAnArchiveFolderTheWorkbookGoesBelowTheDocuments
     Today = QDate(2024, 3, 5);
     EXPECT_EQ(ArchiveYearFolder("", Documents(), 2024),
               Documents() + "/Конфигурация KT-41/Архивы/Год_2024/");
-    EXPECT_EQ(Export(),
-              Documents() + "/Конфигурация KT-41/Архивы/Год_2024/Шаблон Orvald № 00123.xlsx");
-    EXPECT_TRUE(QFile::exists(Documents() +
-                              "/Конфигурация KT-41/Архивы/Год_2024/Шаблон Orvald № 00123.xlsx"));
+    EXPECT_EQ(Export(), Documents() + "/Конфигурация KT-41/Архивы/Год_2024/" + Named());
+    EXPECT_TRUE(QFile::exists(Documents() + "/Конфигурация KT-41/Архивы/Год_2024/" + Named()));
 }
 
-TEST_F(ArchiveExportTest, AnExistingWorkbookIsReplacedWithoutAQuestion) {
-    QDir().mkpath(YearFolder());
-    QFile old(YearFolder() + "Шаблон Orvald № 00123.xlsx");
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("the previous export");
-    old.close();
-
-    ASSERT_FALSE(Export().isEmpty());
+// Records of other days get a name of their own; one of the same name is
+// replaced only after a question, and "Нет" offers the save dialog.
+TEST_F(ArchiveExportTest, AnEarlierExportIsReplacedOnlyWhenTheUserSaysSo) {
+    const std::vector<device::TArxRecord> threeOfOneDay = Listing.Records;
+    Listing.Records.front().Day = 12;
+    Listing.Records.back().Day = 28;
+    Listing.Records.back().Month = 2;
+    EXPECT_EQ(Export(), YearFolder() + "Шаблон Orvald № 00123 2022-02-28..2022-03-12.xlsx");
     EXPECT_TRUE(Prompt.History.empty());
-    EXPECT_EQ(ReadWithOpenpyxl((YearFolder() + "Шаблон Orvald № 00123.xlsx").toStdString())
-                  .At("K2")
-                  .Value,
-              "00123");
+    Listing.Records = threeOfOneDay;
+
+    const QString other = YearFolder() + "другое имя.xlsx";
+    const struct {
+        const char* What;
+        std::deque<gui::PromptButton> Answers;
+        std::optional<QString> Dialog; // the save dialog's answer after "Нет"
+        QString Saved;                 // empty: nothing saved
+    } cases[] = {
+        {"yes", {gui::PromptButton::Yes}, std::nullopt, YearFolder() + Named()},
+        {"no, then cancel", {gui::PromptButton::No}, std::nullopt, ""},
+        {"no, then another name", {gui::PromptButton::No}, other, other},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        PutEarlierExport();
+        QFile::remove(other);
+        Prompt.Clear();
+        Progress.clear();
+        Prompt.MessageAnswers = c.Answers;
+        Prompt.FileAnswers = {c.Dialog};
+
+        EXPECT_EQ(Export(), c.Saved);
+        ASSERT_FALSE(Prompt.History.empty());
+        const gui::MessageRequest& question = Prompt.History[0].Message;
+        EXPECT_EQ(question.Caption, gui::OverwriteCaption());
+        EXPECT_EQ(question.Text, "Файл " + Named() + " уже существует.\nЗаменить его?");
+        EXPECT_EQ(question.Buttons, (QList{gui::PromptButton::Yes, gui::PromptButton::No}));
+        if (c.Answers.front() == gui::PromptButton::No) {
+            ASSERT_EQ(Prompt.History.size(), 2u);
+            EXPECT_EQ(Prompt.History[1].What, testing::ScriptedPrompt::Kind::SaveFile);
+            EXPECT_EQ(Prompt.History[1].File.FileName, Named());
+        }
+        EXPECT_EQ(EarlierExport() == "the previous export", c.Saved != YearFolder() + Named());
+        EXPECT_EQ(Progress.isEmpty(), c.Saved.isEmpty());
+        if (!c.Saved.isEmpty()) {
+            EXPECT_EQ(ReadWithOpenpyxl(c.Saved.toStdString()).At("K2").Value, "00123");
+        }
+    }
 }
 
 TEST_F(ArchiveExportTest, AFailureShowsTheBoxLogsTheReasonAndKeepsTheOldWorkbook) {
@@ -134,30 +182,26 @@ TEST_F(ArchiveExportTest, AFailureShowsTheBoxLogsTheReasonAndKeepsTheOldWorkbook
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
         Settings.ArchiveFolder = Home() + "/Архивы";
-        QDir().mkpath(YearFolder());
-        QFile old(YearFolder() + "Шаблон Orvald № 00123.xlsx");
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        old.write("the previous export");
-        old.close();
+        PutEarlierExport();
         Prompt.Clear();
+        Prompt.MessageAnswers = {gui::PromptButton::Yes}; // replace it, if asked
         Progress.clear();
         Log.clear();
         c.Arrange();
 
         EXPECT_TRUE(Export().isEmpty());
         EXPECT_EQ(Progress, (QList<QPair<int, int>>{{17, 1}}));
-        ASSERT_EQ(Prompt.Messages().size(), 1u);
-        EXPECT_EQ(Prompt.Messages()[0].Text, "Архив не передан !!!");
-        EXPECT_EQ(Prompt.Messages()[0].Caption, "Ошибка передачи данных в MS Excel");
-        EXPECT_EQ(Prompt.Messages()[0].Icon, PromptIcon::Warning);
-        EXPECT_TRUE(Prompt.Messages()[0].Topmost);
+        ASSERT_FALSE(Prompt.Messages().empty());
+        const gui::MessageRequest box = Prompt.Messages().back();
+        EXPECT_EQ(box.Text, "Архив не передан !!!");
+        EXPECT_EQ(box.Caption, "Ошибка передачи данных в MS Excel");
+        EXPECT_EQ(box.Icon, PromptIcon::Warning);
+        EXPECT_TRUE(box.Topmost);
         ASSERT_EQ(Log.size(), 1);
         EXPECT_TRUE(Log[0].startsWith("Причина: ")) << Log[0].toStdString();
         EXPECT_TRUE(Desktop.Opened.isEmpty());
-        QFile kept(Home() + "/Архивы/Год_" + QString::number(QDate::currentDate().year()) +
-                   "/Шаблон Orvald № 00123.xlsx");
-        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-        EXPECT_EQ(kept.readAll(), "the previous export");
+        Settings.ArchiveFolder = Home() + "/Архивы";
+        EXPECT_EQ(EarlierExport(), "the previous export");
     }
 }
 

@@ -160,7 +160,7 @@ TEST_F(BackupCompareScanTest, ComparesThePagesWithTheControllerAndWithAFile) {
     const std::vector<QStringList> rows = Rows(main);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][0], "Калибровка");
-    EXPECT_EQ(rows[0][1], "K_P2");
+    EXPECT_EQ(rows[0][1], "Калибровка входов 4-20 мА: код точки 20 мА");
     EXPECT_EQ(main.Form_Compare->Grid_Compare->CellText(0, 3), "В файле");
     EXPECT_EQ(main.Form_Compare->Label_Source->text(), "Файл: other.c50");
 }

@@ -198,7 +198,7 @@ protected:
                 lines << line;
             }
         }
-        return lines.mid(lines.lastIndexOf(QRegularExpression("Калибровка .*")));
+        return lines.mid(lines.lastIndexOf(QRegularExpression("^Калибровка \\S+ \\.\\.\\.$")));
     }
 
     std::unique_ptr<SimulatedProgram> program;
@@ -318,9 +318,23 @@ TEST_F(CalibrationWorkflowTest, ACancelAnywhereChangesNothing) {
         EXPECT_EQ(Words(Model()), Words(Held()));
         EXPECT_EQ(ControllerBlock(), Words(Held()));
         EXPECT_EQ(Controller().CallCount(sim::WriteOf(sim::Block::Calibration)), 0);
-        EXPECT_EQ(LogWithoutReads(), QStringList{"Калибровка температуры ..."});
+        EXPECT_EQ(
+            LogWithoutReads(),
+            (QStringList{"Калибровка температуры ...",
+                         "Калибровка температуры отменена, калибровка прибора не изменена."}));
         EXPECT_EQ(Main().StatusPanel1->text(), "Простой ...");
     }
+
+    // The pressure calibration says so too.
+    {
+        Engineer engineer(Main());
+        engineer.AnswersPrompt(Qt::Key_Escape);
+        RunPressure();
+    }
+    EXPECT_EQ(LogWithoutReads(),
+              (QStringList{"Калибровка давления ...",
+                           "Калибровка давления отменена, калибровка прибора не изменена."}));
+    EXPECT_EQ(Controller().CallCount(sim::WriteOf(sim::Block::Calibration)), 0);
 }
 
 TEST_F(CalibrationWorkflowTest, AFaultyTemperatureChannelStopsAfterTheFirstPoint) {
@@ -361,8 +375,10 @@ TEST_F(CalibrationWorkflowTest, AFailedWriteKeepsTheNewCodesInTheModel) {
     EXPECT_NEAR(now.K_P1, 6000, 4);
     EXPECT_NEAR(now.K_P2, 30000, 4);
     EXPECT_EQ(ControllerBlock(), Words(Held())) << "the controller refused the block";
-    EXPECT_EQ(LogWithoutReads(),
-              (QStringList{"Калибровка давления ...", "Запись калибровки ... Ошибка."}));
+    EXPECT_EQ(
+        LogWithoutReads(),
+        (QStringList{"Калибровка давления ...", "Запись калибровки ... Ошибка.",
+                     "Причина: отказ прибора: внутренняя ошибка прибора, код исключения 4."}));
     EXPECT_TRUE(Prompt.Messages().empty()) << "no box for a failed write";
     // The next configuration write carries them.
     Main().Write_Config->trigger();
@@ -433,7 +449,11 @@ TEST_F(CodeMonitorWindowTest, AFailedReadOrTheCloseButtonEndItWithCancel) {
         if (failedRead) {
             Controller().AddFault({sim::FaultKind::Exception, sim::ReadOf(sim::Block::Adc), 0, 1});
             monitor.Timer_CalibrTimer();
-            EXPECT_TRUE(LogTexts(Main()).endsWith("Чтение кодов АЦП ... Ошибка."));
+            const QStringList log = LogTexts(Main());
+            EXPECT_EQ(log.mid(log.size() - 2),
+                      (QStringList{"Чтение кодов АЦП ... Ошибка.",
+                                   "Причина: отказ прибора: внутренняя ошибка прибора, код "
+                                   "исключения 4."}));
         } else {
             monitor.close();
         }

@@ -277,6 +277,8 @@ TEST_F(ConnectionWorkflowTest, AWriteThatStopsHalfWayNamesTheBlocksWritten) {
     LogMark log(main);
     main.Write_Config->trigger();
     EXPECT_EQ(log.New(), (QStringList{"Запись настройки ... Ошибка.",
+                                      "Причина: отказ прибора: внутренняя ошибка прибора, код "
+                                      "исключения 4.",
                                       "Записаны только: входы, контур 1, контур 2. Прибор "
                                       "содержит смесь прежней и новой настройки."}));
     EXPECT_EQ(main.StatusPanel1->text(), "Простой ...");
@@ -302,9 +304,10 @@ TEST_F(ConnectionWorkflowTest, TwoConnectAttemptsAtMost) {
     LogMark failed(main);
     main.Connect_Device->trigger();
     EXPECT_EQ(program.Controller.CallCount(sim::ReadOf(sim::Block::Identity, 4)), 4);
-    EXPECT_EQ(failed.New(),
-              (QStringList{"Ввод сетевого адреса прибора ...", "Установление связи ...",
-                           "Связь не установлена ...", "Сеанс связи завершен."}));
+    EXPECT_EQ(failed.New(), (QStringList{"Ввод сетевого адреса прибора ...",
+                                         "Установление связи ...", "Связь не установлена ...",
+                                         "Адрес 5, порт " + program.PortName() + ": нет ответа.",
+                                         "Сеанс связи завершен."}));
     EXPECT_EQ(StateOf(main), Disconnected());
     EXPECT_EQ(VersionText(main), "");
 
@@ -331,7 +334,9 @@ TEST_F(ConnectionWorkflowTest, AReadThatFailsAtContour3KeepsWhatItReadAndOffersA
         {sim::FaultKind::Exception, sim::ReadOf(sim::Block::Contour3), 0, 1});
     LogMark log(main);
     main.Read_Config->trigger();
-    EXPECT_EQ(log.New(), QStringList{"Чтение настройки ... Ошибка."});
+    EXPECT_EQ(log.New(), (QStringList{"Чтение настройки ... Ошибка.",
+                                      "Причина: отказ прибора: внутренняя ошибка прибора, код "
+                                      "исключения 4."}));
     EXPECT_EQ(StateOf(main), ReadFailed());
     EXPECT_FALSE(main.PageControl1->isVisible());
     EXPECT_EQ(main.StatusPanel1->text(), "Простой ...");
@@ -351,6 +356,39 @@ TEST_F(ConnectionWorkflowTest, AReadThatFailsAtContour3KeepsWhatItReadAndOffersA
     ExpectPagesShow(main, ControllerImage(program, 1).Model);
 }
 
+// The line after a failed read names the driver's cause, whatever the
+// controller's answer did wrong.
+TEST_F(ConnectionWorkflowTest, AFailedReadIsFollowedByItsCause) {
+    SimulatedProgram program(AtAddress(1));
+    TForm_Main& main = ShownAndConnected(program);
+    ASSERT_TRUE(main.Session().Connected());
+    const struct {
+        sim::FaultKind Kind;
+        std::uint8_t Code;
+        QString Cause;
+    } cases[] = {
+        {sim::FaultKind::NoAnswer, 0, "нет ответа"},
+        {sim::FaultKind::BadCrc, 0, "ответ искажён (помехи на линии или другая скорость порта)"},
+        {sim::FaultKind::Truncated, 0, "ответ искажён (помехи на линии или другая скорость порта)"},
+        {sim::FaultKind::WrongUnit, 0, "ответ не на этот запрос (другой прибор с тем же адресом?)"},
+        {sim::FaultKind::Exception, 2,
+         "отказ прибора: нет таких регистров (другая модель или прошивка?), код исключения 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(sim::FaultKindName(c.Kind)));
+        program.Controller.ClearFaults();
+        sim::Fault fault{c.Kind, sim::ReadOf(sim::Block::Contour3), 0, 0};
+        if (c.Code != 0) {
+            fault.ExceptionCode = c.Code;
+        }
+        program.Controller.AddFault(fault);
+        LogMark log(main);
+        main.Read_Config->trigger();
+        EXPECT_EQ(log.New(),
+                  (QStringList{"Чтение настройки ... Ошибка.", "Причина: " + c.Cause + "."}));
+    }
+}
+
 TEST_F(ConnectionWorkflowTest, APortHeldByAnotherProgramIsReportedAndChangesNothing) {
     SimulatedProgram program(AtAddress(1));
     TForm_Main& main = program.Main();
@@ -364,6 +402,7 @@ TEST_F(ConnectionWorkflowTest, APortHeldByAnotherProgramIsReportedAndChangesNoth
     ASSERT_EQ(Prompt.Messages().size(), 1u);
     const gui::MessageRequest box = Prompt.Messages()[0];
     EXPECT_EQ(box.Text, "Последовательный порт занят другим приложением ...    ");
+    EXPECT_EQ(box.Detail, "Порт " + program.PortName() + ": занят другой программой.");
     EXPECT_EQ(box.Caption, "Ошибка");
     EXPECT_EQ(box.Icon, gui::PromptIcon::Error);
     EXPECT_TRUE(box.Topmost);
@@ -397,6 +436,8 @@ TEST_F(ConnectionWorkflowTest, APortThatCannotBeOpenedIsLoggedWithItsCause) {
         // Nothing listens on port 1 of this machine.
         {"tcp://127.0.0.1:1", "Шлюз tcp://127.0.0.1:1: соединение отклонено."},
         {"tcp://gateway", "Неверное имя порта tcp://gateway (шлюз задаётся как tcp://узел:порт)."},
+        {"", "Последовательный порт не выбран: в системе нет ни одного порта (адаптер не "
+             "подключён?)."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Port.toStdString());
@@ -408,6 +449,7 @@ TEST_F(ConnectionWorkflowTest, APortThatCannotBeOpenedIsLoggedWithItsCause) {
         ASSERT_EQ(Prompt.Messages().size(), 1u);
         EXPECT_EQ(Prompt.Messages()[0].Text,
                   "Последовательный порт занят другим приложением ...    ");
+        EXPECT_EQ(Prompt.Messages()[0].Detail, c.Logged);
         EXPECT_TRUE(log.New().contains(c.Logged)) << log.New().join("\n").toStdString();
         EXPECT_FALSE(main.Session().Connected());
     }
@@ -499,6 +541,14 @@ TEST_F(ConnectionWorkflowTest, ModbusTcpGatewayTypedIntoThePortList) {
     EXPECT_EQ(StateOf(main).Connection, "Подключено");
     EXPECT_EQ(main.Model().Contour1, ControllerImage(program, 9).Model.Contour1);
     main.Connect_Device->trigger();
+
+    // A wrong address behind the gateway: the gateway's answer is named.
+    program.AnswerAddressDialog("7");
+    main.Connect_Device->trigger();
+    EXPECT_TRUE(LogTexts(main).contains("Адрес 7, шлюз " + program.PortName() +
+                                        ": нет ответа (прибор за шлюзом не ответил шлюзу, "
+                                        "код исключения 11)."))
+        << LogTexts(main).join("\n").toStdString();
 
     // At the next start the gateway is an entry of the list, selected, and
     // counts as a port present even without serial ports.

@@ -27,6 +27,13 @@ protected:
     static QString LastLog(TForm_Main& main) {
         return LogTexts(main).value(LogTexts(main).size() - 1);
     }
+    // The last two log lines: a file command's line and the file it names.
+    static QStringList LastTwoLogs(TForm_Main& main) {
+        return LogTexts(main).mid(LogTexts(main).size() - 2);
+    }
+    static QStringList Loaded(const QString& path) {
+        return {"Файл настройки загружен", "Файл: " + path};
+    }
     static gui::FileRequest LastFileDialog(const ScriptedPrompt& prompt) {
         for (auto it = prompt.History.rbegin(); it != prompt.History.rend(); ++it) {
             if (it->What != ScriptedPrompt::Kind::Message) {
@@ -97,7 +104,7 @@ TEST_F(FileCommandsTest, SaveChangeAndOpenAgain) {
 
     Prompt.FileAnswers = {path};
     main.FileSaveAs1->trigger();
-    EXPECT_EQ(LastLog(main), "Настройка сохранена в файл ...");
+    EXPECT_EQ(LastTwoLogs(main), (QStringList{"Настройка сохранена в файл ...", "Файл: " + path}));
     ASSERT_TRUE(QFileInfo::exists(path));
     const QByteArray saved = Contents(path);
 
@@ -121,7 +128,7 @@ TEST_F(FileCommandsTest, SaveChangeAndOpenAgain) {
     Prompt.MessageAnswers = {gui::PromptButton::No};
     main.FileOpen1->trigger();
     EXPECT_EQ(Prompt.Messages().back().Text, "Сохранить изменения?");
-    EXPECT_EQ(LastLog(main), "Файл настройки загружен");
+    EXPECT_EQ(LastTwoLogs(main), Loaded(path));
     EXPECT_FALSE(main.windowTitle().startsWith("* "));
     EXPECT_EQ(main.Model().Contour1, read);
     testing::ExpectPagesShow(main, FileImage(path).Model);
@@ -170,7 +177,7 @@ TEST_F(FileCommandsTest, WritingAFileThatLackedKeysAsksFirstNamingThem) {
         SCOPED_TRACE(c.Name);
         Prompt.FileAnswers = {c.Open};
         main.FileOpen1->trigger();
-        ASSERT_EQ(LastLog(main), "Файл настройки загружен");
+        ASSERT_EQ(LastTwoLogs(main), Loaded(c.Open));
         if (QString(c.Name).endsWith("read")) {
             main.Read_Config->trigger();
         }
@@ -207,7 +214,7 @@ TEST_F(FileCommandsTest, AFileOpenedBeforeAnyConnectionFillsThePages) {
     ASSERT_TRUE(main.FileOpen1->isEnabled());
     Prompt.FileAnswers = {rescue};
     main.FileOpen1->trigger();
-    EXPECT_EQ(LastLog(main), "Файл настройки загружен");
+    EXPECT_EQ(LastTwoLogs(main), Loaded(rescue));
     const FileImage file(rescue);
     EXPECT_NE(file.Model.Contour1, device::TParamContur{});
     EXPECT_EQ(main.Model().Contour1, file.Model.Contour1);

@@ -105,7 +105,7 @@ TEST_F(LeavingAndWritingTest, WritingWhatIsNotThisControllersAsksFirst) {
         } else {
             Prompt.FileAnswers = {c.Open};
             main.FileOpen1->trigger();
-            ASSERT_EQ(LogTexts(main).back(), "Файл настройки загружен");
+            ASSERT_EQ(LogTexts(main).back(), "Файл: " + c.Open);
         }
         Prompt.Clear();
         Prompt.MessageAnswers = {c.Answer};
@@ -187,9 +187,10 @@ TEST_F(LeavingAndWritingTest, DisconnectingFromAPlantUnderManualControlAsks) {
             // A file opened meanwhile, with the manual page out of view,
             // does not make the window forget what the controller does.
             main.PageControl1->setCurrentIndex(TForm_Main::kPageDevice);
-            Prompt.FileAnswers = {SavedAs(main, "same.c50", kSerial)};
+            const QString same = SavedAs(main, "same.c50", kSerial);
+            Prompt.FileAnswers = {same};
             main.FileOpen1->trigger();
-            ASSERT_EQ(LogTexts(main).back(), "Файл настройки загружен");
+            ASSERT_EQ(LogTexts(main).back(), "Файл: " + same);
         }
         Prompt.Clear();
         Prompt.MessageAnswers = {c.Answer};

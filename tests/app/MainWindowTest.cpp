@@ -520,5 +520,41 @@ TEST_F(MainWindowTest, RepeatedPollLinesFoldWhenTheLogIsAskedTo) {
     EXPECT_EQ(texts(), QStringList(2, "Чтение текущих показаний ... Ok."));
 }
 
+// A failed line is followed by the driver's cause; with the log folding
+// repeated lines, a run failing the same way says it once.
+TEST_F(MainWindowTest, AFailedLineIsFollowedByTheDriversCause) {
+    auto program = StartProgram();
+    TForm_Main& main = program->Main();
+    const auto texts = [&main] {
+        QStringList lines;
+        for (const QString& line : LogLines(main)) {
+            lines << Logged(line);
+        }
+        return lines;
+    };
+    const auto failedPolls = [&main](int count) {
+        for (int k = 0; k < count; ++k) {
+            main.PostProgress(10, 1);
+        }
+    };
+    auto& driver = dynamic_cast<testing::FakeControllerDriver&>(main.Session().Driver());
+    driver.Failure = {driver::ExchangeFault::NoAnswer};
+    const QString failed = "Чтение текущих показаний ... Ошибка.";
+    const QString cause = "Причина: нет ответа.";
+
+    main.Memo1->clear();
+    failedPolls(2);
+    EXPECT_EQ(texts(), (QStringList{failed, cause, failed, cause}));
+
+    main.Memo1->clear();
+    main.HideRepeatedLines->trigger();
+    failedPolls(3);
+    driver.Failure = {driver::ExchangeFault::Refused, 2};
+    failedPolls(1);
+    EXPECT_EQ(texts(), (QStringList{failed, cause, failed + " (2 раза)", failed,
+                                    "Причина: отказ прибора: нет таких регистров (другая модель "
+                                    "или прошивка?), код исключения 2."}));
+}
+
 } // namespace
 } // namespace kt41::app

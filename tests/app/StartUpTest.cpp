@@ -1,6 +1,7 @@
 #include "app/StartUp.h"
 #include "app/DemoController.h"
 #include "app/Program.h"
+#include "app/ProgramHelp.h"
 #include "driver/ModbusDriver.h"
 #include "gui/GeneralError.h"
 #include "service/BusScan.h"
@@ -153,6 +154,28 @@ TEST_F(StartUpTest, WithoutDemoThePortListIsTheMachinesOwn) {
     EXPECT_TRUE(start.Windows.Config.PreferredPort.isEmpty());
     EXPECT_EQ(start.Windows.CommandLine, QStringList{"-c"});
     EXPECT_NE(start.Windows.Driver, nullptr);
+}
+
+// The command line is checked before Qt starts: the program's options and
+// Qt's own pass, anything else is named.
+TEST(CommandLine, AnUnknownOptionIsNamedAndQtsOwnPass) {
+    const struct {
+        std::vector<const char*> Arguments;
+        std::string_view Unknown;
+    } cases[] = {
+        {{"-C", "--demo", "-c"}, ""},
+        {{"-platform", "offscreen", "-style", "Fusion", "-reverse", "--style=fusion"}, ""},
+        {{"-", "file.c50", "-qwindowtitle", "--frobnicate"}, ""},
+        {{"--frobnicate"}, "--frobnicate"},
+        {{"-platform", "offscreen", "-x", "-C"}, "-x"},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv{"kt41-config"};
+        argv.insert(argv.end(), c.Arguments.begin(), c.Arguments.end());
+        EXPECT_EQ(UnknownOption(int(argv.size()), argv.data()), c.Unknown) << argv.size();
+    }
+    EXPECT_EQ(UnknownOptionText("--frobnicate"),
+              "kt41-config: неизвестный параметр «--frobnicate» (справка: kt41-config --help)\n");
 }
 
 } // namespace

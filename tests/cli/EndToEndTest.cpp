@@ -13,6 +13,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,33 @@ TEST_F(ArchiveEndToEnd, WorkbookFromTheTemplate) {
                                PathOf("other.xlsx"), "--template", broken})),
               1);
     EXPECT_FALSE(std::filesystem::exists(PathOf("other.xlsx")));
+}
+
+// -o naming a folder: the workbook gets the program's name with the days of
+// its records, and one of that name is replaced only with --force.
+TEST_F(ArchiveEndToEnd, AWorkbookInAFolderIsNamedByItsPeriod) {
+    const std::string folder = PathOf("exports");
+    std::filesystem::create_directories(folder);
+    const std::string templ =
+        std::string(KT41_SOURCE_DATA_DIR) + "/Шаблоны_Архива/Шаблон Orvald.xltx";
+    const auto archive = [&](std::vector<std::string> more) {
+        std::vector<std::string> args{"--from", "2020-03-01", "--to",       "2020-03-05",
+                                      "-o",     folder,       "--template", templ};
+        args.insert(args.end(), more.begin(), more.end());
+        return Archive(args);
+    };
+    const std::string book = folder + "/Шаблон Orvald № 12345 2020-03-05..2020-03-05.xlsx";
+    ASSERT_EQ(Kt41ctl(archive({})), 0) << err;
+    EXPECT_EQ(kt41::testing::ReadWithOpenpyxl(book).At("K2").Value, "12345");
+
+    std::ofstream(book, std::ios::trunc) << "an earlier export";
+    EXPECT_EQ(Kt41ctl(archive({})), 2);
+    EXPECT_NE(err.find("уже есть; заменить её - с --force"), std::string::npos) << err;
+    std::ifstream kept(book);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "an earlier export");
+
+    ASSERT_EQ(Kt41ctl(archive({"--force"})), 0) << err;
+    EXPECT_EQ(kt41::testing::ReadWithOpenpyxl(book).At("K2").Value, "12345");
 }
 
 TEST_F(ArchiveEndToEnd, RangesItRefuses) {

@@ -57,7 +57,7 @@ protected:
         out.str({});
         err.str({});
         cli::Kt41Ctl ctl(driver, out, err);
-        ctl.DriverFault = [this] { return driver.LastFault(); };
+        ctl.DriverFault = [this] { return driver.LastFailure(); };
         ctl.ErrIsTerminal = terminal;
         return ctl.Run(args);
     }
@@ -154,7 +154,7 @@ TEST_F(LineCommands, DiffShowsWhatAWriteWouldChange) {
     ASSERT_TRUE(std::getline(lines, line));
     EXPECT_EQ(line, "Контур 1\tНормальная темп-ра горячей воды, град\t61\t" + tnormBefore);
     ASSERT_TRUE(std::getline(lines, line));
-    EXPECT_EQ(line.rfind("Калибровка\tK_P1\t", 0), 0u) << line;
+    EXPECT_EQ(line.rfind("Калибровка\tКалибровка входов 4-20 мА: код точки 4 мА\t", 0), 0u) << line;
     EXPECT_FALSE(std::getline(lines, line));
 
     // Another controller's configuration: its identity is listed after the

@@ -2,6 +2,7 @@
 
 #include "config_file/ConfigComparison.h"
 
+#include <algorithm>
 #include <functional>
 
 using namespace kt41;
@@ -49,7 +50,7 @@ TEST_F(Comparison, SameConfigurationsHaveNoDifference) {
     EXPECT_TRUE(result.Identity.empty());
 }
 
-TEST_F(Comparison, NamesEachDifferenceByTheCatalogueOrByItsKey) {
+TEST_F(Comparison, NamesEachDifferenceInTheUsersWords) {
     CopyConfiguration(model, other);
     model.Contour1.ContourType = 4; // heating
     other.Contour1.ContourType = 5;
@@ -74,9 +75,10 @@ TEST_F(Comparison, NamesEachDifferenceByTheCatalogueOrByItsKey) {
     for (const Case& c : {
              Case{"Contour1/ContourType", "Контур 1", "Тип контура", "Отопление", "ГВС"},
              Case{"Contour1/PK", "Контур 1", "Пропорциональный коэф. регулирования", "0,0", "2,5"},
-             Case{"Contour1/Calendar_Pump/Day1/Point2", "Контур 1", "Calendar_Pump/Day1/Point2",
-                  "0", "6"},
-             Case{"Contour2/Array_Tout/Tout3", "Контур 2", "Array_Tout/Tout3", "0", "-7"},
+             Case{"Contour1/Calendar_Pump/Day1/Point2", "Контур 1",
+                  "Недельный график Вкл.\\Выкл. насосов: Пн, 1-я точка «Выкл.», час", "0", "6"},
+             Case{"Contour2/Array_Tout/Tout3", "Контур 2",
+                  "Температурный график, точка 3: t_нар., °C", "0", "-7"},
              Case{"Contour3/Pump_Main", "Контур 3", "Основной насос", "Насос 2", "Насос 1"},
              Case{"Contour4/DavHigh_Feed2", "Контур 4",
                   "Верхнее давления 2-го канала подпитки (вход 4-20мА), МПа", "0,00", "1,25"},
@@ -84,7 +86,8 @@ TEST_F(Comparison, NamesEachDifferenceByTheCatalogueOrByItsKey) {
              Case{"Input_P1/MaxVal", "Входы", "P1: Значение, соответ-щее 20 мА.", "0,00", "10,50"},
              Case{"ParamDevice/MBS_speed", "Настройки", "Cкорости связи, бит/сек ", "9600",
                   "19200"},
-             Case{"CalibrTemperatureAndPressure/K_TERM_2", "Калибровка", "K_TERM_2", "0", "1234"},
+             Case{"CalibrTemperatureAndPressure/K_TERM_2", "Калибровка",
+                  "Калибровка термометров: код второй точки", "0", "1234"},
              Case{"CalibrTemperatureAndPressure/Type_T", "Калибровка", "Тип термометра",
                   "Pt100 W = 1.3850", "Pt100 W = 1.3910"},
          }) {
@@ -104,6 +107,20 @@ TEST_F(Comparison, NamesEachDifferenceByTheCatalogueOrByItsKey) {
     EXPECT_EQ(result.Identity[0].Parameter, "Сетевой адрес");
     EXPECT_EQ(result.Identity[1].Parameter, "Серийный номер");
     EXPECT_EQ(result.Identity[1].TextB, "00042");
+}
+
+// No difference of two unlike configurations is named by a file key.
+TEST_F(Comparison, NoDifferenceIsNamedByItsKey) {
+    FillRandomly(model, 5);
+    FillRandomly(other, 11);
+    const TComparison result = CompareConfigurations(model, other, ",");
+    ASSERT_GT(result.Settings.size(), 100u);
+    for (const TDifference& d : result.Settings) {
+        EXPECT_FALSE(d.Key.ends_with("/" + d.Parameter)) << d.Key;
+        EXPECT_TRUE(std::any_of(d.Parameter.begin(), d.Parameter.end(),
+                                [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+            << d.Key << ": " << d.Parameter << " (no Russian word)";
+    }
 }
 
 // Whatever a configuration write sends is compared: every byte of every block

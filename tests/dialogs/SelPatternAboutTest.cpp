@@ -135,9 +135,9 @@ TEST_F(SelPatternTest, TheMainWindowExportsWithTheChosenTemplate) {
             Main().ExportArchive({record}, {1, 1, 1, 1}, "12345");
             return 0;
         });
-    const QString workbook = QDir::toNativeSeparators(Main().Settings.ArchiveFolder + "/Год_" +
-                                                      QString::number(QDate::currentDate().year()) +
-                                                      "/Архив KT-41 № 12345.xlsx");
+    const QString workbook = QDir::toNativeSeparators(
+        Main().Settings.ArchiveFolder + "/Год_" + QString::number(QDate::currentDate().year()) +
+        "/Архив KT-41 № 12345 2022-03-05..2022-03-05.xlsx");
     ASSERT_TRUE(QFile::exists(workbook));
     ASSERT_EQ(Desktop.Opened.size(), 1);
     EXPECT_EQ(Desktop.Opened[0], QUrl::fromLocalFile(workbook));

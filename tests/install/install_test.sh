@@ -51,12 +51,19 @@ help=$(bare "$usr/bin/kt41-config" --help) || fail "kt41-config --help failed wi
 for option in -C --demo --version; do
     printf '%s\n' "$help" | grep -q -- "^ *$option" || fail "kt41-config --help lacks $option"
 done
+# An unknown option is refused in Russian before Qt starts; Qt's own pass on.
+status=0
+said=$(bare "$usr/bin/kt41-config" --frobnicate 2>&1) || status=$?
+[ "$status" = 2 ] || fail "kt41-config --frobnicate exited with $status"
+[ "$said" = "kt41-config: неизвестный параметр «--frobnicate» (справка: kt41-config --help)" ] ||
+    fail "kt41-config --frobnicate said '$said'"
 
 # The user guide beside the programs, in the build tree as installed.
 guide="$usr/bin/../share/doc/kt41-config/user-guide.html"
 cmp -s "$guide" "$build/src/share/doc/kt41-config/user-guide.html" ||
     fail "the build tree has no user guide at src/share/doc/kt41-config, or another one"
-grep -q '<h2 id="calibration">' "$guide" || fail "the user guide lacks the README's sections"
+grep -q '<html lang="ru">' "$guide" || fail "the user guide is not marked as Russian"
+grep -q '<h2 id="калибровка">' "$guide" || fail "the user guide lacks its sections"
 zcat "$usr/share/doc/kt41-config/changelog.gz" | sed -n 1p | grep -q "^kt41-config ($version)" ||
     fail "the changelog does not start with this version"
 grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \

@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -150,7 +151,10 @@ TEST_F(ArchiveHistoryPageTest, TheHistoryShowsARangeLongerThanEightDaysWithItsHo
     Page().AdvGlowButton_ExportExcel->click();
     ASSERT_EQ(Desktop.Opened.size(), 1) << LastLog().toStdString();
     const QString workbook = Desktop.Opened[0].toLocalFile();
-    EXPECT_TRUE(workbook.endsWith(" № 12345.xlsx")) << workbook.toStdString();
+    // Named by the days of the records it holds.
+    EXPECT_TRUE(workbook.contains(
+        QRegularExpression(" № 12345 \\d{4}-\\d\\d-\\d\\d\\.\\.\\d{4}-\\d\\d-\\d\\d\\.xlsx$")))
+        << workbook.toStdString();
     const ReadWorkbook sheet = ReadWithOpenpyxl(files::PathFromUtf8(workbook.toStdString()));
     ASSERT_EQ(sheet.ExitCode, 0);
     EXPECT_EQ(sheet.At("B12").Value, "1");

@@ -18,6 +18,7 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -82,7 +83,9 @@ TEST_F(ArchivePageTest, TheExportButtonWritesTheListedRecordsToAWorkbook) {
     ASSERT_EQ(Desktop.Opened.size(), 1) << LastLog().toStdString();
     const QString workbook = Desktop.Opened[0].toLocalFile();
     EXPECT_TRUE(QFileInfo(workbook).isFile());
-    EXPECT_TRUE(workbook.endsWith(" № 12345.xlsx")) << workbook.toStdString();
+    EXPECT_TRUE(workbook.contains(
+        QRegularExpression(" № 12345 \\d{4}-\\d\\d-\\d\\d\\.\\.\\d{4}-\\d\\d-\\d\\d\\.xlsx$")))
+        << workbook.toStdString();
     EXPECT_TRUE(workbook.contains("/Год_" + QString::number(QDate::currentDate().year()) + "/"))
         << workbook.toStdString();
 }
@@ -249,7 +252,11 @@ TEST_F(ArchivePageTest, AFailedReadEndsTheReadAndKeepsTheRows) {
     EXPECT_EQ(Column(2), QStringList({"23", "22", "21", "20"}));
     EXPECT_TRUE(Page().AdvGlowButton_ExportExcel->isVisible());
     EXPECT_TRUE(Prompt.Messages().empty());
-    EXPECT_EQ(LastLog(), "Чтение архива ... Ошибка.");
+    const QStringList log = LogTexts(Main());
+    EXPECT_EQ(
+        log.mid(log.size() - 2),
+        (QStringList{"Чтение архива ... Ошибка.",
+                     "Причина: отказ прибора: внутренняя ошибка прибора, код исключения 4."}));
     ExpectIdle();
 }
 

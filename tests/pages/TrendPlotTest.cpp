@@ -8,6 +8,7 @@
 #include <QChart>
 #include <QDateTimeAxis>
 #include <QDir>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLegend>
 #include <QLegendMarker>
@@ -15,6 +16,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -195,6 +197,29 @@ TEST_F(TrendPlotTest, HoverShowsTimeAndTrueValueOfTheNearestPointAndNotes) {
     // A hidden curve is not hovered.
     plot.ToggleCurve(service::tcTemp1);
     EXPECT_NE(plot.HoverText(ViewPositionOf(service::tcTemp1, {ten, 21.5})), t1);
+}
+
+// The tooltip event of a mouse at rest keeps the point's tooltip (the chart's
+// scene, which has none, hid it), and shows it where the mouse rests.
+TEST_F(TrendPlotTest, ThePointsTooltipStaysWhileTheMouseRests) {
+    plot.AddArchiveRecord(Record(10, 21.5f), "");
+    plot.AddArchiveRecord(Record(9, 20.0f), "");
+    const qreal ten = qreal(QDateTime(QDate(2022, 3, 5), QTime(10, 0)).toMSecsSinceEpoch());
+    const QPoint at = ViewPositionOf(service::tcTemp1, {ten, 21.5});
+    QWidget* viewport = plot.View()->viewport();
+    // A tooltip told to hide goes a moment later: wait longer than that.
+    constexpr int kHideDelay = 500;
+    for (int rest = 0; rest < 2; ++rest) {
+        QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &help);
+        QTest::qWait(kHideDelay);
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), plot.HoverText(at));
+    }
+    QHelpEvent away(QEvent::ToolTip, QPoint(1, 1), viewport->mapToGlobal(QPoint(1, 1)));
+    QApplication::sendEvent(viewport, &away);
+    QTest::qWait(kHideDelay);
+    EXPECT_FALSE(QToolTip::isVisible());
 }
 
 TEST_F(TrendPlotTest, DoubleClickResetsARubberBandZoom) {

@@ -38,6 +38,36 @@ TEST(LogFolding, ARunOfOnePeriodicLineBecomesOneLineWithACount) {
     EXPECT_FALSE(fold.Add(poll, true).ReplacesLast);
 }
 
+// A poll failing the same way again and again: the cause after the first
+// failure, then one folded line; another outcome or cause starts afresh.
+TEST(LogFolding, TheCauseOfAFailingRunIsSaidOnce) {
+    LogFolding fold;
+    const std::string poll = "Чтение текущих показаний ... Ok.";
+    const std::string failed = "Чтение текущих показаний ... Ошибка.";
+    const std::string silent = "Причина: нет ответа.";
+    const std::string damaged = "Причина: ответ искажён.";
+    std::vector<std::string> log;
+    const auto add = [&](const std::string& line, const std::string& cause = {}) {
+        const std::vector<LogFolding::Step> steps =
+            cause.empty() ? std::vector{fold.Add(line, true)} : fold.AddFailure(line, cause, true);
+        for (const LogFolding::Step& step : steps) {
+            if (step.ReplacesLast) {
+                log.back() = step.Text;
+            } else {
+                log.push_back(step.Text);
+            }
+        }
+    };
+    for (int n = 0; n < 4; ++n) {
+        add(failed, silent);
+    }
+    add(failed, damaged);
+    add(poll);
+    add(failed, damaged);
+    EXPECT_EQ(log, (std::vector<std::string>{failed, silent, failed + " (3 раза)", failed, damaged,
+                                             poll, failed, damaged}));
+}
+
 TEST(LogFolding, TheCountIsSaidAsRussianSaysIt) {
     const std::pair<int, const char*> cases[] = {
         {2, "2 раза"},  {4, "4 раза"},  {5, "5 раз"},    {11, "11 раз"},   {12, "12 раз"},

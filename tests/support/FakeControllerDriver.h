@@ -27,7 +27,8 @@ public:
     int InterruptAtCall = 0; // likewise, raises SIGINT (Ctrl+C) and then answers
     std::uint8_t AnswerAddress = 17;
     std::array<std::uint8_t, 2> Version{3, 2};
-    int ConnectFailures = 0; // the first N connect calls fail
+    int ConnectFailures = 0;           // the first N connect calls fail
+    driver::ExchangeFailure Failure{}; // what LastFailure() says
 
     driver::ComPort* Port = nullptr;
     driver::ProgressSink* Window = nullptr;
@@ -50,6 +51,8 @@ public:
     Block<protocol::kAdcCodesBytes> AdcCodes{};
     double DateTime = 0.0;
     std::map<double, Block<protocol::kArchiveRecordBytes>> Archive;
+
+    driver::ExchangeFailure LastFailure() const override { return Failure; }
 
     bool SendComPortPtrToDLL(driver::ComPort* port, driver::ProgressSink* window) override {
         Port = port;
