@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-class QComboBox;
 class QDateEdit;
 class QGroupBox;
 class QLabel;
+class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -49,7 +49,7 @@ class TrendPlot;
 // StoreArchive) the read is a stored one: the controller's identity first,
 // then every hour kept in the archive history as it is listed.
 //
-// "Журнал": the history's records of a controller over any range, listed by
+// "История": the history's records of a controller over any range, listed by
 // the same rows, notes, colours, plot and export as a read's; the status line
 // names the hours never read. "Дочитать с прибора" reads the hours after the
 // newest stored one from the connected controller, in eight-day windows.
@@ -77,6 +77,8 @@ public:
     std::string ListedSerialText() const;
 
     service::ArchiveSource Source() const { return source_; }
+    // The hours of the dates picked, up to now's hour.
+    hours::HourSpan ChosenHours() const;
 
     // --- handlers --------------------------------------------------------------
     // The start date follows the end date: its range becomes [end - 7, end]
@@ -86,7 +88,7 @@ public:
     // read's end posts progress code 1.
     void AdvGlowButton_ReadArxClick();
     void AdvGlowButton_ExportExcelClick();
-    // The source switch: "Журнал" lists the picked controller's records of the
+    // The source switch: "История" lists the picked controller's records of the
     // range at once; "Прибор" limits the range to eight days again.
     void ArchiveSourceChange();
     // "Показать": the picked controller's stored records of the range.
@@ -119,12 +121,12 @@ public:
     TrendPlot* TrendPlot_Arx = nullptr;
     QGroupBox* GroupBox_ArxSource = nullptr;        // " Источник "
     QRadioButton* RadioButton_ArxDevice = nullptr;  // "Прибор"
-    QRadioButton* RadioButton_ArxHistory = nullptr; // "Журнал"
+    QRadioButton* RadioButton_ArxHistory = nullptr; // "История"
     QLabel* Label_ArxController = nullptr;
-    QComboBox* ComboBox_ArxController = nullptr; // serial numbers in the history
-    QPushButton* Button_ShowHistory = nullptr;   // "Показать"
-    QPushButton* Button_CatchUp = nullptr;       // "Дочитать с прибора"
-    QLabel* Label_ArxStatus = nullptr;           // the listing's status line
+    QListWidget* List_ArxController = nullptr; // the controllers in the history
+    QPushButton* Button_ShowHistory = nullptr; // "Показать"
+    QPushButton* Button_CatchUp = nullptr;     // "Дочитать с прибора"
+    QLabel* Label_ArxStatus = nullptr;         // the listing's status line
     // Runs the next step of the archive job, once the events that waited ran.
     QTimer* Timer_ArchiveStep = nullptr;
 
@@ -173,6 +175,14 @@ private:
     // else the one picked before, stays picked.
     void RefreshControllers();
     std::optional<std::uint32_t> PickedController() const;
+    // Picks `serial` in the controller list (else its first entry), without
+    // listing; true when it is there.
+    bool PickController(std::optional<std::uint32_t> serial);
+    // Storing is off and there is no store yet: the history is empty, and
+    // stays without a file.
+    bool NoStoreYet() const;
+    // Sizes the controller list to its entries.
+    void FitControllerList();
     // Lists the history's records of `serial` over `hours`.
     void ListHistory(std::uint32_t serial, hours::HourSpan hours);
     // The serial number of the connected controller, as it told it (the

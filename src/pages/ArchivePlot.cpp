@@ -51,6 +51,16 @@ std::array<device::TInputAnalog, 4> ListedInputs(ArchivePage& page, PageHost& ho
     return inputs;
 }
 
+// The time axis covers the whole range picked, the hours never read at
+// either end included.
+void CoverChosenRange(TrendPlot& plot, const ArchivePage& page) {
+    const hours::HourSpan chosen = page.ChosenHours();
+    if (!page.Records().empty() && !chosen.Empty()) {
+        plot.SetTimeSpan(chosen.First * hours::kSecondsPerHour,
+                         chosen.Last * hours::kSecondsPerHour);
+    }
+}
+
 } // namespace
 
 TrendPlot* AttachArchivePlot(ArchivePage& page, PageHost& host) {
@@ -87,11 +97,13 @@ TrendPlot* AttachArchivePlot(ArchivePage& page, PageHost& host) {
         if (page.Records().empty()) {
             plot->Clear();
         }
+        CoverChosenRange(*plot, page);
         plot->SetDeferredRedraw(false);
     });
     // A listing of the history replaces the plot's records in one redraw.
     QObject::connect(&page, &ArchivePage::RecordsShown, plot, [plot, &page, &host] {
         PlotArchiveRecords(*plot, page.Records(), ListedInputs(page, host));
+        CoverChosenRange(*plot, page);
         ProposeArchiveFile(*plot, page, host);
     });
     return plot;

@@ -20,6 +20,11 @@ OpenArchiveHistory(const HistoryLocation& where, history::StoreAccess access,
     return std::make_unique<history::SqliteHistory>(FileOf(where), access, progress);
 }
 
+bool StoreExists(const HistoryLocation& where) {
+    std::error_code error;
+    return std::filesystem::exists(FileOf(where), error);
+}
+
 std::string LocationText(const HistoryLocation& where) {
     return files::Utf8FromPath(FileOf(where));
 }

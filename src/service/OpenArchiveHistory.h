@@ -31,6 +31,10 @@ OpenArchiveHistory(const HistoryLocation& where = {},
                    history::StoreAccess access = history::StoreAccess::Store,
                    const history::StoreProgress& progress = {});
 
+// A store is there at `where` (its file exists): opening it for storing would
+// not make one.
+bool StoreExists(const HistoryLocation& where);
+
 // The location's text as the user reads it: the path of the file.
 std::string LocationText(const HistoryLocation& where);
 

@@ -1,4 +1,4 @@
-// The archive page with the archive history: the stored read, the "Журнал"
+// The archive page with the archive history: the stored read, the "История"
 // source and "Дочитать с прибора", over the in-process simulator. The history
 // file is the user's default one, below the test's own home.
 #include "ArchivePageFixture.h"
@@ -15,7 +15,8 @@
 #include "service/OpenArchiveHistory.h"
 #include "support/OpenpyxlReader.h"
 
-#include <QComboBox>
+#include <QChart>
+#include <QDateTimeAxis>
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
@@ -76,7 +77,7 @@ protected:
             }
         }
     }
-    // The user switches to "Журнал", picks the range and presses "Показать".
+    // The user switches to "История", picks the range and presses "Показать".
     void ShowHistory(const QDate& start, const QDate& end) {
         Page().RadioButton_ArxHistory->click();
         Page().AdvDateTimePickerArx_End->setDate(end);
@@ -102,7 +103,7 @@ private:
     std::vector<QDateTime> calls_;
 };
 
-// Two reads with a day between them, then "Журнал" over all eleven days:
+// Two reads with a day between them, then "История" over all eleven days:
 // the grid, the status line, the plot and the workbook show the union, the
 // day never read as a gap.
 TEST_F(ArchiveHistoryPageTest, TheHistoryShowsARangeLongerThanEightDaysWithItsHole) {
@@ -114,7 +115,7 @@ TEST_F(ArchiveHistoryPageTest, TheHistoryShowsARangeLongerThanEightDaysWithItsHo
     Read(hole.addDays(1), last);
     TakeCalls();
 
-    EXPECT_FALSE(Page().ComboBox_ArxController->isVisible());
+    EXPECT_FALSE(Page().List_ArxController->isVisible());
     EXPECT_FALSE(Page().Button_CatchUp->isVisible());
     ShowHistory(first, last);
     EXPECT_EQ(Page().AdvDateTimePickerArx_Start->date(), first) << "any range, not eight days";
@@ -122,8 +123,8 @@ TEST_F(ArchiveHistoryPageTest, TheHistoryShowsARangeLongerThanEightDaysWithItsHo
     EXPECT_FALSE(Page().AdvGlowButton_ReadArx->isVisible());
     EXPECT_TRUE(Page().Button_ShowHistory->isVisible());
     EXPECT_TRUE(Page().Button_CatchUp->isEnabled());
-    ASSERT_EQ(Page().ComboBox_ArxController->count(), 1);
-    EXPECT_EQ(Page().ComboBox_ArxController->currentText(),
+    ASSERT_EQ(Page().List_ArxController->count(), 1);
+    EXPECT_EQ(Page().List_ArxController->currentItem()->text(),
               "№ 12345, адрес 1, " + today.toString("dd.MM.yyyy"));
 
     ASSERT_EQ(Page().Records().size(), 240u);
@@ -172,15 +173,14 @@ TEST_F(ArchiveHistoryPageTest, TheConnectedControllerIsPickedFirst) {
     ASSERT_EQ(Main().Model().ParamDevice.SerialNumber, 12345u);
 
     Page().RadioButton_ArxHistory->click();
-    QComboBox& picker = *Page().ComboBox_ArxController;
+    QListWidget& picker = *Page().List_ArxController;
     ASSERT_EQ(picker.count(), 2);
-    EXPECT_EQ(picker.currentData().toUInt(), 54321u);
+    EXPECT_EQ(picker.currentItem()->data(Qt::UserRole).toUInt(), 54321u);
     EXPECT_EQ(Page().Records().size(), 24u);
     EXPECT_EQ(Page().ListedSerialText(), "54321");
 
-    const int other = picker.findData(QVariant(uint(kSerial)));
-    picker.setCurrentIndex(other);
-    emit picker.activated(other);
+    ASSERT_EQ(picker.item(0)->data(Qt::UserRole).toUInt(), kSerial) << "rising numbers";
+    picker.setCurrentRow(0);
     EXPECT_EQ(Page().Records().size(), 0u) << "12345 was not read on that day";
     Page().AdvDateTimePickerArx_Start->setDate(day);
     Page().Button_ShowHistory->click();
@@ -190,10 +190,10 @@ TEST_F(ArchiveHistoryPageTest, TheConnectedControllerIsPickedFirst) {
 
 TEST_F(ArchiveHistoryPageTest, AnEmptyHistorySaysSo) {
     ShowHistory(day, day);
-    EXPECT_EQ(Page().ComboBox_ArxController->count(), 0);
+    EXPECT_EQ(Page().List_ArxController->count(), 0);
     EXPECT_FALSE(Page().Button_ShowHistory->isEnabled());
     EXPECT_TRUE(Page().Button_CatchUp->isEnabled()) << "connected";
-    EXPECT_TRUE(Status().startsWith("Журнал пуст")) << Status().toStdString();
+    EXPECT_TRUE(Status().startsWith("История пуста")) << Status().toStdString();
     EXPECT_EQ(Grid().rowCount(), 2);
     EXPECT_FALSE(Page().AdvGlowButton_ExportExcel->isVisible());
     EXPECT_TRUE(Prompt.Messages().empty());
@@ -231,6 +231,13 @@ TEST_F(ArchiveHistoryPageTest, StoringOnReadsTheIdentityFirstAndOffChangesNothin
                     : QStringList{"Чтение архива ... Ok."};
         EXPECT_EQ(log, expected);
         EXPECT_TRUE(Prompt.Messages().empty());
+        if (!storing) { // looking at the history makes none either
+            Page().RadioButton_ArxHistory->click();
+            EXPECT_TRUE(Status().startsWith("История пуста")) << Status().toStdString();
+            EXPECT_FALSE(std::filesystem::exists(StoreFile()));
+            Page().RadioButton_ArxDevice->click();
+            TakeCalls(); // the identity read that picks the connected controller
+        }
     }
     const auto stored = Stored(day, day);
     ASSERT_EQ(stored.size(), 24u) << "records and \"no record\" hours";
@@ -287,12 +294,12 @@ TEST_F(ArchiveHistoryPageTest, AHistoryThatCannotBeUsedNeverCostsTheRead) {
     EXPECT_TRUE(LogTexts(Main()).contains(Prompt.Messages()[0].Text));
     EXPECT_EQ(LastLog(), "Чтение архива ... Ok.");
     ExpectIdle();
-    // "Журнал" says it once too, and keeps saying why in its status line.
+    // "История" says it once too, and keeps saying why in its status line.
     Prompt.Clear();
     Page().RadioButton_ArxHistory->click();
     ASSERT_EQ(Prompt.Messages().size(), 1u);
     EXPECT_EQ(Status(), Prompt.Messages()[0].Text);
-    EXPECT_EQ(Page().ComboBox_ArxController->count(), 0);
+    EXPECT_EQ(Page().List_ArxController->count(), 0);
     std::ifstream in(StoreFile());
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a history");
 }
@@ -419,6 +426,56 @@ TEST_F(ArchiveHistoryPageTest, CatchUpReadsOnlyWhatIsMissing) {
     Main().Connect_Device->trigger();
     ASSERT_FALSE(Main().Session().Connected());
     EXPECT_FALSE(Page().Button_CatchUp->isEnabled());
+}
+
+// After Alt+C only the archive page stays, with its history alone: it lists
+// and plots a stored season without the line, until a read brings the
+// configuration pages and "Прибор" back.
+TEST_F(ArchiveHistoryPageTest, TheHistoryStaysAfterADisconnect) {
+    PutDays(day, day);
+    Read(day, day);
+    Main().Connect_Device->trigger(); // disconnects
+    ASSERT_FALSE(Main().Session().Connected());
+    QTabWidget& tabs = *Main().PageControl1;
+    EXPECT_TRUE(tabs.isVisible());
+    EXPECT_EQ(tabs.currentIndex(), app::TForm_Main::kPageArchive);
+    for (int tab = 0; tab < app::TForm_Main::kPageCount; ++tab) {
+        EXPECT_EQ(tabs.isTabVisible(tab), tab == app::TForm_Main::kPageArchive) << tab;
+    }
+    EXPECT_EQ(Page().Source(), service::ArchiveSource::History);
+    EXPECT_FALSE(Page().RadioButton_ArxDevice->isVisible());
+    EXPECT_FALSE(Page().Button_CatchUp->isEnabled());
+    ASSERT_EQ(Page().List_ArxController->count(), 1);
+    EXPECT_EQ(Page().List_ArxController->accessibleName(), "Приборы в истории");
+    ShowHistory(day, day);
+    EXPECT_EQ(Page().Records().size(), 24u);
+    EXPECT_EQ(Page().TrendPlot_Arx->SegmentsOf(0).size(), 1u);
+    EXPECT_TRUE(Prompt.Messages().empty());
+
+    program_->AnswerAddressDialog("1");
+    Main().Connect_Device->trigger();
+    Main().Read_Config->trigger();
+    EXPECT_TRUE(tabs.isTabVisible(app::TForm_Main::kPageDevice));
+    Main().PageControl1->setCurrentIndex(app::TForm_Main::kPageArchive);
+    EXPECT_TRUE(Page().RadioButton_ArxDevice->isVisible());
+    EXPECT_TRUE(Page().Button_CatchUp->isEnabled());
+}
+
+// The plot's time axis covers the whole range picked: the days never read
+// before and after the one stored are gaps at both ends, not cut away.
+TEST_F(ArchiveHistoryPageTest, ThePlotCoversTheRangeWithGapsAtBothEnds) {
+    PutDays(day, day);
+    Read(day, day);
+    ShowHistory(day.addDays(-2), day.addDays(2));
+    ASSERT_EQ(Page().Records().size(), 24u);
+    const pages::TrendPlot& plot = *Page().TrendPlot_Arx;
+    EXPECT_EQ(plot.SegmentsOf(0).size(), 1u);
+    const auto axes = plot.Chart()->axes(Qt::Horizontal);
+    ASSERT_FALSE(axes.isEmpty());
+    const auto* time = qobject_cast<QDateTimeAxis*>(axes.front());
+    ASSERT_NE(time, nullptr);
+    EXPECT_LE(time->min(), QDateTime(day.addDays(-2), QTime(0, 0)));
+    EXPECT_GE(time->max(), QDateTime(day.addDays(2), QTime(23, 0)));
 }
 
 } // namespace

@@ -244,7 +244,7 @@ TEST_F(MainWindowScreenshots, ArchiveSources) {
     Save(main, "archive-history");
     page->findChild<QTabWidget*>("TabControl_ArxView")->setCurrentIndex(1);
     Save(main, "archive-history-plot");
-    // The window at its smallest: the controls of "Журнал" still fit.
+    // The window at its smallest: the controls of "История" still fit.
     page->findChild<QTabWidget*>("TabControl_ArxView")->setCurrentIndex(0);
     main.resize(main.minimumSizeHint());
     Save(main, "archive-history-small");

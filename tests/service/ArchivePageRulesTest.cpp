@@ -32,7 +32,7 @@ TEST(ArchivePageRulesTest, ControlsFollowSourceLineAndRead) {
         {{S::Device, true, reading, true}, false, true, true, false, false, false},
         // Another job holds the line: no read starts.
         {{S::Device, true, scanning, true}, true, true, false, false, false, false},
-        // "Журнал": the picker and "Показать" need a history with data; the
+        // "История": the picker and "Показать" need a history with data; the
         // catch-up needs the line, and stays usable as its own cancel.
         {{S::History, true, free, true}, true, false, false, true, true, true},
         {{S::History, false, free, true}, true, false, false, true, true, false},
@@ -40,14 +40,19 @@ TEST(ArchivePageRulesTest, ControlsFollowSourceLineAndRead) {
         {{S::History, true, reading, true}, false, false, false, false, false, true},
         {{S::History, false, reading, true}, false, false, false, false, false, true},
         {{S::History, true, scanning, true}, true, false, false, true, true, false},
+        // Without the configuration pages (after a disconnect, a failed
+        // read) the history is the page's only source, whichever was picked.
+        {{S::Device, false, free, true, false}, true, false, false, true, true, false},
+        {{S::Device, true, free, false, false}, true, false, false, false, false, true},
     };
     for (const Row& row : rows) {
         const ArchivePageControls c = ControlsOf(row.State);
-        const bool history = row.State.Source == S::History;
+        const bool history = SourceShown(row.State) == S::History;
         SCOPED_TRACE(testing::Message()
                      << "history " << history << " connected " << row.State.Connected << " held "
                      << row.State.LineHeld.has_value() << " data " << row.State.HistoryHasData);
         EXPECT_EQ(c.SourceEnabled, !row.State.Reading());
+        EXPECT_EQ(c.DeviceSourceShown, row.State.PagesShown);
         EXPECT_EQ(c.DatesEnabled, row.Dates);
         EXPECT_EQ(c.DatesLimited, row.Limited);
         EXPECT_EQ(c.ReadShown, !history);
