@@ -45,6 +45,17 @@ std::string LocalTimeText(hours::UnixTime time) {
     return text;
 }
 
+std::string LocalSecondsText(hours::UnixTime time) {
+    const std::time_t t = std::time_t(time);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[64];
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d:%02d", local.tm_mday,
+                  local.tm_mon + 1, local.tm_year + 1900, local.tm_hour, local.tm_min,
+                  local.tm_sec);
+    return text;
+}
+
 std::string HourText(hours::HourNumber hour) {
     const hours::CivilHour civil = hours::CivilHourOf(hour);
     char text[64];

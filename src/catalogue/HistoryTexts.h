@@ -28,6 +28,14 @@ std::string StoredText(const std::string& location, int newHours);
 
 // A time of the computer's clock, local: "13.12.2026 10:25".
 std::string LocalTimeText(hours::UnixTime time);
+// The same to the second: "13.12.2026 10:25:07".
+std::string LocalSecondsText(hours::UnixTime time);
+
+// What a stored configuration is: read from the controller, written to it,
+// or the backup read just before a write.
+inline constexpr const char* kSnapshotReadText = "чтение";
+inline constexpr const char* kSnapshotWrittenText = "запись";
+inline constexpr const char* kSnapshotBackupText = "копия до записи";
 // An hour as "05.01.2026 07:00".
 std::string HourText(hours::HourNumber hour);
 // A run of hours as "05.01.2026 07:00 - 05.01.2026 09:00" (one hour: its text).

@@ -27,6 +27,10 @@ namespace kt41::config_file {
 bool SaveToFile(const device::TKT41& model, const std::string& utf8Path,
                 std::string* why = nullptr);
 
+// The document SaveToFile writes, as text: a configuration kept elsewhere
+// than in a file (the history's snapshots) is kept in the file's own format.
+std::string ConfigurationText(const device::TKT41& model);
+
 // The keys of one element that a configuration write sends and that the file
 // does not hold, with the value each took in the model: its default inside a
 // present element, 0 when the element itself is missing.
@@ -81,5 +85,8 @@ std::string FilledKeysText(const MissingKeys& missing);
 // Messages go to the model's NotifyWindow; without one they are dropped. A
 // report, when given, receives the reason of a refusal and the missing elements.
 bool LoadFromFile(device::TKT41& model, const std::string& utf8Path, LoadReport* report = nullptr);
+
+// LoadFromFile on a document held as text (ConfigurationText's).
+bool LoadFromText(device::TKT41& model, const std::string& document, LoadReport* report = nullptr);
 
 } // namespace kt41::config_file

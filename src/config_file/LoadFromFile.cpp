@@ -248,6 +248,11 @@ bool LoadFromFile(device::TKT41& model, const std::string& utf8Path, LoadReport*
     if (!content) {
         return Refuse(report, why);
     }
+    return LoadFromText(model, *content, report);
+}
+
+bool LoadFromText(device::TKT41& model, const std::string& document, LoadReport* report) {
+    const std::string* content = &document;
     if (content->empty()) {
         return Refuse(report, "файл пуст");
     }

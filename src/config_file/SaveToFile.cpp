@@ -65,7 +65,9 @@ private:
     pugi::xml_node node_;
 };
 
-std::string BuildDocument(const device::TKT41& model) {
+} // namespace
+
+std::string ConfigurationText(const device::TKT41& model) {
     pugi::xml_document doc;
     pugi::xml_node declaration = doc.append_child(pugi::node_declaration);
     declaration.append_attribute("version") = "1.0";
@@ -81,11 +83,9 @@ std::string BuildDocument(const device::TKT41& model) {
     return text.str();
 }
 
-} // namespace
-
 bool SaveToFile(const device::TKT41& model, const std::string& utf8Path, std::string* why) {
     try {
-        return files::ReplaceFile(files::PathFromUtf8(utf8Path), BuildDocument(model), why);
+        return files::ReplaceFile(files::PathFromUtf8(utf8Path), ConfigurationText(model), why);
     } catch (const std::bad_alloc&) {
         if (why != nullptr) {
             *why = files::FileErrorText(ENOMEM, files::FileUse::Write);

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kt41::history {
@@ -52,6 +53,26 @@ public:
     virtual std::vector<ReadSummary> Reads(SerialNumber serial) const = 0;
     // The store's whole integrity check; it costs by the size of the store.
     virtual IntegrityReport CheckIntegrity() const = 0;
+
+    // --- configuration snapshots ---------------------------------------------
+    // Stores a configuration of a controller (its text as the configuration
+    // file holds it); records the controller as BeginRead does. Its number.
+    virtual SnapshotId StoreSnapshot(const ControllerIdentity& controller, SnapshotKind kind,
+                                     UnixTime takenAt, const std::string& user,
+                                     const std::string& configuration) = 0;
+    // The snapshots of a controller, newest first (by time, then by number).
+    virtual std::vector<SnapshotHeader> Snapshots(SerialNumber serial) const = 0;
+    // One snapshot with its configuration; nothing for a number not stored.
+    virtual std::optional<Snapshot> SnapshotOf(SnapshotId id) const = 0;
+
+    // --- sites ---------------------------------------------------------------
+    // The site of a controller; nothing when none was given.
+    virtual std::optional<Site> SiteOf(SerialNumber serial) const = 0;
+    // Gives a controller its site, replacing the one it had; a site with no
+    // text at all removes it. The serial need not be known to the store yet.
+    virtual void SetSite(SerialNumber serial, const Site& site) = 0;
+    // Every site given, by serial number, rising.
+    virtual std::vector<std::pair<SerialNumber, Site>> Sites() const = 0;
 };
 
 // The hours of `range` that `stored` (rising, as Records gives them) lacks:

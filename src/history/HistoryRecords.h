@@ -17,9 +17,9 @@ namespace kt41::history {
 // The hours the history keeps by, and when the computer read them.
 using hours::CivilHour;
 using hours::CivilHourOf;
-using hours::HourOf;
 using hours::GapsWithin;
 using hours::HourNumber;
+using hours::HourOf;
 using hours::HourSpan;
 using hours::SpansOf;
 using hours::UnixTime;
@@ -45,12 +45,26 @@ using RecordWords = std::array<std::uint16_t, 18>;
 // position, 1 pressure, 2 flow): it says how their words are scaled.
 using InputTypes = std::array<std::uint8_t, 4>;
 
-// What an hour's record holds. Two reads of an hour agree when this is equal.
+// The MaxVal of the 4-20 mA inputs 1..4 when the record was read: each input's
+// value at 20 mA in hundredths of its unit, which a plot takes as 100 %.
+using FullScales = std::array<std::uint16_t, 4>;
+
+// What an hour's record holds. Two reads of an hour agree when their words and
+// input types are equal: the full scales are the settings the record was
+// scaled by, not part of what the controller recorded, so a record read again
+// under other settings is the same record (it keeps the full scales it was
+// first stored with; a record stored before they were kept takes the next
+// read's).
 struct RecordContent {
     RecordWords Words{};
     InputTypes Types{};
+    // None for a record stored before the full scales were kept: its 4-20 mA
+    // inputs are shown in their own units only, never in percent.
+    std::optional<FullScales> FullScale;
 
-    bool operator==(const RecordContent&) const = default;
+    bool operator==(const RecordContent& other) const {
+        return Words == other.Words && Types == other.Types;
+    }
 };
 
 // One archive hour as the controller answered it: its record, or none
@@ -64,7 +78,9 @@ struct ArchiveHour {
 
 // What storing an hour did to the history.
 enum class StoreOutcome {
-    New,        // the hour had no record before (never read, or "no record")
+    New,        // the hour was never read before: new to the history
+    Filled,     // a record for an hour stored before as "no record", which it
+                // replaces
     Same,       // this content was already stored for the hour: kept once
     Conflict,   // the hour held a different record: both kept, this one shown
     KeptRecord, // "no record" for an hour whose record is stored: the record
@@ -97,7 +113,8 @@ struct ReadSummary {
     ReadState State = ReadState::Running;
     int Hours = 0;    // hours answered and stored (records and "no record")
     int Records = 0;  // of them with a record
-    int NewHours = 0; // hours the history did not hold a record for before
+    int NewHours = 0; // hours the history held nothing for before (records
+                      // and "no record" alike)
 };
 
 // A controller the history knows, as last seen.
@@ -128,6 +145,47 @@ struct IntegrityReport {
     std::vector<std::string> DamagedTables;
 
     bool Sound() const { return DamagedTables.empty(); }
+};
+
+// --- configuration snapshots --------------------------------------------------
+
+// A snapshot, numbered by the store; later snapshots have higher numbers.
+using SnapshotId = std::int64_t;
+
+// Why a configuration was stored.
+enum class SnapshotKind {
+    Read,    // read from the controller
+    Written, // written to the controller in full (what was written)
+    Backup,  // read from the controller just before a write replaced it
+};
+
+// A stored configuration without its content: what a list of them shows.
+struct SnapshotHeader {
+    SnapshotId Id = 0;
+    SerialNumber Serial = 0;
+    UnixTime TakenAt = 0; // when the computer read or wrote it
+    SnapshotKind Kind = SnapshotKind::Read;
+    std::string Port; // the line: a device path or tcp://host:port
+    int Address = 0;  // the controller's network address
+    std::string User; // the computer's user name
+};
+
+// A stored configuration: its header and the configuration itself, as the
+// configuration file holds it (the store keeps the text and never reads it).
+struct Snapshot {
+    SnapshotHeader Header;
+    std::string Configuration;
+};
+
+// --- sites -----------------------------------------------------------------------
+
+// Where a controller is installed, as the service engineer names it.
+struct Site {
+    std::string Name;         // the object's name
+    std::string Address;      // its postal address
+    std::string Organisation; // who runs it
+
+    bool operator==(const Site&) const = default;
 };
 
 } // namespace kt41::history

@@ -13,12 +13,47 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The content columns of a record row, in the order ContentAt reads them and
-// BindContent binds them.
+// The content columns of a record row, in the order Row::Content reads them
+// and BindContent binds them. A store listed at a version before the full
+// scales were kept gives none.
 const std::string kContent =
     "found, w0, w1, w2, w3, w4, w5, w6, w7, w8, w9, w10, w11, w12, w13, w14, w15, w16, w17, "
-    "input_type1, input_type2, input_type3, input_type4";
-constexpr int kContentColumnCount = 1 + 18 + 4;
+    "input_type1, input_type2, input_type3, input_type4, "
+    "full_scale1, full_scale2, full_scale3, full_scale4";
+const std::string kContentBefore4 =
+    "found, w0, w1, w2, w3, w4, w5, w6, w7, w8, w9, w10, w11, w12, w13, w14, w15, w16, w17, "
+    "input_type1, input_type2, input_type3, input_type4, NULL, NULL, NULL, NULL";
+constexpr int kContentColumnCount = 1 + 18 + 4 + 4;
+constexpr int kFirstFullScaleColumn = 1 + 18 + 4;
+
+const std::string& ContentColumns(int version) {
+    return version >= 4 ? kContent : kContentBefore4;
+}
+
+// "?first, ?first+1, ..." for `count` parameters.
+std::string Parameters(int first, int count) {
+    std::string text;
+    for (int k = 0; k < count; ++k) {
+        text += (k == 0 ? "?" : ", ?") + std::to_string(first + k);
+    }
+    return text;
+}
+
+const char* SnapshotKindName(SnapshotKind kind) {
+    switch (kind) {
+    case SnapshotKind::Read:
+        return "read";
+    case SnapshotKind::Written:
+        return "written";
+    case SnapshotKind::Backup:
+        return "backup";
+    }
+    return "read";
+}
+
+// The longest configuration a snapshot holds: a configuration file is a few
+// kilobytes, and anything far beyond is not one.
+constexpr std::size_t kLongestConfiguration = 1 << 20;
 
 // The columns of a row, each checked for its range before it is used.
 class Row {
@@ -50,7 +85,21 @@ public:
         for (std::size_t i = 0; i < content.Types.size(); ++i) {
             content.Types[i] = std::uint8_t((*this)(first + 19 + int(i), StoredValue::InputType));
         }
+        content.FullScale = FullScale(first + kFirstFullScaleColumn);
         return content;
+    }
+
+    // The four full scales from column `first` on; none unless all are there.
+    std::optional<FullScales> FullScale(int first) const {
+        FullScales scales{};
+        for (std::size_t i = 0; i < scales.size(); ++i) {
+            const auto value = Optional(first + int(i), StoredValue::Word);
+            if (!value) {
+                return std::nullopt;
+            }
+            scales[i] = std::uint16_t(*value);
+        }
+        return scales;
     }
 
     // A controller as a row gives it from column `first` on: serial, model,
@@ -70,6 +119,16 @@ private:
     const std::string& path_;
 };
 
+// Binds input `input`'s full scale, or null when none is known.
+void BindFullScale(SqliteStatement& statement, int index, const std::optional<FullScales>& scales,
+                   int input) {
+    if (scales) {
+        statement.Bind(index, std::int64_t((*scales)[std::size_t(input)]));
+    } else {
+        statement.BindNull(index);
+    }
+}
+
 // Binds a content to the parameters from `first` on (found, words, types).
 void BindContent(SqliteStatement& statement, int first,
                  const std::optional<RecordContent>& content) {
@@ -79,8 +138,10 @@ void BindContent(SqliteStatement& statement, int first,
             statement.BindNull(first + k);
         } else if (k <= 18) {
             statement.Bind(first + k, std::int64_t(content->Words[std::size_t(k - 1)]));
-        } else {
+        } else if (k < kFirstFullScaleColumn) {
             statement.Bind(first + k, std::int64_t(content->Types[std::size_t(k - 19)]));
+        } else {
+            BindFullScale(statement, first + k, content->FullScale, k - kFirstFullScaleColumn);
         }
     }
 }
@@ -117,7 +178,7 @@ struct SqliteHistory::Queries {
           // The version shown of each hour: the rule is the view's, which
           // sqlite3 users see as well.
           RecordsIn(db, "SELECT hour, first_read_at, last_read, last_read_at, versions, " +
-                            kContent +
+                            ContentColumns(version) +
                             " FROM shown_records WHERE serial = ?1 AND hour BETWEEN ?2 AND ?3 "
                             "ORDER BY hour"),
           NewestRecordHour(db, "SELECT max(hour) FROM records WHERE serial = ?1 AND found = 1"),
@@ -131,14 +192,14 @@ struct SqliteHistory::Queries {
           // the conflicts', not the hours'.
           Conflicts(db, (version >= 3 ? "SELECT c.serial, c.hour, r.first_read_at, r.last_read, "
                                         "r.last_read_at, r." +
-                                            kContent +
+                                            ContentColumns(version) +
                                             " FROM conflict_hours AS c CROSS JOIN records AS r "
                                             "ON r.serial = c.serial AND r.hour = c.hour "
                                             "WHERE ?1 IS NULL OR c.serial = ?1 "
                                             "ORDER BY c.serial, c.hour, r.last_read DESC, r.id DESC"
                                       : "SELECT serial, hour, first_read_at, last_read, "
                                         "last_read_at, " +
-                                            kContent +
+                                            ContentColumns(version) +
                                             " FROM records AS r JOIN conflicts AS c "
                                             "USING (serial, hour) "
                                             "WHERE ?1 IS NULL OR r.serial = ?1 "
@@ -146,7 +207,24 @@ struct SqliteHistory::Queries {
                                             "r.id DESC")),
           Reads(db, "SELECT id, serial, model, version, port, address, first_hour, last_hour, "
                     "started_at, ended_at, state, hours, records, new_hours FROM reads "
-                    "WHERE serial = ?1 ORDER BY id") {}
+                    "WHERE serial = ?1 ORDER BY id") {
+        if (version >= 4) {
+            Snapshots.emplace(db, "SELECT id, serial, taken_at, kind, port, address, user_name "
+                                  "FROM snapshots WHERE serial = ?1 "
+                                  "ORDER BY taken_at DESC, id DESC");
+            SnapshotOf.emplace(db, "SELECT id, serial, taken_at, kind, port, address, user_name, "
+                                   "configuration FROM snapshots WHERE id = ?1");
+            SiteOf.emplace(db, "SELECT name, address, organisation FROM sites WHERE serial = ?1");
+            Sites.emplace(db, "SELECT serial, name, address, organisation FROM sites "
+                              "ORDER BY serial");
+        }
+    }
+
+    // Of a store of version 4 on (a listing of an older one has none).
+    std::optional<SqliteStatement> Snapshots;
+    std::optional<SqliteStatement> SnapshotOf;
+    std::optional<SqliteStatement> SiteOf;
+    std::optional<SqliteStatement> Sites;
 
     SqliteStatement ReadOf;
     SqliteStatement RecordsIn;
@@ -176,20 +254,27 @@ INSERT INTO reads (serial, model, version, port, address, first_hour, last_hour,
 VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 'running'))sql"),
           VersionsOf(db,
                      "SELECT id, " + kContent + " FROM records WHERE serial = ?1 AND hour = ?2"),
-          InsertRecord(db,
-                       "INSERT INTO records (serial, hour, first_read, first_read_at, "
-                       "last_read, last_read_at, " +
-                           kContent +
-                           ") VALUES (?1, ?2, ?3, ?4, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, "
-                           "?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, "
-                           "?27)"),
-          TouchRecord(db, "UPDATE records SET last_read = ?2, last_read_at = ?3 WHERE id = ?1"),
+          InsertRecord(db, "INSERT INTO records (serial, hour, first_read, first_read_at, "
+                           "last_read, last_read_at, " +
+                               kContent + ") VALUES (?1, ?2, ?3, ?4, ?3, ?4, " +
+                               Parameters(5, kContentColumnCount) + ")"),
+          // A record stored before the full scales were kept takes them from
+          // the read that finds it again.
+          TouchRecord(db, "UPDATE records SET last_read = ?2, last_read_at = ?3, "
+                          "full_scale1 = coalesce(full_scale1, ?4), "
+                          "full_scale2 = coalesce(full_scale2, ?5), "
+                          "full_scale3 = coalesce(full_scale3, ?6), "
+                          "full_scale4 = coalesce(full_scale4, ?7) WHERE id = ?1"),
           DeleteRecord(db, "DELETE FROM records WHERE id = ?1"),
           CountHour(db, "UPDATE reads SET hours = hours + 1, records = records + ?2, "
                         "new_hours = new_hours + ?3 WHERE id = ?1"),
           EndRead(db, "UPDATE reads SET state = ?2, ended_at = ?3 "
                       "WHERE id = ?1 AND state = 'running'"),
-          Summaries(db) {}
+          InsertSnapshot(db, "INSERT INTO snapshots (serial, taken_at, kind, port, address, "
+                             "user_name, configuration) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"),
+          SetSite(db, "INSERT OR REPLACE INTO sites (serial, name, address, organisation) "
+                      "VALUES (?1, ?2, ?3, ?4)"),
+          RemoveSite(db, "DELETE FROM sites WHERE serial = ?1"), Summaries(db) {}
 
     SqliteStatement SeeController;
     SqliteStatement InsertRead;
@@ -199,6 +284,9 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 'running'))sql"),
     SqliteStatement DeleteRecord;
     SqliteStatement CountHour;
     SqliteStatement EndRead;
+    SqliteStatement InsertSnapshot;
+    SqliteStatement SetSite;
+    SqliteStatement RemoveSite;
     StoreSummaries Summaries;
 };
 
@@ -245,13 +333,7 @@ ReadId SqliteHistory::BeginRead(const ControllerIdentity& controller, HourSpan r
     Checked(startedAt, StoredValue::Time, path_);
     Checked(controller.Address, StoredValue::Address, path_);
     WriteTransaction transaction(*store_->Connection);
-    w.SeeController.Bind(1, std::int64_t(controller.Serial))
-        .Bind(2, std::int64_t(controller.Model))
-        .Bind(3, std::int64_t(controller.Version))
-        .Bind(4, controller.Port)
-        .Bind(5, std::int64_t(controller.Address))
-        .Bind(6, startedAt)
-        .Run();
+    SeeController(w, controller, startedAt);
     w.InsertRead.Bind(1, std::int64_t(controller.Serial))
         .Bind(2, std::int64_t(controller.Model))
         .Bind(3, std::int64_t(controller.Version))
@@ -264,6 +346,17 @@ ReadId SqliteHistory::BeginRead(const ControllerIdentity& controller, HourSpan r
     const ReadId read = store_->Connection->LastInsertedRow();
     transaction.Commit();
     return read;
+}
+
+void SqliteHistory::SeeController(Changes& w, const ControllerIdentity& controller,
+                                  UnixTime seenAt) {
+    w.SeeController.Bind(1, std::int64_t(controller.Serial))
+        .Bind(2, std::int64_t(controller.Model))
+        .Bind(3, std::int64_t(controller.Version))
+        .Bind(4, controller.Port)
+        .Bind(5, std::int64_t(controller.Address))
+        .Bind(6, seenAt)
+        .Run();
 }
 
 SerialNumber SqliteHistory::RunningReadSerial(ReadId read) {
@@ -316,7 +409,12 @@ StoreOutcome SqliteHistory::StoreHour(ReadId read, const ArchiveHour& hour, Unix
     if (same) {
         // Read again as stored: kept once, and shown again should another
         // content have been read in between.
-        w.TouchRecord.Bind(1, *same).Bind(2, read).Bind(3, readAt).Run();
+        w.TouchRecord.Bind(1, *same).Bind(2, read).Bind(3, readAt);
+        for (int input = 0; input < 4; ++input) {
+            BindFullScale(w.TouchRecord, 4 + input,
+                          hour.Record ? hour.Record->FullScale : std::nullopt, input);
+        }
+        w.TouchRecord.Run();
         outcome = StoreOutcome::Same;
     } else if (!hour.Record && records > 0) {
         outcome = StoreOutcome::KeptRecord;
@@ -330,7 +428,9 @@ StoreOutcome SqliteHistory::StoreHour(ReadId read, const ArchiveHour& hour, Unix
             // before; now it has. An hour keeps either "no record" or records.
             w.DeleteRecord.Bind(1, *noRecord).Run();
         }
-        outcome = records > 0 ? StoreOutcome::Conflict : StoreOutcome::New;
+        outcome = records > 0 ? StoreOutcome::Conflict
+                  : noRecord  ? StoreOutcome::Filled
+                              : StoreOutcome::New;
     }
     if (rows == 0) {
         w.Summaries.AddCoveredHour(serial, hour.Hour);
@@ -338,10 +438,12 @@ StoreOutcome SqliteHistory::StoreHour(ReadId read, const ArchiveHour& hour, Unix
     if (outcome == StoreOutcome::Conflict) {
         w.Summaries.SetConflict(serial, hour.Hour, records + 1);
     }
-    const bool newRecord = outcome == StoreOutcome::New && hour.Record;
+    // An hour is new to the history when it held nothing for it before;
+    // the hour is new whether the controller had a record for it or not.
+    const bool newHour = rows == 0;
     w.CountHour.Bind(1, read)
         .Bind(2, std::int64_t(hour.Record ? 1 : 0))
-        .Bind(3, std::int64_t(newRecord ? 1 : 0))
+        .Bind(3, std::int64_t(newHour ? 1 : 0))
         .Run();
     transaction.Commit();
     return outcome;
@@ -477,6 +579,145 @@ std::vector<ReadSummary> SqliteHistory::Reads(SerialNumber serial) const {
 
 IntegrityReport SqliteHistory::CheckIntegrity() const {
     return history::CheckIntegrity(*store_->Connection);
+}
+
+// --- configuration snapshots --------------------------------------------------------
+
+SnapshotId SqliteHistory::StoreSnapshot(const ControllerIdentity& controller, SnapshotKind kind,
+                                        UnixTime takenAt, const std::string& user,
+                                        const std::string& configuration) {
+    Changes& w = Writing();
+    Checked(takenAt, StoredValue::Time, path_);
+    Checked(controller.Address, StoredValue::Address, path_);
+    if (configuration.size() > kLongestConfiguration) {
+        throw HistoryError(HistoryFault::BadValue, path_,
+                           "configuration of " + std::to_string(configuration.size()) + " bytes");
+    }
+    WriteTransaction transaction(*store_->Connection);
+    SeeController(w, controller, takenAt);
+    w.InsertSnapshot.Bind(1, std::int64_t(controller.Serial))
+        .Bind(2, takenAt)
+        .Bind(3, std::string(SnapshotKindName(kind)))
+        .Bind(4, controller.Port)
+        .Bind(5, std::int64_t(controller.Address))
+        .Bind(6, user)
+        .Bind(7, configuration)
+        .Run();
+    const SnapshotId id = store_->Connection->LastInsertedRow();
+    transaction.Commit();
+    return id;
+}
+
+namespace {
+
+SnapshotKind SnapshotKindOf(const std::string& name, const std::string& path) {
+    for (const SnapshotKind kind :
+         {SnapshotKind::Read, SnapshotKind::Written, SnapshotKind::Backup}) {
+        if (name == SnapshotKindName(kind)) {
+            return kind;
+        }
+    }
+    throw HistoryError(HistoryFault::BadValue, path, "snapshot kind " + PrintableText(name));
+}
+
+} // namespace
+
+SnapshotHeader SqliteHistory::SnapshotHeaderOf(const SqliteStatement& query) const {
+    const Row row(query, path_);
+    SnapshotHeader header;
+    header.Id = row(0, StoredValue::ReadId);
+    header.Serial = SerialNumber(row(1, StoredValue::Serial));
+    header.TakenAt = row(2, StoredValue::Time);
+    header.Kind = SnapshotKindOf(query.Text(3), path_);
+    header.Port = row.Text(4);
+    header.Address = int(row(5, StoredValue::Address));
+    header.User = row.Text(6);
+    return header;
+}
+
+std::vector<SnapshotHeader> SqliteHistory::Snapshots(SerialNumber serial) const {
+    std::vector<SnapshotHeader> snapshots;
+    if (!queries_->Snapshots) {
+        return snapshots;
+    }
+    SqliteStatement& query = *queries_->Snapshots;
+    SqliteStatement::Use use(query);
+    query.Bind(1, std::int64_t(serial));
+    while (query.Step()) {
+        snapshots.push_back(SnapshotHeaderOf(query));
+    }
+    return snapshots;
+}
+
+std::optional<Snapshot> SqliteHistory::SnapshotOf(SnapshotId id) const {
+    if (!queries_->SnapshotOf) {
+        return std::nullopt;
+    }
+    SqliteStatement& query = *queries_->SnapshotOf;
+    SqliteStatement::Use use(query);
+    query.Bind(1, id);
+    if (!query.Step()) {
+        return std::nullopt;
+    }
+    Snapshot snapshot{SnapshotHeaderOf(query), query.Text(7)};
+    if (snapshot.Configuration.size() > kLongestConfiguration) {
+        throw HistoryError(HistoryFault::BadValue, path_,
+                           "configuration of " + std::to_string(snapshot.Configuration.size()) +
+                               " bytes");
+    }
+    return snapshot;
+}
+
+// --- sites -----------------------------------------------------------------------
+
+std::optional<Site> SqliteHistory::SiteOf(SerialNumber serial) const {
+    if (!queries_->SiteOf) {
+        return std::nullopt;
+    }
+    SqliteStatement& query = *queries_->SiteOf;
+    SqliteStatement::Use use(query);
+    query.Bind(1, std::int64_t(serial));
+    if (!query.Step()) {
+        return std::nullopt;
+    }
+    const Row row(query, path_);
+    return Site{row.Text(0), row.Text(1), row.Text(2)};
+}
+
+void SqliteHistory::SetSite(SerialNumber serial, const Site& site) {
+    Changes& w = Writing();
+    for (const std::string* text : {&site.Name, &site.Address, &site.Organisation}) {
+        if (text->size() > kLongestStoredText) {
+            throw HistoryError(HistoryFault::BadValue, path_,
+                               "site text of " + std::to_string(text->size()) + " bytes");
+        }
+    }
+    WriteTransaction transaction(*store_->Connection);
+    if (site == Site{}) {
+        w.RemoveSite.Bind(1, std::int64_t(serial)).Run();
+    } else {
+        w.SetSite.Bind(1, std::int64_t(serial))
+            .Bind(2, site.Name)
+            .Bind(3, site.Address)
+            .Bind(4, site.Organisation)
+            .Run();
+    }
+    transaction.Commit();
+}
+
+std::vector<std::pair<SerialNumber, Site>> SqliteHistory::Sites() const {
+    std::vector<std::pair<SerialNumber, Site>> sites;
+    if (!queries_->Sites) {
+        return sites;
+    }
+    SqliteStatement& query = *queries_->Sites;
+    SqliteStatement::Use use(query);
+    while (query.Step()) {
+        const Row row(query, path_);
+        sites.emplace_back(SerialNumber(row(0, StoredValue::Serial)),
+                           Site{row.Text(1), row.Text(2), row.Text(3)});
+    }
+    return sites;
 }
 
 } // namespace kt41::history

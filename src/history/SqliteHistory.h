@@ -9,6 +9,7 @@
 namespace kt41::history {
 
 struct OpenedStore;
+class SqliteStatement;
 class StoreSummaries;
 
 // The archive history in an SQLite file (docs/history.md has its tables).
@@ -40,6 +41,14 @@ public:
     std::vector<ConflictHour> Conflicts(std::optional<SerialNumber> serial) const override;
     std::vector<ReadSummary> Reads(SerialNumber serial) const override;
     IntegrityReport CheckIntegrity() const override;
+    SnapshotId StoreSnapshot(const ControllerIdentity& controller, SnapshotKind kind,
+                             UnixTime takenAt, const std::string& user,
+                             const std::string& configuration) override;
+    std::vector<SnapshotHeader> Snapshots(SerialNumber serial) const override;
+    std::optional<Snapshot> SnapshotOf(SnapshotId id) const override;
+    std::optional<Site> SiteOf(SerialNumber serial) const override;
+    void SetSite(SerialNumber serial, const Site& site) override;
+    std::vector<std::pair<SerialNumber, Site>> Sites() const override;
 
 private:
     struct Queries;
@@ -47,6 +56,8 @@ private:
 
     Changes& Writing();
     SerialNumber RunningReadSerial(ReadId read);
+    void SeeController(Changes& w, const ControllerIdentity& controller, UnixTime seenAt);
+    SnapshotHeader SnapshotHeaderOf(const SqliteStatement& query) const;
 
     std::string path_;
     std::unique_ptr<OpenedStore> store_;

@@ -119,6 +119,47 @@ ALTER TABLE reads ADD COLUMN checked INTEGER NOT NULL DEFAULT 0;
 CREATE INDEX running_reads ON reads (id) WHERE state = 'running';
 )sql",
      FillSummaries},
+    // 3 -> 4: the full scales each record was read with, so that a record
+    // scales alike whatever configuration the program holds; the
+    // configurations read, written and backed up (snapshots); and the site of
+    // each controller.
+    {R"sql(
+ALTER TABLE records ADD COLUMN full_scale1 INTEGER;
+ALTER TABLE records ADD COLUMN full_scale2 INTEGER;
+ALTER TABLE records ADD COLUMN full_scale3 INTEGER;
+ALTER TABLE records ADD COLUMN full_scale4 INTEGER;
+DROP VIEW shown_records;
+CREATE VIEW shown_records AS
+SELECT serial, hour, strftime('%Y-%m-%d %H:00', hour * 3600, 'unixepoch') AS time, found,
+       w0, w1, w2, w3, w4, w5, w6, w7, w8, w9, w10, w11, w12, w13, w14, w15, w16, w17,
+       input_type1, input_type2, input_type3, input_type4,
+       full_scale1, full_scale2, full_scale3, full_scale4,
+       first_read_at, last_read, last_read_at, versions
+FROM (SELECT *,
+             row_number() OVER (PARTITION BY serial, hour
+                                ORDER BY last_read DESC, id DESC) AS rank,
+             count(*) OVER (PARTITION BY serial, hour) AS versions
+      FROM records)
+WHERE rank = 1;
+CREATE TABLE snapshots (
+    id INTEGER PRIMARY KEY,
+    serial INTEGER NOT NULL REFERENCES controllers (serial),
+    taken_at INTEGER NOT NULL,
+    kind TEXT NOT NULL CHECK (kind IN ('read', 'written', 'backup')),
+    port TEXT NOT NULL,
+    address INTEGER NOT NULL,
+    user_name TEXT NOT NULL,
+    configuration TEXT NOT NULL
+);
+CREATE INDEX snapshots_by_serial ON snapshots (serial, taken_at);
+CREATE TABLE sites (
+    serial INTEGER PRIMARY KEY,
+    name TEXT NOT NULL,
+    address TEXT NOT NULL,
+    organisation TEXT NOT NULL
+);
+)sql",
+     nullptr},
 }};
 
 static_assert(kApplicationId == 1263809585, "the first step writes the id as a number");

@@ -14,7 +14,7 @@ class SqliteConnection;
 // is reached from the one before by one step of StoreSchema.cpp; a new store
 // runs every step from version 0, an older one the steps it lacks, so both end
 // with the same tables.
-inline constexpr int kSchemaVersion = 3;
+inline constexpr int kSchemaVersion = 4;
 // The oldest version a listing reads as it is (it changes nothing, so it
 // cannot bring a file up to date).
 inline constexpr int kOldestListedVersion = 2;

@@ -142,6 +142,11 @@ void ArchiveJob::ReadInputTypes() {
         outcome_.ControllerTypes = controller->GetAnalogInputTypes();
         if (stored_) {
             stored_->UseControllerTypes(*outcome_.ControllerTypes);
+            history::FullScales scales{};
+            for (std::size_t i = 0; i < scales.size(); ++i) {
+                scales[i] = controller->Input_P[i].MaxVal;
+            }
+            stored_->UseControllerFullScales(scales);
         }
     } else if (request_.ReadInputTypes) {
         outcome_.End = ArchiveEnd::Failed;

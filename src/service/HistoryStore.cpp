@@ -19,6 +19,7 @@ history::ArchiveHistory* HistoryStore::Open() {
         };
         try {
             store_ = OpenArchiveHistory(where_, history::StoreAccess::Store, progress);
+            listing_.reset(); // the store lists from now on
             fault_.clear();
         } catch (const history::HistoryError& error) {
             fault_ = error.what();
@@ -31,8 +32,23 @@ history::ArchiveHistory* HistoryStore::Open() {
     return store_.get();
 }
 
+history::ArchiveHistory* HistoryStore::OpenToList() {
+    if (store_) {
+        return store_.get();
+    }
+    if (!listing_) {
+        try {
+            listing_ = OpenArchiveHistory(where_, history::StoreAccess::List);
+            fault_.clear();
+        } catch (const history::HistoryError& error) {
+            fault_ = error.what();
+        }
+    }
+    return listing_.get();
+}
+
 std::string HistoryStore::Location() const {
-    return store_ ? store_->Location() : LocationText(where_);
+    return store_ ? store_->Location() : listing_ ? listing_->Location() : LocationText(where_);
 }
 
 } // namespace kt41::service

@@ -30,7 +30,13 @@ public:
     // be used, with the reason in Fault() (the next call tries again: a file
     // another program held may be free by then). Never throws.
     history::ArchiveHistory* Open();
-    // Why the last Open or Run failed, in Russian.
+    // The store for a listing: the one opened for storing when it is, else
+    // the store opened read-only (StoreAccess::List), which makes and changes
+    // nothing, so that browsing with storing off leaves no file behind. Null
+    // when it cannot be used (a store not made yet included), with the reason
+    // in Fault(). Never throws.
+    history::ArchiveHistory* OpenToList();
+    // Why the last Open, OpenToList, Run or List failed, in Russian.
     const std::string& Fault() const { return fault_; }
     // Where the store is, for the settings dialog and the log.
     std::string Location() const;
@@ -39,8 +45,25 @@ public:
     // Runs a query of the store (opened first): its answer; nothing when the
     // store cannot be opened or the query fails, with the reason in Fault().
     template <class Query>
-    auto Run(Query&& query) -> std::optional<std::invoke_result_t<Query, history::ArchiveHistory&>> {
+    auto Run(Query&& query)
+        -> std::optional<std::invoke_result_t<Query, history::ArchiveHistory&>> {
         history::ArchiveHistory* store = Open();
+        if (store == nullptr) {
+            return std::nullopt;
+        }
+        try {
+            return query(*store);
+        } catch (const history::HistoryError& error) {
+            fault_ = error.what();
+            return std::nullopt;
+        }
+    }
+
+    // Runs a query of the store opened for a listing (OpenToList).
+    template <class Query>
+    auto List(Query&& query)
+        -> std::optional<std::invoke_result_t<Query, history::ArchiveHistory&>> {
+        history::ArchiveHistory* store = OpenToList();
         if (store == nullptr) {
             return std::nullopt;
         }
@@ -56,6 +79,7 @@ private:
     HistoryLocation where_;
     history::StoreProgress progress_;
     std::unique_ptr<history::ArchiveHistory> store_;
+    std::unique_ptr<history::ArchiveHistory> listing_; // read-only, until store_ opens
     std::string fault_;
 };
 

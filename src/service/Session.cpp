@@ -1,6 +1,8 @@
 #include "Session.h"
 
 #include "ConfigBackup.h"
+#include "ConfigSnapshots.h"
+#include "HistoryStore.h"
 #include "driver/PortName.h"
 
 #include <array>
@@ -9,7 +11,8 @@
 
 namespace kt41::service {
 
-Session::Session(driver::Kt41Driver& driver) : driver_(driver), model_(driver) {
+Session::Session(driver::Kt41Driver& driver)
+    : driver_(driver), model_(driver), snapshotUser_(ComputerUserName()) {
     model_.AttachPort(&port_, this);
 }
 
@@ -90,6 +93,7 @@ bool Session::ReadConfiguration() {
     const bool read = model_.ReadConfiguration(); // a SerialPortError passes on
     if (read) {
         modelState_ = ModelState::Read;
+        StoreSnapshot(model_, history::SnapshotKind::Read);
     }
     return read;
 }
@@ -119,6 +123,11 @@ WriteOutcome Session::WriteConfiguration(const WriteSteps& steps) {
         }
         outcome.Reached = WriteOutcome::Stage::Write;
         outcome.Written = model_.WriteConfiguration();
+        if (outcome.Written) {
+            // Only a write in full: a write stopped half-way left the
+            // controller with a mixture that nothing here knows.
+            StoreSnapshot(model_, history::SnapshotKind::Written);
+        }
         if (steps.Written) {
             steps.Written(outcome.Written);
         }
@@ -154,7 +163,11 @@ std::unique_ptr<device::TKT41> Session::ModelOfItsOwn() const {
 
 std::unique_ptr<device::TKT41> Session::ReadControllerConfiguration() const {
     auto controller = ModelOfItsOwn();
-    return controller->ReadConfiguration() ? std::move(controller) : nullptr;
+    if (!controller->ReadConfiguration()) {
+        return nullptr;
+    }
+    StoreSnapshot(*controller, history::SnapshotKind::Read);
+    return controller;
 }
 
 std::optional<device::TParamDevice> Session::ReadControllerIdentity() const {
@@ -172,6 +185,7 @@ BackupOutcome Session::BackUp(const BackupTarget& target, std::time_t when) cons
     if (!outcome.Read) {
         return outcome;
     }
+    StoreSnapshot(backup.Copy(), history::SnapshotKind::Backup);
     if (!target.File.empty()) {
         outcome.Path = target.File;
         outcome.Saved = backup.SaveTo(target.File, &outcome.Why);
@@ -179,6 +193,17 @@ BackupOutcome Session::BackUp(const BackupTarget& target, std::time_t when) cons
         outcome.Saved = backup.SaveInFolder(target.Folder, when, &outcome.Path, &outcome.Why);
     }
     return outcome;
+}
+
+void Session::StoreSnapshot(const device::TKT41& model, history::SnapshotKind kind) const {
+    if (!storeSnapshots_ || history_ == nullptr) {
+        return;
+    }
+    const SnapshotOrigin origin{port_.PortName, int(model_.Address), snapshotUser_};
+    if (!service::StoreSnapshot(*history_, model, kind, origin, std::time(nullptr)) &&
+        observer_ != nullptr) {
+        observer_->SnapshotNotStored(history_->Fault());
+    }
 }
 
 // --- the line speed ----------------------------------------------------------------------

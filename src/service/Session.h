@@ -13,6 +13,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+
+namespace kt41::history {
+enum class SnapshotKind;
+}
 
 namespace kt41::service {
 
@@ -54,6 +59,9 @@ public:
     // The port failed under Session::Exchange (the window's port-busy box and
     // its log line; kt41ctl reports its own).
     virtual void PortFailed(const driver::SerialPortError& /*error*/) {}
+    // A configuration read, written or backed up could not be stored in the
+    // history (the reason in Russian); the operation itself went on.
+    virtual void SnapshotNotStored(const std::string& /*why*/) {}
 };
 
 // Where a configuration write keeps the configuration it replaces: a file of
@@ -229,6 +237,15 @@ public:
     // The program's history, given by the composition root; null: none.
     void UseHistory(HistoryStore* history) { history_ = history; }
     HistoryStore* History() const { return history_; }
+    // Whether configurations are stored in the history as snapshots (the
+    // settings' "store" check box, kt41ctl's --no-store): every configuration
+    // read (ReadConfiguration, ReadControllerConfiguration), the backup before
+    // a write, and a write that reached the controller in full (what was
+    // written). On by default; nothing is stored without a history.
+    void SetSnapshotStoring(bool on) { storeSnapshots_ = on; }
+    bool SnapshotStoring() const { return storeSnapshots_; }
+    // The user name snapshots are stored with (ComputerUserName by default).
+    void SetSnapshotUser(std::string user) { snapshotUser_ = std::move(user); }
 
     // --- the state a window shows --------------------------------------------------
     SessionState State() const { return {line_.Current(), modelState_, busy_}; }
@@ -248,6 +265,9 @@ private:
     // at the new speed; then the controller is asked for its identity there,
     // as a connect asks. True when it answered.
     bool FollowSpeedChange(const device::TSpeedChange& change);
+    // Stores a configuration of the connected controller as a snapshot when
+    // storing is on; a failure is told to the observer.
+    void StoreSnapshot(const device::TKT41& model, history::SnapshotKind kind) const;
 
     driver::Kt41Driver& driver_;
     driver::ComPort port_;
@@ -257,6 +277,8 @@ private:
     std::optional<LineJob> busy_;
     SessionObserver* observer_ = nullptr;
     HistoryStore* history_ = nullptr;
+    bool storeSnapshots_ = true;
+    std::string snapshotUser_;
 };
 
 // Holds the session's line for a workflow that lets events run between its

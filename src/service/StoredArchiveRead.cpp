@@ -59,11 +59,12 @@ void StoredArchiveRead::Store(const ArchiveStep& step) {
         history::RecordContent content;
         std::copy(step.Words.begin(), step.Words.end(), content.Words.begin());
         content.Types = controllerTypes_.value_or(step.Types);
+        content.FullScale = fullScales_;
         hour.Record = content;
     }
     try {
         const history::StoreOutcome outcome = history_.StoreHour(*read_, hour, Now());
-        if (outcome == history::StoreOutcome::New && hour.Record) {
+        if (outcome == history::StoreOutcome::New) {
             ++newHours_;
         }
     } catch (const history::HistoryError& error) {

@@ -51,13 +51,18 @@ public:
     // records are then stored with these, since they say how the controller
     // scaled the words. Unset, each step's own types are stored.
     void UseControllerTypes(const device::AnalogTypes& types) { controllerTypes_ = types; }
+    // The full scales (MaxVal) of the controller's 4-20 mA inputs, stored
+    // with every record so that it scales alike whatever the program holds
+    // later. Unset, records are stored without (shown in their units only).
+    void UseControllerFullScales(const history::FullScales& scales) { fullScales_ = scales; }
     // Stores the hour of a step the controller answered (step.Ok): its record,
     // under the hour asked for, or "no record". Steps that failed are skipped.
     void Store(const ArchiveStep& step);
     // Ends the read: Finished when every hour asked for was read.
     void End(ArchiveEnd end);
 
-    // The hours this read brought that the history held no record for.
+    // The hours this read brought that the history held nothing for before
+    // (records and "no record" alike).
     int NewHours() const { return newHours_; }
     // The controller's serial number, once Begin read it.
     std::optional<history::SerialNumber> Serial() const { return serial_; }
@@ -75,6 +80,7 @@ private:
     std::optional<history::ReadId> read_;
     std::optional<history::SerialNumber> serial_;
     std::optional<device::AnalogTypes> controllerTypes_;
+    std::optional<history::FullScales> fullScales_;
     int newHours_ = 0;
     std::optional<std::string> fault_;
     bool faultTaken_ = false;

@@ -27,6 +27,7 @@ StoredListing ListStoredRecords(const history::ArchiveHistory& history,
         }
         listing.Records.push_back(DecodeStoredRecord(*hour.Record));
         listing.Types.push_back(hour.Record->Types);
+        listing.FullScales.push_back(hour.Record->FullScale);
         listing.Hours.push_back(hour.Hour);
     }
     return listing;

@@ -4,6 +4,7 @@
 #include "device/Records.h"
 #include "history/ArchiveHistory.h"
 
+#include <optional>
 #include <vector>
 
 namespace kt41::service {
@@ -16,9 +17,14 @@ namespace kt41::service {
 struct StoredListing {
     std::vector<device::TArxRecord> Records; // newest first
     std::vector<device::AnalogTypes> Types;  // of each record
-    std::vector<hours::HourNumber> Hours;    // the hour each record is stored under
-    int NoRecordHours = 0;                   // hours the controller had no record for
-    std::vector<hours::HourSpan> NeverRead;  // rising
+    // The 4-20 mA inputs' full scales (MaxVal, hundredths of the unit) each
+    // record was read with; none for a record stored before they were kept,
+    // whose inputs are shown in their own units only. A plot and its tooltip
+    // scale each record by its own, whatever the window's model holds.
+    std::vector<std::optional<history::FullScales>> FullScales;
+    std::vector<hours::HourNumber> Hours;   // the hour each record is stored under
+    int NoRecordHours = 0;                  // hours the controller had no record for
+    std::vector<hours::HourSpan> NeverRead; // rising
 
     // The input types that head the 4-20 mA columns: the newest record's
     // (the controller's settings as last read), or `fallback` with no record.

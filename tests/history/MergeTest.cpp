@@ -55,7 +55,7 @@ TEST_F(Merge, AnHourReadAgainIsKeptOnceOrAsConflictingVersions) {
         {"new content", {a, b}, {O::New, O::Conflict}, b, 2, 1},
         {"back to the first content", {a, b, a}, {O::New, O::Conflict, O::Same}, a, 2, 2},
         {"another input type", {a, aAsFlow}, {O::New, O::Conflict}, aAsFlow, 2, 1},
-        {"no record, then a record", {none, a}, {O::New, O::New}, a, 1, 1},
+        {"no record, then a record", {none, a}, {O::New, O::Filled}, a, 1, 1},
         {"a record the controller has forgotten", {a, none}, {O::New, O::KeptRecord}, a, 1, 0},
         {"no record twice", {none, none}, {O::New, O::Same}, none, 1, 1},
     };
@@ -118,7 +118,7 @@ TEST_F(Merge, OverlappingReadsMakeOneHistoryWithoutDuplicates) {
     const std::vector<ReadSummary> reads = history.Reads(kSerial);
     ASSERT_EQ(reads.size(), 2u);
     EXPECT_EQ(reads[1].Hours, 192);
-    EXPECT_EQ(reads[1].NewHours, 96 - 2); // 96 new hours, two of them "no record"
+    EXPECT_EQ(reads[1].NewHours, 96); // "no record" hours are new hours as well
     EXPECT_EQ(reads[1].State, ReadState::Finished);
     EXPECT_EQ(history.CoverageOf(kSerial).Covered, (std::vector<HourSpan>{{kHour, kHour + 287}}));
 }

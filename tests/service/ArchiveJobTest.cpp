@@ -143,7 +143,7 @@ TEST_F(ArchiveJobTest, StoresEveryHourUnderTheControllersSerialNumberAndTypes) {
     ASSERT_TRUE(outcome.Identity);
     EXPECT_EQ(outcome.Identity->SerialNumber, 4321u);
     EXPECT_EQ(outcome.End, ArchiveEnd::Complete);
-    EXPECT_EQ(outcome.NewHours, 3);
+    EXPECT_EQ(outcome.NewHours, 24); // 3 records, 21 "no record"
     EXPECT_FALSE(outcome.HistoryFault);
 
     const auto hours = history->Records(4321, {December11(0), December11(23)});
@@ -322,6 +322,27 @@ public:
     }
     std::vector<history::ReadSummary> Reads(history::SerialNumber serial) const override {
         return store_.Reads(serial);
+    }
+    history::SnapshotId StoreSnapshot(const history::ControllerIdentity& controller,
+                                      history::SnapshotKind kind, hours::UnixTime at,
+                                      const std::string& user,
+                                      const std::string& configuration) override {
+        return store_.StoreSnapshot(controller, kind, at, user, configuration);
+    }
+    std::vector<history::SnapshotHeader> Snapshots(history::SerialNumber serial) const override {
+        return store_.Snapshots(serial);
+    }
+    std::optional<history::Snapshot> SnapshotOf(history::SnapshotId id) const override {
+        return store_.SnapshotOf(id);
+    }
+    std::optional<history::Site> SiteOf(history::SerialNumber serial) const override {
+        return store_.SiteOf(serial);
+    }
+    void SetSite(history::SerialNumber serial, const history::Site& site) override {
+        store_.SetSite(serial, site);
+    }
+    std::vector<std::pair<history::SerialNumber, history::Site>> Sites() const override {
+        return store_.Sites();
     }
     history::IntegrityReport CheckIntegrity() const override { return store_.CheckIntegrity(); }
 
