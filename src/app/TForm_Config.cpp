@@ -121,8 +121,9 @@ void TForm_Config::BuildControls() {
                                 "в папке «Резервные копии» каталога настроек");
     CheckBox_StoreArchive =
         Named(new QCheckBox("Сохранять прочитанный архив в журнал"), "CheckBox_StoreArchive");
-    CheckBox_StoreArchive->setToolTip("Каждое чтение архива сохраняется в журнале архивов,\n"
-                                      "который страница «Архив» показывает в режиме «Журнал»");
+    CheckBox_StoreArchive->setToolTip(
+        "Каждое чтение архива, а также каждая прочитанная и записанная настройка\n"
+        "сохраняются в журнале, который страница «Архив» показывает в режиме «История»");
     // The history file is the same for every program of the user; the
     // dialog shows where it is, so that it can be copied or queried.
     Edit_StorePath = Named(new QLineEdit, "Edit_StorePath");
@@ -290,8 +291,8 @@ void TForm_Config::Load() {
     CheckBox_Backup->setChecked(settings_.BackupBeforeWrite);
     settings_.StoreArchive = settings->value(gui::key::StoreArchive, 1).toInt() != 0;
     CheckBox_StoreArchive->setChecked(settings_.StoreArchive);
-    Edit_StorePath->setText(QDir::toNativeSeparators(
-        QString::fromStdString(service::LocationText({}))));
+    Edit_StorePath->setText(
+        QDir::toNativeSeparators(QString::fromStdString(service::LocationText({}))));
     Edit_StorePath->setToolTip(Edit_StorePath->text()); // all of a long path
     Edit_StorePath->setCursorPosition(0);
     const int speed = ComboBox_Speed->findText(settings->value(gui::key::BaudRate).toString());

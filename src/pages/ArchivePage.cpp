@@ -1,6 +1,7 @@
 #include "ArchivePage.h"
 
 #include "ArchiveDates.h"
+#include "ArchiveHistoryPanels.h"
 #include "ArchivePlot.h"
 #include "GridLayouts.h"
 #include "catalogue/HistoryTexts.h"
@@ -125,6 +126,9 @@ ArchivePage::ArchivePage(PageHost& host, QWidget* parent) : QWidget(parent), hos
     AdvGlowButton_ReadArx->setMinimumWidth(110);
     Button_ShowHistory = Button(kShowCaption, kShowHint, "Button_ShowHistory", this);
     Button_CatchUp = Button(kCatchUpCaption, kCatchUpHint, "Button_CatchUp", this);
+    Button_Site = new QPushButton("Объект...", this);
+    Button_Site->setObjectName("Button_Site");
+    Button_Site->setToolTip("Название, адрес и организация объекта выбранного прибора");
     Label_ArxStatus = new QLabel(this);
     Label_ArxStatus->setObjectName("Label_ArxStatus");
     Label_ArxStatus->setWordWrap(true);
@@ -170,6 +174,9 @@ ArchivePage::ArchivePage(PageHost& host, QWidget* parent) : QWidget(parent), hos
     connect(List_ArxController, &QListWidget::currentRowChanged, this,
             [this] { Button_ShowHistoryClick(); });
     connect(Button_CatchUp, &QPushButton::clicked, this, [this] { Button_CatchUpClick(); });
+    connect(Button_Site, &QPushButton::clicked, this, [this] { Button_SiteClick(); });
+    connect(List_ArxController, &QListWidget::itemDoubleClicked, this,
+            [this] { Button_SiteClick(); });
 
     auto* controls = new QHBoxLayout;
     controls->addWidget(GroupBox_ArxSource);
@@ -177,6 +184,7 @@ ArchivePage::ArchivePage(PageHost& host, QWidget* parent) : QWidget(parent), hos
     auto* controllers = new QVBoxLayout;
     controllers->addWidget(Label_ArxController);
     controllers->addWidget(List_ArxController, 1);
+    controllers->addWidget(Button_Site, 0, Qt::AlignLeft);
     controls->addLayout(controllers);
     auto* buttons = new QVBoxLayout;
     buttons->addStretch(1);
@@ -200,6 +208,9 @@ ArchivePage::ArchivePage(PageHost& host, QWidget* parent) : QWidget(parent), hos
     Timer_ArchiveStep->setInterval(0);
     connect(Timer_ArchiveStep, &QTimer::timeout, this, [this] { RunJobStep(); });
     TrendPlot_Arx = AttachArchivePlot(*this, host_);
+    const ArchiveHistoryPanels panels = AttachArchiveHistoryPanels(*this, host_);
+    List_ArxEvents = panels.Events;
+    Panel_ArxSnapshots = panels.Snapshots;
     ApplyControls();
 }
 
@@ -254,6 +265,10 @@ void ArchivePage::LineStateChanged() {
     ApplyControls();
 }
 
+void ArchivePage::ShowModel() {
+    emit ModelShown();
+}
+
 void ArchivePage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     ApplyControls();
@@ -290,11 +305,14 @@ void ArchivePage::ApplyControls() {
     Label_ArxController->setVisible(c.ControllerShown);
     List_ArxController->setVisible(c.ControllerShown);
     List_ArxController->setEnabled(c.ControllerEnabled);
+    Button_Site->setVisible(c.ControllerShown);
+    Button_Site->setEnabled(c.ControllerEnabled);
     Button_ShowHistory->setVisible(c.ShowShown);
     Button_ShowHistory->setEnabled(c.ShowEnabled);
     Button_CatchUp->setVisible(c.CatchUpShown);
     Button_CatchUp->setEnabled(c.CatchUpEnabled);
     Label_ArxStatus->setVisible(c.StatusShown);
+    emit ControlsApplied();
 }
 
 void ArchivePage::ShowReading(bool reading) {
@@ -316,6 +334,7 @@ void ArchivePage::AdvGlowButton_ReadArxClick() {
     host_.PostProgress(device::progress::ReadArchiveStart, 0);
     AdvColumnGrid_Arx->ResetRows();
     records_.clear();
+    recordScales_.clear();
     listedSerial_.reset();
     service::ArchiveJobRequest request;
     request.Windows = {

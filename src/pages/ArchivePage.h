@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,6 +36,8 @@ class ParamGrid;
 
 namespace kt41::pages {
 
+class EventEpisodeList;
+class SnapshotPanel;
 class TrendPlot;
 
 // The page "Архив" (tab 6) with two sources of records.
@@ -71,6 +74,14 @@ public:
     const std::vector<device::TArxRecord>& Records() const { return records_; }
     // The input types that scale them.
     const device::AnalogTypes& RecordTypes() const { return types_; }
+    // The values at 20 mA of the 4-20 mA inputs each listed record was read
+    // with (MaxVal; 0 where the history does not know them), as long as
+    // Records() for a listing of the history; empty after a read, whose
+    // records the inputs of the model scale.
+    const std::vector<std::array<std::uint16_t, 4>>& RecordScales() const { return recordScales_; }
+    // The controller whose records are listed, when known otherwise than by
+    // the model (a listing of the history, a stored read).
+    std::optional<std::uint32_t> ListedSerial() const { return listedSerial_; }
     // The serial number (five digits) of the controller they came from: the
     // listed controller, the controller a stored read identified, or else the
     // model's.
@@ -95,6 +106,9 @@ public:
     void Button_ShowHistoryClick();
     // "Дочитать с прибора", or its cancel while it reads.
     void Button_CatchUpClick();
+    // "Объект...": the picked controller's site, edited in a form and stored
+    // in the history.
+    void Button_SiteClick();
 
     // MainWindowPage: column widths, the export button's caption and the dates
     // at start; widths saved and a read ended at close. StopUsingLine ends a
@@ -105,6 +119,9 @@ public:
     void ConnectionClosed() override;
     // The connect and disconnect enable "Дочитать с прибора".
     void LineStateChanged() override;
+    // A configuration was read or loaded: what the history holds of it may
+    // have grown.
+    void ShowModel() override;
 
     // --- controls ----------------------------------------------------------------
     QGroupBox* GroupBox_Arx = nullptr; // " Выбор архива "
@@ -126,7 +143,12 @@ public:
     QListWidget* List_ArxController = nullptr; // the controllers in the history
     QPushButton* Button_ShowHistory = nullptr; // "Показать"
     QPushButton* Button_CatchUp = nullptr;     // "Дочитать с прибора"
-    QLabel* Label_ArxStatus = nullptr;         // the listing's status line
+    QPushButton* Button_Site = nullptr;        // "Объект...": the picked controller's site
+    // Beside the grid with "История": the events of the listed period and the
+    // listed controller's stored configurations.
+    EventEpisodeList* List_ArxEvents = nullptr;
+    SnapshotPanel* Panel_ArxSnapshots = nullptr;
+    QLabel* Label_ArxStatus = nullptr; // the listing's status line
     // Runs the next step of the archive job, once the events that waited ran.
     QTimer* Timer_ArchiveStep = nullptr;
 
@@ -137,6 +159,10 @@ signals:
     void RecordsShown();
     // A read or catch-up has ended.
     void ReadEnded();
+    // The controls were enabled and shown anew (the source, the line, a read).
+    void ControlsApplied();
+    // The model holds a configuration read or loaded just now.
+    void ModelShown();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -178,9 +204,12 @@ private:
     // Picks `serial` in the controller list (else its first entry), without
     // listing; true when it is there.
     bool PickController(std::optional<std::uint32_t> serial);
-    // Storing is off and there is no store yet: the history is empty, and
-    // stays without a file.
+    // There is no store yet: the history is empty, and looking at it makes
+    // no file.
     bool NoStoreYet() const;
+    // The history opened for listing (read-only unless it is open for
+    // storing); null when it cannot be used (the reason was shown).
+    history::ArchiveHistory* ListingStore();
     // Sizes the controller list to its entries.
     void FitControllerList();
     // Lists the history's records of `serial` over `hours`.
@@ -197,6 +226,7 @@ private:
 
     PageHost& host_;
     std::vector<device::TArxRecord> records_;
+    std::vector<std::array<std::uint16_t, 4>> recordScales_;
     catalogue::AnalogTypes types_{};
     bool closing_ = false;
     service::ArchiveSource source_ = service::ArchiveSource::Device;

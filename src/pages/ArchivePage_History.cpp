@@ -10,6 +10,7 @@
 #include "gui/Prompt.h"
 #include "service/ArchiveHours.h"
 #include "service/CatchUpPlan.h"
+#include "service/HistorySourceRules.h"
 #include "service/HistoryStore.h"
 #include "service/OpenArchiveHistory.h"
 #include "service/Session.h"
@@ -54,7 +55,7 @@ void ArchivePage::ArchiveSourceChange() {
     AdvDateTimePickerArx_Start->setMaximumDate(AdvDateTimePickerArx_End->date());
     RefreshControllers();
     ApplyControls();
-    if (NoStoreYet() || host_.History().Open() != nullptr) { // else the status line says why
+    if (NoStoreYet() || host_.History().OpenToList() != nullptr) { // else the status says why
         Button_ShowHistoryClick();
     }
 }
@@ -85,9 +86,18 @@ std::optional<std::uint32_t> ArchivePage::ConnectedSerial() {
     return connectedSerial_;
 }
 
+history::ArchiveHistory* ArchivePage::ListingStore() {
+    service::HistoryStore& store = host_.History();
+    history::ArchiveHistory* history = store.OpenToList();
+    if (history == nullptr) {
+        ReportHistoryError(store.Fault());
+    }
+    return history;
+}
+
 bool ArchivePage::NoStoreYet() const {
-    // Looking is no reason to make a store that storing is off for.
-    return !host_.CurrentSettings().StoreArchive && !service::StoreExists(host_.History().Where());
+    // Looking is no reason to make a store.
+    return !service::StoreExists(host_.History().Where());
 }
 
 bool ArchivePage::PickController(std::optional<std::uint32_t> serial) {
@@ -132,20 +142,20 @@ void ArchivePage::RefreshControllers() {
         return;
     }
     service::HistoryStore& store = host_.History();
-    const auto controllers =
-        store.Run([](history::ArchiveHistory& history) { return history.Controllers(); });
+    const auto controllers = store.List(
+        [](history::ArchiveHistory& history) { return service::ControllersWithSites(history); });
     if (!controllers) {
         ReportHistoryError(store.Fault());
         return;
     }
-    for (const history::ControllerSummary& controller : *controllers) {
-        const QDate seen = QDateTime::fromSecsSinceEpoch(controller.LastSeen).toLocalTime().date();
-        const service::ArchiveDate date = DateOf(seen);
+    for (const service::KnownController& controller : *controllers) {
+        const QDate seen =
+            QDateTime::fromSecsSinceEpoch(controller.Summary.LastSeen).toLocalTime().date();
         const std::string text =
-            catalogue::ControllerEntryText(controller.Identity.Serial, controller.Identity.Address,
-                                           date.Year, date.Month, date.Day);
+            service::ControllerListEntry(controller, seen.year(), seen.month(), seen.day());
         auto* item = new QListWidgetItem(ToQString(text), List_ArxController);
-        item->setData(Qt::UserRole, QVariant(uint(controller.Identity.Serial)));
+        item->setData(Qt::UserRole, QVariant(uint(controller.Summary.Identity.Serial)));
+        item->setToolTip(item->text());
     }
     PickController(keep);
     FitControllerList();
@@ -153,9 +163,10 @@ void ArchivePage::RefreshControllers() {
 
 void ArchivePage::Button_ShowHistoryClick() {
     const std::optional<std::uint32_t> serial = PickedController();
-    if (!serial && (NoStoreYet() || History() != nullptr)) {
+    if (!serial && (NoStoreYet() || ListingStore() != nullptr)) {
         AdvColumnGrid_Arx->ResetRows();
         records_.clear();
+        recordScales_.clear();
         listedSerial_.reset();
         AdvGlowButton_ExportExcel->hide();
         Label_ArxStatus->setText(ToQString(catalogue::EmptyHistoryText()));
@@ -170,7 +181,7 @@ void ArchivePage::Button_ShowHistoryClick() {
 
 void ArchivePage::ListHistory(std::uint32_t serial, hours::HourSpan hours) {
     service::HistoryStore& store = host_.History();
-    const auto stored = store.Run([&](history::ArchiveHistory& history) {
+    const auto stored = store.List([&](history::ArchiveHistory& history) {
         return service::ListStoredRecords(history, serial, hours);
     });
     if (!stored) {
@@ -180,12 +191,15 @@ void ArchivePage::ListHistory(std::uint32_t serial, hours::HourSpan hours) {
     const service::StoredListing& listing = *stored;
     AdvColumnGrid_Arx->ResetRows();
     records_.clear();
+    recordScales_.clear();
     listedSerial_ = serial;
     types_ = listing.HeadingTypes(host_.Model().GetAnalogInputTypes());
     ShowAnalogHeadings();
     AdvColumnGrid_Arx->setUpdatesEnabled(false);
     for (std::size_t i = 0; i < listing.Records.size(); ++i) {
         AddRecordRow(listing.Records[i], listing.Types[i], false);
+        // Scaled by what was stored with it; unknown: in its own units.
+        recordScales_.push_back(listing.FullScales[i].value_or(history::FullScales{}));
     }
     AdvColumnGrid_Arx->setUpdatesEnabled(true);
     if (AdvColumnGrid_Arx->rowCount() >= 3) {

@@ -2,12 +2,17 @@
 // source and "Дочитать с прибора", over the in-process simulator. The history
 // file is the user's default one, below the test's own home.
 #include "ArchivePageFixture.h"
+#include "config_file/ConfigFile.h"
+#include "dialogs/TForm_Compare.h"
 #include "dialogs/TForm_SelPattern.h"
 #include "files/Utf8Path.h"
 #include "history/ArchiveHistory.h"
 #include "history/SqliteConnection.h"
 #include "history/StorePath.h"
 #include "history/StoreSchema.h"
+#include "pages/EventEpisodeList.h"
+#include "pages/SnapshotPanel.h"
+#include "pages/TrendChartView.h"
 #include "pages/TrendPlot.h"
 #include "service/ArchiveHours.h"
 #include "service/ArchiveJob.h"
@@ -15,13 +20,17 @@
 #include "service/OpenArchiveHistory.h"
 #include "support/OpenpyxlReader.h"
 
+#include <QApplication>
 #include <QChart>
 #include <QDateTimeAxis>
 #include <QLabel>
+#include <QLineSeries>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <filesystem>
 #include <fstream>
@@ -226,7 +235,7 @@ TEST_F(ArchiveHistoryPageTest, StoringOnReadsTheIdentityFirstAndOffChangesNothin
         const QString location = QString::fromStdString(files::Utf8FromPath(StoreFile()));
         const QStringList expected =
             storing ? QStringList{"Архив сохраняется в журнал «" + location + "»",
-                                  "В журнал «" + location + "» добавлено новых часов: 2",
+                                  "В журнал «" + location + "» добавлено новых часов: 24",
                                   "Чтение архива ... Ok."}
                     : QStringList{"Чтение архива ... Ok."};
         EXPECT_EQ(log, expected);
@@ -314,9 +323,10 @@ TEST_F(ArchiveHistoryPageTest, AnOlderHistoryIsBroughtUpToDateAndTheWindowSaysSo
         old.QueryText("PRAGMA journal_mode = WAL");
         history::MakeSchemaOfVersion(old, 2);
     }
-    Page().RadioButton_ArxHistory->click();
+    Put(day, 3);
+    Read(day, day); // the first store into it; looking at it leaves it as it is
     const QStringList log = LogTexts(Main());
-    ASSERT_FALSE(log.filter("обновляется с версии 2 до версии 3").isEmpty())
+    ASSERT_FALSE(log.filter("обновляется с версии 2 до версии 4").isEmpty())
         << log.join('\n').toStdString();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(Main().StatusPanel1->text(), "Простой ...");
@@ -476,6 +486,141 @@ TEST_F(ArchiveHistoryPageTest, ThePlotCoversTheRangeWithGapsAtBothEnds) {
     ASSERT_NE(time, nullptr);
     EXPECT_LE(time->min(), QDateTime(day.addDays(-2), QTime(0, 0)));
     EXPECT_GE(time->max(), QDateTime(day.addDays(2), QTime(23, 0)));
+}
+
+// The percentage of a stored 4-20 mA value, on the curve and in the tooltip,
+// comes from what was stored with the hour: the same with the window's model
+// emptied, read from the controller again, or loaded from another
+// controller's file with other settings.
+TEST_F(ArchiveHistoryPageTest, AStoredHourScalesAlikeWhateverTheModelHolds) {
+    Sim().SetField("analog.Func1", 3);     // a pressure, МПа
+    Sim().SetField("analog.MaxVal1", 160); // 1,60 МПа at 20 mA
+    Main().Read_Config->trigger();
+    Put(day, 10, Words(day, 10, {45, 0, 0, 0})); // 0,45 МПа: 28 %
+    Read(day, day);
+    const QTemporaryDir folder;
+    const std::filesystem::path other =
+        std::filesystem::path(folder.path().toStdString()) / "other.c50";
+    { // another controller, another value at 20 mA
+        device::TKT41& model = Main().Model();
+        const auto serial = model.ParamDevice.SerialNumber;
+        model.ParamDevice.SerialNumber = 54321;
+        model.Input_P[0].MaxVal = 1000;
+        ASSERT_TRUE(config_file::SaveToFile(model, other.string()));
+        model.ParamDevice.SerialNumber = serial;
+        model.Input_P[0].MaxVal = 160;
+    }
+    const QLocale locale;
+    const QString expected = "P 1, МПа: " + locale.toString(0.45, 'f', 2) + " МПа (28 %)";
+    const std::pair<const char*, std::function<void()>> models[] = {
+        {"model emptied", [&] { Main().Model().Input_P = {}; }},
+        {"read from the controller", [&] { Main().Read_Config->trigger(); }},
+        {"another controller's file",
+         [&] { Main().FileOpen1Accept(QString::fromStdString(other.string())); }},
+    };
+    Page().findChild<QTabWidget*>("TabControl_ArxView")->setCurrentIndex(1);
+    for (const auto& [name, change] : models) {
+        SCOPED_TRACE(name);
+        change();
+        Main().PageControl1->setCurrentIndex(app::TForm_Main::kPageArchive);
+        ShowHistory(day, day);
+        ASSERT_EQ(Page().Records().size(), 1u);
+        pages::TrendPlot& plot = *Page().TrendPlot_Arx;
+        QApplication::processEvents();
+        const auto segments = plot.SegmentsOf(service::tcAnalog1);
+        ASSERT_EQ(segments.size(), 1u);
+        ASSERT_EQ(segments.front()->count(), 1);
+        const QPointF point = segments.front()->at(0);
+        EXPECT_NEAR(point.y(), 45.0 / 160.0 * 100.0, 1e-4);
+        const QPointF scene =
+            plot.Chart()->mapToScene(plot.Chart()->mapToPosition(point, segments.front()));
+        const QString hover = plot.HoverText(plot.View()->mapFromScene(scene));
+        EXPECT_TRUE(hover.endsWith(expected)) << hover.toStdString();
+    }
+}
+
+// The configurations the window read are listed beside the grid; the one
+// picked is compared with the model in the compare window, or loaded into it
+// like a file, which only while "Открыть" is enabled.
+TEST_F(ArchiveHistoryPageTest, StoredConfigurationsAreListedComparedAndLoaded) {
+    Main().Read_Config->trigger(); // kept in the history
+    Main().PageControl1->setCurrentIndex(app::TForm_Main::kPageArchive);
+    PutDays(day, day);
+    Read(day, day);
+    ShowHistory(day, day);
+    pages::SnapshotPanel& panel = *Page().Panel_ArxSnapshots;
+    EXPECT_TRUE(panel.isVisible());
+    ASSERT_EQ(panel.Tree_Snapshots->topLevelItemCount(), 1);
+    const QTreeWidgetItem& newest = *panel.Tree_Snapshots->topLevelItem(0);
+    EXPECT_TRUE(newest.text(0).startsWith("#"));
+    EXPECT_EQ(newest.text(4), "1") << "the address";
+    ASSERT_TRUE(panel.Button_CompareSnapshot->isEnabled());
+    ASSERT_TRUE(panel.Button_LoadSnapshot->isEnabled());
+
+    const std::uint16_t read = Main().Model().Input_P[0].MaxVal;
+    Main().Model().Input_P[0].MaxVal = std::uint16_t(read + 1);
+    panel.Button_CompareSnapshot->click();
+    ASSERT_NE(Main().Form_Compare, nullptr);
+    EXPECT_TRUE(Main().Form_Compare->isVisible());
+    EXPECT_TRUE(LastLog().startsWith("Сравнение настройки: различий 1")) << LastLog().toStdString();
+    Main().Form_Compare->close();
+    panel.Button_LoadSnapshot->click();
+    EXPECT_EQ(Main().Model().Input_P[0].MaxVal, read);
+    EXPECT_TRUE(LastLog().startsWith("Конфигурация из истории загружена: #"))
+        << LastLog().toStdString();
+    EXPECT_TRUE(Main().Session().Connected()) << "nothing went to the controller";
+
+    Main().Connect_Device->trigger(); // disconnects: "Открыть" is off
+    ASSERT_FALSE(Main().FileOpen1->isEnabled());
+    ShowHistory(day, day);
+    EXPECT_GE(panel.Tree_Snapshots->topLevelItemCount(), 1);
+    EXPECT_FALSE(panel.Button_LoadSnapshot->isEnabled());
+    EXPECT_FALSE(panel.Button_CompareSnapshot->isEnabled());
+}
+
+// A site is given from the controller list, shown in its entry, and offered
+// again, cleaned, the next time; empty fields remove it.
+TEST_F(ArchiveHistoryPageTest, ASiteIsEditedFromTheControllerList) {
+    PutDays(day, day);
+    Read(day, day);
+    ShowHistory(day, day);
+    QListWidget& list = *Page().List_ArxController;
+    const QString entry = list.item(0)->text();
+    Prompt.FieldsAnswers = {QStringList{" Котельная 3 ", "ул. Лесная\t5", ""}};
+    Page().Button_Site->click();
+    ASSERT_EQ(Prompt.History.size(), 1u);
+    EXPECT_EQ(Prompt.History[0].Fields.Caption, "Объект прибора № 12345");
+    EXPECT_EQ(Prompt.History[0].Fields.Values, QStringList({"", "", ""}));
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_EQ(list.item(0)->text(), entry + " — Котельная 3, ул. Лесная 5");
+    EXPECT_EQ(list.accessibleName(), "Приборы в истории");
+
+    Prompt.FieldsAnswers = {std::nullopt}; // cancelled: as it was
+    Page().Button_Site->click();
+    EXPECT_EQ(Prompt.History[1].Fields.Values, QStringList({"Котельная 3", "ул. Лесная 5", ""}));
+    EXPECT_EQ(list.item(0)->text(), entry + " — Котельная 3, ул. Лесная 5");
+    Prompt.FieldsAnswers = {QStringList{"", " ", ""}};
+    Page().Button_Site->click();
+    EXPECT_EQ(list.item(0)->text(), entry);
+    EXPECT_TRUE(Prompt.Messages().empty());
+}
+
+// An event the records report over consecutive hours is one row beside the
+// grid, with its first and last hour.
+TEST_F(ArchiveHistoryPageTest, TheEventsOfThePeriodAreListedAsEpisodes) {
+    for (int hour = 0; hour < 24; ++hour) {
+        const bool event = hour >= 5 && hour <= 7;
+        Put(day, hour, Words(day, hour, {}, {std::uint16_t(event ? 1 : 0), 0, 0, 0}));
+    }
+    Read(day, day);
+    ShowHistory(day, day);
+    const QTreeWidget& events = *Page().List_ArxEvents->Tree_Events;
+    ASSERT_EQ(events.topLevelItemCount(), 1);
+    const QTreeWidgetItem& row = *events.topLevelItem(0);
+    EXPECT_EQ(row.text(0), day.toString("dd.MM.yyyy") + " 05:00");
+    EXPECT_EQ(row.text(1), day.toString("dd.MM.yyyy") + " 07:00");
+    EXPECT_EQ(row.text(2), "3");
+    EXPECT_FALSE(row.text(3).isEmpty());
 }
 
 } // namespace

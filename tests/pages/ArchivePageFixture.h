@@ -50,7 +50,10 @@ protected:
         main.show();
         program_->AnswerAddressDialog("1");
         main.Connect_Device->trigger();
+        // The history starts empty: this read's configuration is not kept.
+        main.Settings.StoreArchive = false;
         main.Read_Config->trigger();
+        main.Settings.StoreArchive = true;
         ASSERT_TRUE(main.Session().Connected());
         main.PageControl1->setCurrentIndex(app::TForm_Main::kPageArchive);
         Sim().SetCallObserver([this](const sim::CallRecord& call) {
