@@ -74,8 +74,9 @@ ArchiveHistoryPanels AttachArchiveHistoryPanels(ArchivePage& page, PageHost& hos
     side->addWidget(panels.Events);
     side->addWidget(panels.Snapshots);
     splitter->addWidget(side);
-    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(0, 2);
     splitter->setStretchFactor(1, 1);
+    side->setMinimumWidth(360); // the times of an event and a configuration whole
     page.GridLayout_Arx->addWidget(splitter);
     side->hide();
 
