@@ -45,6 +45,9 @@ ProgramWindows::ProgramWindows(Options options)
     // dialog exists, and the settings dialog's FormCreate gives the port its name.
     main_.reset(Create<TForm_Main>(*session_, options.CommandLine));
     TForm_Main& main = *main_;
+    // Configurations are stored in the history as the archive is: while the
+    // settings say so.
+    session_->SetSnapshotStoring([&main] { return main.Settings.StoreArchive; });
     main.Form_About = Create<dialogs::TForm_About>(&main);
     main.Form_Config =
         Create<TForm_Config>(main.ComPort1, main.Settings, std::move(options.Config), &main);

@@ -186,9 +186,9 @@ public:
                      driver::MessageIcon icon) override;
     void SessionStateChanged() override { ShowSessionState(); }
     void PortFailed(const driver::SerialPortError& error) override { ReportPortError(error); }
-    // A configuration the history could not keep: said in the log, the
-    // command goes on (TForm_Main_Snapshots.cpp).
-    void SnapshotNotStored(const std::string& why) override;
+    void SnapshotNotStored(const std::string& why) override {
+        LogMessage(QString::fromStdString("Настройка не сохранена в журнал: " + why));
+    }
 
     // --- form handlers ----------------------------------------------------------
     void FormCreate();

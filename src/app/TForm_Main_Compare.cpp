@@ -55,7 +55,6 @@ void TForm_Main::Compare_DeviceExecute() {
     // A model of its own: the pages and the model behind them stay as they are.
     std::unique_ptr<device::TKT41> controller;
     try {
-        session_.SetSnapshotStoring(Settings.StoreArchive);
         controller = session_.ReadControllerConfiguration();
     } catch (const driver::SerialPortError& error) {
         ReportPortError(error);

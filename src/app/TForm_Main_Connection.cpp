@@ -141,7 +141,6 @@ void TForm_Main::Read_ConfigExecute() {
         // A read that fails, or that the line ends, leaves a model reset
         // half-way: the session says it is stale, so that nothing writes or
         // saves it and the pages are hidden.
-        session_.SetSnapshotStoring(Settings.StoreArchive);
         if (session_.ReadConfiguration()) {
             fileGaps_.clear(); // the controller's configuration is whole
             ShowModelOnPages();

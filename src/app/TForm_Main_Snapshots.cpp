@@ -43,10 +43,6 @@ std::optional<history::SnapshotHeader> TForm_Main::LoadSnapshotInto(std::int64_t
     return std::nullopt;
 }
 
-void TForm_Main::SnapshotNotStored(const std::string& why) {
-    LogMessage("Конфигурация не сохранена в журнал: " + QString::fromStdString(why));
-}
-
 void TForm_Main::CompareWithStoredConfiguration(std::int64_t snapshot) {
     // A model of its own: the pages and the model behind them stay as they are.
     const std::unique_ptr<device::TKT41> stored = session_.ModelOfItsOwn();

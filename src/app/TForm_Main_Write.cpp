@@ -77,7 +77,6 @@ void TForm_Main::Write_ConfigExecute() {
     }
     const gui::BlockingOperation busy;
     // The model's own progress codes log the write's outcome.
-    session_.SetSnapshotStoring(Settings.StoreArchive);
     ReportWrite(session_.WriteConfiguration(WriteStepsOfWindow()));
     PostProgress(device::progress::Idle, 0);
 }

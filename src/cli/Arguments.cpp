@@ -1,6 +1,7 @@
 #include "Arguments.h"
 
 #include "device/Addresses.h"
+#include "service/ConfigSnapshots.h"
 
 #include <charconv>
 #include <chrono>
@@ -12,8 +13,9 @@ const std::string_view kHelpText =
 
 Использование:
   kt41ctl read    --port ПОРТ --address АДРЕС -o ФАЙЛ  [ПАРАМЕТРЫ ЛИНИИ]
+                  [--store ЖУРНАЛ | --no-store]
   kt41ctl write   --port ПОРТ --address АДРЕС ФАЙЛ     [--backup КОПИЯ] [--force]
-                                                       [ПАРАМЕТРЫ ЛИНИИ]
+                  [--store ЖУРНАЛ | --no-store]        [ПАРАМЕТРЫ ЛИНИИ]
   kt41ctl show    ФАЙЛ
   kt41ctl current --port ПОРТ --address АДРЕС          [--watch СЕКУНДЫ]
                                                        [ПАРАМЕТРЫ ЛИНИИ]
@@ -28,8 +30,13 @@ const std::string_view kHelpText =
   kt41ctl history --list [--store ЖУРНАЛ]
   kt41ctl history --conflicts [--serial N] [--store ЖУРНАЛ]
   kt41ctl history --check [--store ЖУРНАЛ]
+  kt41ctl history --configs --serial N [--store ЖУРНАЛ]
+  kt41ctl history --events --serial N --from ДАТА --to ДАТА [--store ЖУРНАЛ]
+  kt41ctl history --site N --name ИМЯ [--address АДРЕС] [--org ОРГАНИЗАЦИЯ]
+                  [--store ЖУРНАЛ]
   kt41ctl clock   --port ПОРТ --address АДРЕС          [ПАРАМЕТРЫ ЛИНИИ]
   kt41ctl diff    A B  [--port ПОРТ --address АДРЕС]   [ПАРАМЕТРЫ ЛИНИИ]
+                  [--store ЖУРНАЛ | --no-store]
   kt41ctl scan    --port ПОРТ [--first N] [--last N]   [--baud СКОРОСТЬ,...]
                                                        [--timeout МС] [--verbose]
   kt41ctl conform --port ПОРТ --address АДРЕС          [--report ФАЙЛ.html] [--yes]
@@ -77,8 +84,10 @@ const std::string_view kHelpText =
            --check - проверить весь файл журнала: "ok" или какие таблицы
            повреждены (код 1). Журнал только читается и не изменяется
   clock    дата и время часов контроллера
-  diff     сравнить две настройки; A и B - файл *.c50 или device (контроллер
-           на --port/--address); по строке на различие:
+  diff     сравнить две настройки; A и B - файл *.c50, device (контроллер
+           на --port/--address) или настройка из журнала: store:N@latest
+           (последняя сохранённая настройка прибора N), store:N@ГГГГ-ММ-ДД
+           (последняя за тот день), store:N#номер; по строке на различие:
            "страница<TAB>параметр<TAB>в A<TAB>в B". Код завершения как у
            diff(1): 0 - настройки совпадают, 1 - различаются, 2 - ошибка
   scan     найти контроллеры на линии: спросить каждый адрес от --first до
@@ -125,7 +134,8 @@ const std::string_view kHelpText =
                     ~/.local/share/kt41-config/archive.sqlite); файл, который
                     нельзя использовать, не изменяется, и команда не
                     выполняется
-  --no-store        archive: не сохранять прочитанное в журнал (и не читать
+  --no-store        read, write, diff: не сохранять настройку в журнал;
+                    archive: не сохранять прочитанное в журнал (и не читать
                     паспорт прибора)
   --since-last      archive: вместо --from и --to - дочитать то, чего нет в
                     журнале, до текущего часа
@@ -135,6 +145,13 @@ const std::string_view kHelpText =
   --list            history: приборы журнала, прочитанные периоды и пропуски
   --conflicts       history: часы, прочитанные с разным содержимым
   --check           history: проверить целостность всего журнала
+  --configs         history: настройки прибора, сохранённые в журнале при чтении,
+                    записи и копии перед записью, от новой к старой:
+                    "#номер<TAB>время<TAB>вид<TAB>порт<TAB>адрес<TAB>пользователь"
+  --events          history: события прибора за период, по строке на событие:
+                    "начало<TAB>конец<TAB>часов<TAB>событие"
+  --site N          history: объект прибора N: --name название, --address адрес,
+                    --org организация (все пустые - объект удаляется)
   --backup ФАЙЛ     write: перед записью прочитать настройку контроллера и
                     сохранить её в ФАЙЛ; без копии запись не выполняется
   --force           write: записать, несмотря на проверки, которые отклоняют
@@ -290,6 +307,31 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
     const bool scan = rule->Command == TCommand::Scan;
     const bool archive = rule->Command == TCommand::Archive;
     const bool history = rule->Command == TCommand::History;
+    // The commands whose configuration reads and writes are stored.
+    const bool snapshots =
+        rule->Command == TCommand::Read || rule->Command == TCommand::Write || diff;
+    const auto listingOf = [](std::string_view option) {
+        return option == "--list"        ? HistoryListing::Controllers
+               : option == "--conflicts" ? HistoryListing::Conflicts
+               : option == "--configs"   ? HistoryListing::Configs
+               : option == "--events"    ? HistoryListing::Events
+                                         : HistoryListing::Check;
+    };
+    const auto setListing = [&](HistoryListing listing) {
+        if (a.Listing != HistoryListing::Records && a.Listing != listing) {
+            return false;
+        }
+        a.Listing = listing;
+        return true;
+    };
+    const auto takeText = [](const std::optional<std::string>& text,
+                             std::optional<std::string>& to) {
+        if (!text) {
+            return false;
+        }
+        to = *text;
+        return true;
+    };
     for (std::size_t n = 1; n < args.size(); ++n) {
         std::string option = args[n];
         std::optional<std::string> value;
@@ -385,13 +427,13 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
             }
             a.File = *file;
             haveOutput = true;
-        } else if ((archive || history) && option == "--store") {
+        } else if ((archive || history || snapshots) && option == "--store") {
             const auto file = takeValue();
             if (!file || file->empty()) {
                 return fail("после --store нужно имя файла журнала");
             }
             a.StoreFile = *file;
-        } else if (archive && option == "--no-store" && !value) {
+        } else if ((archive || snapshots) && option == "--no-store" && !value) {
             a.Store = false;
         } else if (archive && option == "--since-last" && !value) {
             a.SinceLast = true;
@@ -406,17 +448,41 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
             if (!ParseNumber(takeValue(), number) || number < 0 || number > 0xFFFFFFFFLL) {
                 return fail("--serial: серийный номер прибора, целое число");
             }
-            a.Serial = std::uint32_t(number);
-        } else if (history &&
-                   (option == "--list" || option == "--conflicts" || option == "--check") &&
-                   !value) {
-            const HistoryListing listing = option == "--list"        ? HistoryListing::Controllers
-                                           : option == "--conflicts" ? HistoryListing::Conflicts
-                                                                     : HistoryListing::Check;
-            if (a.Listing != HistoryListing::Records && a.Listing != listing) {
-                return fail("--list, --conflicts и --check не сочетаются друг с другом");
+            if (a.Listing == HistoryListing::Site) {
+                return fail("--site задаёт объект одного прибора и не сочетается с --serial, "
+                            "--list, --conflicts, --check, --configs и --events");
             }
-            a.Listing = listing;
+            a.Serial = std::uint32_t(number);
+        } else if (history && option == "--site") {
+            long long number = 0;
+            if (!ParseNumber(takeValue(), number) || number < 0 || number > 0xFFFFFFFFLL) {
+                return fail("--site: серийный номер прибора, целое число");
+            }
+            if (!setListing(HistoryListing::Site) || a.Serial) {
+                return fail("--site задаёт объект одного прибора и не сочетается с --serial, "
+                            "--list, --conflicts, --check, --configs и --events");
+            }
+            a.Serial = std::uint32_t(number);
+        } else if (history && option == "--name") {
+            if (!takeText(takeValue(), a.SiteName)) {
+                return fail("после --name нужно название объекта");
+            }
+        } else if (history && option == "--address") {
+            if (!takeText(takeValue(), a.SiteAddress)) {
+                return fail("после --address нужен адрес объекта");
+            }
+        } else if (history && option == "--org") {
+            if (!takeText(takeValue(), a.SiteOrganisation)) {
+                return fail("после --org нужна организация");
+            }
+        } else if (history &&
+                   (option == "--list" || option == "--conflicts" || option == "--check" ||
+                    option == "--configs" || option == "--events") &&
+                   !value) {
+            if (!setListing(listingOf(option))) {
+                return fail("--list, --conflicts, --check, --configs, --events и --site не "
+                            "сочетаются друг с другом");
+            }
         } else if (rule->TakesRange && option == "--template") {
             const auto file = takeValue();
             if (!file || file->empty()) {
@@ -453,6 +519,17 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
             return fail("diff сравнивает две настройки: нужны A и B");
         }
         const bool device = a.File == kDeviceOperand || a.OtherFile == kDeviceOperand;
+        const bool stored = service::NamesSnapshot(a.File) || service::NamesSnapshot(a.OtherFile);
+        for (const std::string* operand : {&a.File, &a.OtherFile}) {
+            std::string why;
+            if (service::NamesSnapshot(*operand) &&
+                !service::ParseSnapshotReference(*operand, &why)) {
+                return fail(why);
+            }
+        }
+        if (stored && !a.Store) {
+            return fail("store:… читается из журнала и не сочетается с --no-store");
+        }
         if (device && !havePort) {
             return fail("для device не задан порт (--port)");
         }
@@ -476,7 +553,7 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
     if (rule->TakesFile && !haveFile) {
         return fail("не задан файл конфигурации");
     }
-    if (archive && !a.Store && (a.SinceLast || !a.StoreFile.empty())) {
+    if ((archive || snapshots) && !a.Store && (a.SinceLast || !a.StoreFile.empty())) {
         return fail(std::string(a.SinceLast ? "--since-last" : "--store") +
                     " работает с журналом и не сочетается с --no-store");
     }
@@ -489,7 +566,32 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
         }
         return {a, {}};
     }
-    if (history && a.Listing != HistoryListing::Records) {
+    const bool siteOptions = a.SiteName || a.SiteAddress || a.SiteOrganisation;
+    if (history && a.Listing == HistoryListing::Site) {
+        if (!a.SiteName) {
+            return fail("--site: не задано название объекта (--name)");
+        }
+        if (haveFrom || haveTo || haveOutput || !a.Template.empty()) {
+            return fail("--site не сочетается с --from, --to, -o и --template");
+        }
+        return {a, {}};
+    }
+    if (history && siteOptions) {
+        return fail("--name, --address и --org задают объект прибора вместе с --site");
+    }
+    if (history && a.Listing == HistoryListing::Configs) {
+        if (!a.Serial) {
+            return fail("--configs: не задан серийный номер прибора (--serial)");
+        }
+        if (haveFrom || haveTo || haveOutput || !a.Template.empty()) {
+            return fail("--configs не сочетается с --from, --to, -o и --template");
+        }
+        return {a, {}};
+    }
+    if (history && a.Listing == HistoryListing::Events && (haveOutput || !a.Template.empty())) {
+        return fail("--events не сочетается с -o и --template");
+    }
+    if (history && a.Listing != HistoryListing::Records && a.Listing != HistoryListing::Events) {
         const std::string option = a.Listing == HistoryListing::Controllers ? "--list"
                                    : a.Listing == HistoryListing::Conflicts ? "--conflicts"
                                                                             : "--check";

@@ -24,8 +24,9 @@ enum class TCommand {
     Conform
 };
 
-// What `kt41ctl history` lists, or --check: SQLite's whole check of the store.
-enum class HistoryListing { Records, Controllers, Conflicts, Check };
+// What `kt41ctl history` lists, or --check: SQLite's whole check of the store;
+// --site gives a controller its site.
+enum class HistoryListing { Records, Controllers, Conflicts, Check, Configs, Events, Site };
 
 // One kt41ctl invocation.
 struct Arguments {
@@ -46,15 +47,20 @@ struct Arguments {
     int First = 1;             // scan --first
     int Last = 239;            // scan --last
     std::vector<std::uint32_t> Bauds{9600, 19200}; // scan --baud: the speeds tried in turn
-    bool Store = true;          // archive: store what is read in the history (--no-store: not)
-    std::string StoreFile;      // archive, history --store: the history file; empty = the user's
+    bool Store = true;          // archive, read, write, diff: store what is read or written in
+                                // the history (--no-store: not)
+    std::string StoreFile;      // archive, read, write, diff, history --store: the history file;
+                                // empty = the user's
     bool SinceLast = false;     // archive --since-last: from the newest stored hour up to now
     std::optional<int> MaxDays; // archive --max-days: --since-last reads at most the last N days
     HistoryListing Listing = HistoryListing::Records; // history: --list, --conflicts, or records
-    std::optional<std::uint32_t> Serial; // history --serial: the controller's serial number
-    std::string Report;                  // conform --report: the check as an HTML page
-    bool Yes = false;                    // conform --yes: change the controller without asking
-    bool SpeedChange = false;            // conform --speed-change: the line speed rules too
+    std::optional<std::uint32_t> Serial;    // history --serial, --site: the controller's serial
+    std::optional<std::string> SiteName;    // history --site: --name
+    std::optional<std::string> SiteAddress; // --address
+    std::optional<std::string> SiteOrganisation; // --org
+    std::string Report;                          // conform --report: the check as an HTML page
+    bool Yes = false;         // conform --yes: change the controller without asking
+    bool SpeedChange = false; // conform --speed-change: the line speed rules too
 };
 
 // The bounds of --timeout, in milliseconds.

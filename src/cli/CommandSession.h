@@ -31,6 +31,10 @@ public:
         err_ << MessageLine(text, icon) << '\n';
     }
 
+    void SnapshotNotStored(const std::string& why) override {
+        err_ << "kt41ctl: настройка не сохранена в журнал: " << why << '\n';
+    }
+
     // "kt41ctl: предупреждение: <text>" for a warning, "kt41ctl: <text>" else.
     static std::string MessageLine(const std::string& text, driver::MessageIcon icon) {
         return std::string("kt41ctl: ") +

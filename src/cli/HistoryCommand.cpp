@@ -1,5 +1,7 @@
 // kt41ctl history: the archive history's records of a controller, its
-// controllers with what is covered, and the hours read with different content.
+// controllers with what is covered and their sites, the hours read with
+// different content, the configurations stored, the events of a period; and
+// a controller's site.
 #include "ArchiveCommand.h"
 #include "ArchiveWorkbookOutput.h"
 #include "Kt41Ctl.h"
@@ -8,6 +10,10 @@
 #include "catalogue/HistoryTexts.h"
 #include "catalogue/ModelTexts.h"
 #include "service/ArchiveHours.h"
+#include "service/ConfigSnapshots.h"
+#include "service/ControllerSites.h"
+#include "service/EventEpisodes.h"
+#include "service/HistoryStore.h"
 #include "service/OpenArchiveHistory.h"
 #include "service/StoredListing.h"
 
@@ -24,7 +30,20 @@ std::string SpanLine(const std::string& kind, const history::HourSpan& span) {
 
 } // namespace
 
+int Kt41Ctl::SetSite(const Arguments& a) {
+    service::HistoryStore store(service::HistoryLocation{a.StoreFile});
+    const history::Site site{a.SiteName.value_or(""), a.SiteAddress.value_or(""),
+                             a.SiteOrganisation.value_or("")};
+    if (!service::SetSite(store, *a.Serial, site)) {
+        return Fail(store.Fault());
+    }
+    return kExitOk;
+}
+
 int Kt41Ctl::ShowHistory(const Arguments& a) {
+    if (a.Listing == HistoryListing::Site) {
+        return SetSite(a);
+    }
     // Listing only reads: a store not made yet has nothing to list, and
     // nothing is made or changed, in the file or beside it.
     const std::unique_ptr<history::ArchiveHistory> history =
@@ -44,11 +63,13 @@ int Kt41Ctl::ShowHistory(const Arguments& a) {
     }
 
     if (a.Listing == HistoryListing::Controllers) {
-        for (const history::ControllerSummary& c : history->Controllers()) {
+        for (const service::KnownController& known : service::ControllersWithSites(*history)) {
+            const history::ControllerSummary& c = known.Summary;
             const history::ControllerIdentity& id = c.Identity;
             out_ << catalogue::SerialNumberText(id.Serial) << '\t' << id.Model << '\t'
                  << catalogue::FirmwareVersionText(id.Version) << '\t' << id.Address << '\t'
-                 << id.Port << '\t' << catalogue::LocalTimeText(c.LastSeen) << '\n';
+                 << id.Port << '\t' << catalogue::LocalTimeText(c.LastSeen) << '\t'
+                 << service::SiteText(known.Site) << '\n';
             const history::Coverage coverage = history->CoverageOf(id.Serial);
             std::vector<std::pair<history::HourSpan, bool>> spans; // true: covered
             for (const history::HourSpan& span : coverage.Covered) {
@@ -94,8 +115,21 @@ int Kt41Ctl::ShowHistory(const Arguments& a) {
         return Fail("в журнале " + catalogue::QuotedLocation(history->Location()) +
                     " нет прибора № " + catalogue::SerialNumberText(serial));
     }
+    if (a.Listing == HistoryListing::Configs) {
+        for (const history::SnapshotHeader& header : history->Snapshots(serial)) {
+            out_ << service::SnapshotLine(header) << '\n';
+        }
+        return kExitOk;
+    }
     const driver::CivilDateTime now = Now ? Now() : catalogue::LocalTimeNow();
     const history::HourSpan range = service::HoursOfDays(a.From, a.To, now);
+    if (a.Listing == HistoryListing::Events) {
+        for (const service::EventEpisode& episode :
+             service::EventEpisodesOf(*history, serial, range)) {
+            out_ << service::EventEpisodeLine(episode) << '\n';
+        }
+        return kExitOk;
+    }
     const service::StoredListing listing = service::ListStoredRecords(*history, serial, range);
     const ArchiveRead read =
         ArchiveReadOf(listing, catalogue::SerialNumberText(serial), !a.File.empty());

@@ -209,9 +209,35 @@ bool Kt41Ctl::LoadFile(device::TKT41& model, const std::string& path,
     return true;
 }
 
+std::unique_ptr<service::HistoryStore> Kt41Ctl::SnapshotStore(const Arguments& a, bool* refused) {
+    *refused = false;
+    if (!a.Store) {
+        return nullptr;
+    }
+    const service::HistoryLocation where{a.StoreFile};
+    auto store = std::make_unique<service::HistoryStore>(
+        where, StoreProgressLines(err_, ErrIsTerminal, service::LocationText(where)));
+    if (store->Open() != nullptr) {
+        return store;
+    }
+    if (where.IsNamed()) {
+        Fail(store->Fault());
+        *refused = true;
+    } else {
+        err_ << "kt41ctl: настройка не сохраняется в журнал: " << store->Fault() << '\n';
+    }
+    return nullptr;
+}
+
 int Kt41Ctl::ReadToFile(const Arguments& a) {
     stoppedLine_ = "чтение прервано (Ctrl+C), файл " + Quoted(a.File) + " не записан";
+    bool refused = false;
+    const std::unique_ptr<service::HistoryStore> store = SnapshotStore(a, &refused);
+    if (refused) {
+        return kExitFailure;
+    }
     CommandSession session(driver_, a, err_);
+    session.UseHistory(store.get());
     if (const auto end =
             AfterStep(session.Connect(a.Address).has_value(), [&] { return FailNoAnswer(a); })) {
         return *end;
@@ -230,7 +256,13 @@ int Kt41Ctl::ReadToFile(const Arguments& a) {
 
 int Kt41Ctl::WriteFromFile(const Arguments& a) {
     stoppedLine_ = "прервано (Ctrl+C), настройка в контроллер не записана";
+    bool refused = false;
+    const std::unique_ptr<service::HistoryStore> store = SnapshotStore(a, &refused);
+    if (refused) {
+        return kExitFailure;
+    }
     CommandSession session(driver_, a, err_);
+    session.UseHistory(store.get());
     config_file::LoadReport report;
     if (!LoadFile(session.Model(), a.File, report, a.Force)) {
         return kExitFailure;

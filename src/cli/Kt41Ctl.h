@@ -116,6 +116,13 @@ private:
     // be used, said on err: as "not stored" when the read goes on without it,
     // else as the command's error.
     std::unique_ptr<service::HistoryStore> OpenStore(const Arguments& a, bool readGoesOn);
+    // The history the configurations a command reads and writes are stored
+    // in (read, write, diff), given to the session; null with --no-store. A
+    // store named with --store that cannot be used ends the command (*refused,
+    // said on err); the user's own only leaves the configurations unstored.
+    std::unique_ptr<service::HistoryStore> SnapshotStore(const Arguments& a, bool* refused);
+    // history --site N: gives the controller its site.
+    int SetSite(const Arguments& a);
     // The controller on a.Address did not answer the connect.
     int FailNoAnswer(const Arguments& a);
     // The line could not be used: the cause, as the GUI logs it.

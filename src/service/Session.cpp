@@ -196,7 +196,7 @@ BackupOutcome Session::BackUp(const BackupTarget& target, std::time_t when) cons
 }
 
 void Session::StoreSnapshot(const device::TKT41& model, history::SnapshotKind kind) const {
-    if (!storeSnapshots_ || history_ == nullptr) {
+    if (!SnapshotStoring() || history_ == nullptr) {
         return;
     }
     const SnapshotOrigin origin{port_.PortName, int(model_.Address), snapshotUser_};

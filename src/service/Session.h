@@ -242,8 +242,13 @@ public:
     // read (ReadConfiguration, ReadControllerConfiguration), the backup before
     // a write, and a write that reached the controller in full (what was
     // written). On by default; nothing is stored without a history.
-    void SetSnapshotStoring(bool on) { storeSnapshots_ = on; }
-    bool SnapshotStoring() const { return storeSnapshots_; }
+    void SetSnapshotStoring(bool on) {
+        storeSnapshots_ = [on] { return on; };
+    }
+    // The same, asked at each configuration (the window's settings may change
+    // while the session lives).
+    void SetSnapshotStoring(std::function<bool()> on) { storeSnapshots_ = std::move(on); }
+    bool SnapshotStoring() const { return !storeSnapshots_ || storeSnapshots_(); }
     // The user name snapshots are stored with (ComputerUserName by default).
     void SetSnapshotUser(std::string user) { snapshotUser_ = std::move(user); }
 
@@ -277,7 +282,7 @@ private:
     std::optional<LineJob> busy_;
     SessionObserver* observer_ = nullptr;
     HistoryStore* history_ = nullptr;
-    bool storeSnapshots_ = true;
+    std::function<bool()> storeSnapshots_; // unset: on
     std::string snapshotUser_;
 };
 

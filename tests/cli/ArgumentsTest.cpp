@@ -73,6 +73,21 @@ TEST_F(Arguments_, UsageErrorsExitWithTwo) {
              Case{{"history", "--list", "--port", "p"}, "«--port»"},
              Case{{"history", "--serial", "7", "--from", "2026-03-02", "--to", "2026-03-01"},
                   "раньше первого"},
+             Case{{"history", "--configs"}, "--serial"},
+             Case{{"history", "--configs", "--serial", "7", "--from", "2026-03-01"},
+                  "не сочетается с --from"},
+             Case{{"history", "--events", "--serial", "7"}, "--from"},
+             Case{{"history", "--events", "--list"}, "не сочетаются"},
+             Case{{"history", "--site", "7"}, "--name"},
+             Case{{"history", "--site", "7", "--name", "x", "--serial", "7"}, "--site"},
+             Case{{"history", "--serial", "7", "--site", "7"}, "--site"},
+             Case{{"history", "--serial", "7", "--name", "x"}, "вместе с --site"},
+             // A stored configuration: well formed, and from a store.
+             Case{{"diff", "store:7@today", "x.c50"}, "store:N@latest"},
+             Case{{"diff", "store:7@latest", "x.c50", "--no-store"}, "--no-store"},
+             Case{{"read", "--port", "p", "--address", "1", "-o", "x.c50", "--no-store", "--store",
+                   "h.sqlite"},
+                  "--no-store"},
              Case{{"conform", "--port", "p", "--yes"}, "--address"},
              Case{{"conform", "--port", "p", "--address", "1", "--report"}, "после --report"},
              Case{{"write", "--port", "p", "--address", "1", "x.c50", "--yes"}, "«--yes»"},
@@ -94,11 +109,11 @@ TEST_F(Arguments_, HelpGoesToStandardOutput) {
         EXPECT_TRUE(err.str().empty());
     }
     for (const std::string_view command :
-         {"read",      "write",       "show",         "current",          "--port",
-          "--address", "tcp://",      "--baud",       "--verbose",        "--timeout",
-          "--force",   "ФАЙЛ.csv",    "ФАЙЛ.xlsx",    "Архив KT-41.xltx", "history",
-          "--store",   "--no-store",  "--since-last", "--max-days",       "--serial",
-          "--list",    "--conflicts", "--check",      "archive.sqlite",   "conform",
+         {"read",      "write",       "show",          "current",          "--port",
+          "--address", "tcp://",      "--baud",        "--verbose",        "--timeout",
+          "--force",   "ФАЙЛ.csv",    "ФАЙЛ.xlsx",     "Архив KT-41.xltx", "history",
+          "--store",   "--no-store",  "--since-last",  "--max-days",       "--serial",
+          "--list",    "--conflicts", "--check",       "archive.sqlite",   "conform",
           "--report",  "--yes",       "--speed-change"}) {
         EXPECT_NE(kHelpText.find(command), std::string_view::npos) << command;
     }

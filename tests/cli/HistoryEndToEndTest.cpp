@@ -1,8 +1,9 @@
 // kt41ctl archive storing into the history and kt41ctl history listing it,
 // run as child processes against the simulator's archive of the past days.
 #include "EndToEndFixture.h"
-#include "history/HistoryFixture.h"
 #include "Kt41ctlProcess.h"
+#include "config_file/ConfigFile.h"
+#include "history/HistoryFixture.h"
 #include "history/SqliteConnection.h"
 #include "history/StoreFiles.h"
 #include "history/StoreSchema.h"
@@ -114,7 +115,9 @@ TEST_F(HistoryEndToEnd, OverlappingReadsGiveOneHistoryThatListsTheirUnion) {
     ASSERT_EQ(Kt41ctl(History({"--list"})), 0) << err;
     const auto lines = Split(out, "\n");
     ASSERT_EQ(lines.size(), 3u) << out; // the controller, one covered run, the end
-    EXPECT_EQ(lines[0].substr(0, lines[0].rfind('\t')), "12345\t41\t3.2\t1\t" + tcp.PortName());
+    // ... the time last seen, and the site last: none given.
+    EXPECT_EQ(lines[0].rfind("12345\t41\t3.2\t1\t" + tcp.PortName() + "\t", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[0].back(), '\t') << lines[0];
     EXPECT_EQ(lines[1].rfind("\tпрочитано\t", 0), 0u) << lines[1];
     EXPECT_EQ(lines[1].substr(lines[1].rfind('\t')), "\t72");
 
@@ -127,7 +130,8 @@ TEST_F(HistoryEndToEnd, AnHourReadWithOtherContentIsAConflict) {
     controller.SetArchiveRecord({2020, 3, 5, 7, 0, 0}, ArchiveWordsAt(7, {}));
     controller.SetArchiveRecord({2020, 3, 5, 8, 0, 0}, ArchiveWordsAt(8, {}));
     ASSERT_EQ(Kt41ctl(Archive({"--from", "2020-03-05", "--to", "2020-03-05"})), 0) << err;
-    EXPECT_NE(err.find(NewHoursLine(1)), std::string::npos) << "08:00 is new: " << err;
+    EXPECT_NE(err.find(NewHoursLine(0)), std::string::npos)
+        << "08:00 was stored as \"no record\": its record is no new hour: " << err;
 
     ASSERT_EQ(Kt41ctl(History({"--conflicts", "--serial", "12345"})), 0) << err;
     const auto lines = Split(out, "\n");
@@ -396,13 +400,103 @@ TEST_F(HistoryEndToEnd, AnOlderStoreIsListedAsItIsAndBroughtUpToDateOnceByTheFir
     const auto lines = Split(err, "\n");
     ASSERT_GE(lines.size(), 2u) << err;
     EXPECT_EQ(lines[0].rfind("kt41ctl: Журнал архива «" + Store() +
-                                 "» (1 МБ) обновляется с версии 2 до версии 3 (один раз, около ",
+                                 "» (1 МБ) обновляется с версии 2 до версии 4 (один раз, около ",
                              0),
               0u)
         << "said before anything else: " << err;
     EXPECT_EQ(lines[1], "kt41ctl: Архив сохраняется в журнал «" + Store() + "»");
     ASSERT_EQ(Kt41ctl(Archive({"--from", "2020-03-05", "--to", "2020-03-05"})), 0) << err;
     EXPECT_EQ(err.find("обновляется"), std::string::npos) << "once: " << err;
+}
+
+} // namespace
+
+namespace {
+
+// The configurations read, backed up and written are stored, listed newest
+// first, and compared with the controller: after a write the newest is what
+// the controller holds, and the backup before it differs by what the write
+// changed.
+TEST_F(HistoryEndToEnd, ConfigurationsAcrossVisitsAreStoredListedAndCompared) {
+    const std::string file = PathOf("visit.c50");
+    const auto withStore = [&](std::vector<std::string> args) {
+        args.insert(args.end(), {"--store", Store()});
+        return args;
+    };
+    const auto diff = [&](const std::string& a, const std::string& b) {
+        auto args = withStore(Line("diff"));
+        args.insert(args.end(), {a, b});
+        return args;
+    };
+    auto read = withStore(Line("read"));
+    read.insert(read.end(), {"-o", file});
+    ASSERT_EQ(Kt41ctl(read), 0) << err;
+    kt41::device::TKT41 edited{unused};
+    ASSERT_TRUE(kt41::config_file::LoadFromFile(edited, file));
+    edited.Contour1.dT_low = std::uint16_t(edited.Contour1.dT_low + 3);
+    ASSERT_TRUE(kt41::config_file::SaveToFile(edited, file));
+    auto write = withStore(Line("write"));
+    write.insert(write.end(), {file, "--backup", PathOf("before.c50")});
+    ASSERT_EQ(Kt41ctl(write), 0) << err;
+    // Storing off stores nothing.
+    auto unstored = Line("read");
+    unstored.insert(unstored.end(), {"-o", PathOf("unstored.c50"), "--no-store"});
+    ASSERT_EQ(Kt41ctl(unstored), 0) << err;
+
+    ASSERT_EQ(Kt41ctl(History({"--configs", "--serial", "012345"})), 0) << err;
+    const auto lines = Split(out, "\n");
+    ASSERT_EQ(lines.size(), 4u) << out; // three snapshots, the end
+    const std::string tail = "\t" + tcp.PortName() + "\t1\t";
+    const char* kinds[] = {"запись", "копия до записи", "чтение"};
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(lines[std::size_t(k)]);
+        EXPECT_EQ(lines[std::size_t(k)].rfind("#" + std::to_string(3 - k) + "\t", 0), 0u);
+        EXPECT_NE(lines[std::size_t(k)].find(std::string("\t") + kinds[k] + tail),
+                  std::string::npos);
+    }
+
+    // The newest snapshot is the one written: no difference; the backup
+    // before the write differs by the one field written.
+    EXPECT_EQ(Kt41ctl(diff("store:12345@latest", "device")), 0) << out << err;
+    EXPECT_EQ(out, ""); // the identity is the same too
+    EXPECT_EQ(Kt41ctl(diff("store:12345#2", "device")), 1) << err;
+    const auto differences = Split(out, "\n");
+    ASSERT_EQ(differences.size(), 2u) << out;
+    EXPECT_EQ(differences[0].rfind("Контур 1\t", 0), 0u) << out;
+    // Both sides stored, no line needed; a day with no snapshot, and a
+    // number of no snapshot, are said.
+    EXPECT_EQ(Kt41ctl({"diff", "store:12345#1", "store:12345#2", "--store", Store()}), 0) << err;
+    EXPECT_EQ(Kt41ctl({"diff", "store:12345@2001-01-01", "store:12345#2", "--store", Store()}), 2);
+    EXPECT_EQ(err, "kt41ctl: в журнале «" + Store() +
+                       "» нет сохранённой настройки store:12345@2001-01-01\n");
+    EXPECT_EQ(Kt41ctl({"diff", "store:12345#9", "visit.c50", "--store", Store()}), 2);
+    EXPECT_NE(err.find("нет сохранённой настройки store:12345#9"), std::string::npos) << err;
+}
+
+TEST_F(HistoryEndToEnd, ASiteIsGivenListedAndRemoved) {
+    ASSERT_EQ(Kt41ctl(Archive({"--from", "2020-03-05", "--to", "2020-03-05"})), 0) << err;
+    ASSERT_EQ(
+        Kt41ctl(History({"--site", "12345", "--name", "Котельная № 3", "--org", "ООО «Тепло»"})), 0)
+        << err;
+    ASSERT_EQ(Kt41ctl(History({"--list"})), 0) << err;
+    EXPECT_NE(out.find("\tКотельная № 3, ООО «Тепло»\n"), std::string::npos) << out;
+    ASSERT_EQ(Kt41ctl(History({"--site", "12345", "--name", ""})), 0) << err;
+    ASSERT_EQ(Kt41ctl(History({"--list"})), 0) << err;
+    EXPECT_EQ(Split(out, "\n")[0].back(), '\t') << out;
+    EXPECT_EQ(Kt41ctl(History({"--site", "12345"})), 2) << "a site needs its name";
+}
+
+// The events of 5 March 2020: the simulator's record of 07:00 reports two.
+TEST_F(HistoryEndToEnd, EventsOfAPeriodAreListedAsEpisodes) {
+    ASSERT_EQ(Kt41ctl(Archive({"--from", "2020-03-05", "--to", "2020-03-05"})), 0) << err;
+    ASSERT_EQ(Kt41ctl(History(
+                  {"--events", "--serial", "12345", "--from", "2020-03-01", "--to", "2020-03-31"})),
+              0)
+        << err;
+    const auto lines = Split(out, "\n");
+    ASSERT_EQ(lines.size(), 3u) << out;
+    EXPECT_EQ(lines[0].rfind("05.03.2020 07:00\t05.03.2020 07:00\t1\t", 0), 0u) << out;
+    EXPECT_EQ(lines[1].rfind("05.03.2020 07:00\t05.03.2020 07:00\t1\t", 0), 0u) << out;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 // The archive page over the in-process simulator, whose archive is empty but
 // for the records each test puts in.
 #include "app/StartUp.h"
@@ -49,11 +51,12 @@ protected:
         app::TForm_Main& main = Main();
         main.show();
         program_->AnswerAddressDialog("1");
+        // The fixture's own configuration read leaves the history alone:
+        // every test starts without one.
+        const bool storing = std::exchange(main.Settings.StoreArchive, false);
         main.Connect_Device->trigger();
-        // The history starts empty: this read's configuration is not kept.
-        main.Settings.StoreArchive = false;
         main.Read_Config->trigger();
-        main.Settings.StoreArchive = true;
+        main.Settings.StoreArchive = storing;
         ASSERT_TRUE(main.Session().Connected());
         main.PageControl1->setCurrentIndex(app::TForm_Main::kPageArchive);
         Sim().SetCallObserver([this](const sim::CallRecord& call) {

@@ -63,12 +63,15 @@ protected:
         std::array<device::TInputAnalog, 4> inputs{};
         inputs[0].InputType = 1;
         inputs[0].Func = 1;
+        inputs[0].MaxVal = 160; // 1,6 MPa at 20 mA
+        inputs[3].MaxVal = 75;
         std::array<std::uint16_t, device::kInputWords> words{};
         device::EncodeInputsAnalog(inputs, words);
         for (std::size_t k = 0; k < words.size(); ++k) {
             modbus::PutWord(std::span(driver.InputsAnalog), k, words[k]);
         }
         session.Model().Input_P[0].InputType = 2;
+        session.Model().Input_P[0].MaxVal = 999;
     }
     void TearDown() override {
         history.reset();
@@ -154,6 +157,8 @@ TEST_F(ArchiveJobTest, StoresEveryHourUnderTheControllersSerialNumberAndTypes) {
     EXPECT_EQ(hours[7].Entry.Record->Types, (history::InputTypes{1, 0, 0, 0}))
         << "the controller's types, not the model's";
     EXPECT_EQ(session.Model().Input_P[0].InputType, 2);
+    EXPECT_EQ(hours[7].Entry.Record->FullScale, (history::FullScales{160, 0, 0, 75}))
+        << "the controller's full scales, whatever the model holds";
     EXPECT_FALSE(hours[6].Entry.Record);
 
     const auto controllers = history->Controllers();

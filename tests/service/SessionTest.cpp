@@ -3,9 +3,13 @@
 // and the reads into a model of its own.
 #include "service/Session.h"
 
+#include "config_file/ConfigComparison.h"
 #include "config_file/ConfigFile.h"
 #include "device/ProgressCodes.h"
+#include "modbus/Words.h"
 #include "service/ConfigBackup.h"
+#include "service/ConfigSnapshots.h"
+#include "service/HistoryStore.h"
 #include "service/LineUse.h"
 #include "support/FakeControllerDriver.h"
 
@@ -468,6 +472,64 @@ TEST_F(SessionTest, ReadsIntoAModelOfItsOwnLeaveThePagesModelAlone) {
     EXPECT_EQ(session.ReadControllerConfiguration(), nullptr);
     driver.FailAtCall = int(driver.Calls.size()) + 1;
     EXPECT_FALSE(session.ReadControllerIdentity());
+}
+
+// The session stores every configuration read, the backup before a write and
+// a write that got through, in its history; with storing off, nothing. What
+// is stored loads back as the configuration it was.
+TEST_F(SessionTest, ConfigurationsAreStoredAsSnapshotsOfTheirKindAndLoadBack) {
+    HistoryStore store(HistoryLocation{(dir / "archive.sqlite").string()});
+    session.UseHistory(&store);
+    session.SetSnapshotUser("ivan");
+    session.Port().PortName = "/dev/ttyUSB3";
+    modbus::PutWord(std::span(driver.DeviceInfo), 1, 4211); // the serial number
+    ASSERT_TRUE(session.Connect(17));
+    session.Model().Address = 17;
+
+    bool storing = false;
+    session.SetSnapshotStoring([&] { return storing; });
+    ASSERT_TRUE(session.ReadConfiguration());
+    EXPECT_FALSE(std::filesystem::exists(dir / "archive.sqlite")) << "storing off makes nothing";
+
+    storing = true;
+    ASSERT_TRUE(session.ReadConfiguration());
+    const std::string before = config_file::ConfigurationText(session.Model());
+    session.Model().Contour1.Tnorm = std::uint16_t(session.Model().Contour1.Tnorm + 5);
+    WriteSteps steps;
+    steps.Backup = BackupTarget{(dir / "backup.c50").string(), {}};
+    steps.AfterBackup = [](const BackupOutcome& backup) { return backup.Saved; };
+    ASSERT_TRUE(session.WriteConfiguration(steps).Written);
+    // A write that fails half-way stores no "written" snapshot.
+    driver.FailAtCall = int(driver.Calls.size()) + 3;
+    EXPECT_FALSE(session.WriteConfiguration({}).Written);
+    driver.FailAtCall = 0;
+
+    history::ArchiveHistory* history = store.Open();
+    ASSERT_NE(history, nullptr) << store.Fault();
+    const std::vector<history::SnapshotHeader> listed = history->Snapshots(4211);
+    std::vector<history::SnapshotKind> kinds;
+    for (const history::SnapshotHeader& header : listed) {
+        kinds.push_back(header.Kind);
+        EXPECT_EQ(header.Port, "/dev/ttyUSB3");
+        EXPECT_EQ(header.Address, 17);
+        EXPECT_EQ(header.User, "ivan");
+    }
+    EXPECT_EQ(kinds, (std::vector{history::SnapshotKind::Written, history::SnapshotKind::Backup,
+                                  history::SnapshotKind::Read}));
+
+    // The backup is the configuration read before the write; the latest is
+    // the one written.
+    device::TKT41 loaded(driver);
+    const auto backup =
+        FindSnapshot(*history, {4211, SnapshotReference::Pick::Id, 0, 0, 0, listed[1].Id});
+    ASSERT_TRUE(backup);
+    std::string why;
+    ASSERT_TRUE(LoadSnapshot(*backup, loaded, &why)) << why;
+    EXPECT_EQ(config_file::ConfigurationText(loaded), before);
+    const auto latest = FindSnapshot(*history, {4211});
+    ASSERT_TRUE(latest);
+    ASSERT_TRUE(LoadSnapshot(*latest, loaded, &why)) << why;
+    EXPECT_TRUE(config_file::CompareConfigurations(loaded, session.Model(), ".").SameSettings());
 }
 
 } // namespace
