@@ -4,6 +4,9 @@
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# The compiler cache names the tree's files relative to it, so a clone in
+# another folder reuses what an earlier build compiled.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 BUILD_DIR="${KT41_BUILD_DIR:-$ROOT/build}"
 # The sanitizer build of scripts/test, beside the main one.
 SANITIZE_BUILD_DIR="$BUILD_DIR-asan"

@@ -218,10 +218,12 @@ void TForm_Main::FormCreate() {
     RestoreWindowLayout();
     ShowCalibrationMenu(false);
     ApplyCommandLine();
+    WatchEdits();
 }
 
 void TForm_Main::FormShow() {
-    setWindowTitle(MainWindowCaption());
+    captionMarked_.reset();
+    ShowEditedMark();
 }
 
 void TForm_Main::ApplyCommandLine() {
@@ -306,6 +308,14 @@ void TForm_Main::showEvent(QShowEvent* event) {
 
 void TForm_Main::closeEvent(QCloseEvent* event) {
     if (!closed_) {
+        // Closed by the window frame: the same questions as quitting;
+        // "Отмена" keeps the window.
+        bool leave = true;
+        gui::RunGuarded([&] { leave = KeepEditsBeforeLeaving() && LeaveManualControl(); });
+        if (!leave) {
+            event->ignore();
+            return;
+        }
         closed_ = true;
         gui::RunGuarded([this] { FormClose(); });
     }

@@ -5,6 +5,7 @@
 #include "gui/RunTimeSettings.h"
 #include "pages/MainWindowPage.h"
 #include "pages/PageHost.h"
+#include "service/ConfigurationBaseline.h"
 #include "service/LogFolding.h"
 #include "service/Session.h"
 
@@ -44,6 +45,7 @@ class TNew_DeviceForm;
 
 namespace kt41::service {
 struct CalibrationReference;
+struct ManualHold;
 struct WriteOutcome;
 } // namespace kt41::service
 
@@ -185,7 +187,9 @@ public:
     void ShowMessage(const std::string& caption, const std::string& text,
                      driver::MessageIcon icon) override;
     void SessionStateChanged() override { ShowSessionState(); }
-    void PortFailed(const driver::SerialPortError& error) override { ReportPortError(error); }
+    // The port-busy box, then, when the controller is left doing something
+    // by hand, the warning that names it (TForm_Main_Leaving.cpp).
+    void PortFailed(const driver::SerialPortError& error) override;
     void SnapshotNotStored(const std::string& why) override {
         LogMessage(QString::fromStdString("Настройка не сохранена в журнал: " + why));
     }
@@ -223,8 +227,10 @@ public:
     // Before all that, what is wrong with the model (WriteConcerns) is asked
     // about in one box, "Отмена" its default button.
     void Write_ConfigExecute();
-    // What the window asks about before a write, a paragraph each: the keys a
-    // configuration file loaded into the model lacked.
+    // What the window asks about before a write, a paragraph each: a
+    // configuration that is not the connected controller's (another serial
+    // number, a blank one), and the keys a configuration file loaded into
+    // the model lacked. Asking sends nothing.
     QStringList WriteConcerns() const;
     // The backup folder: "Резервные копии" inside the configuration folder.
     QString BackupFolder() const;
@@ -269,6 +275,26 @@ public:
     // The log line naming the contours still in manual mode, when the
     // connection ends with some left in it.
     void LogContoursLeftInManualMode();
+    // Before the connection ends (disconnect, quit): when the controller
+    // does something by hand (service::ManualHold), asks "Вернуть контуры в
+    // автоматический режим?" naming each contour, pump and output. "Да"
+    // returns them and logs each, "Нет" leaves them and logs each, and
+    // false ("Отмена") keeps the connection. On a lost line nothing can be
+    // sent: a warning names what stays (TForm_Main_Leaving.cpp).
+    bool LeaveManualControl();
+
+    // --- edits not kept yet (TForm_Main_Edits.cpp) ---------------------------------
+    // The configuration differs from what was last read, written, loaded or
+    // saved, and could be saved.
+    bool ConfigurationEdited() const;
+    // The caption with "* " in front while ConfigurationEdited().
+    void ShowEditedMark();
+    // What the model holds now is what was read, written, loaded or saved.
+    void KeepConfiguration();
+    // Before the configuration is left (quitting, opening another file):
+    // "Сохранить изменения?"; "Да" saves, "Нет" drops them. False when the
+    // user cancels, or the save did not happen.
+    bool KeepEditsBeforeLeaving();
 
     // --- parameter pages (TForm_Main_Pages.cpp) -----------------------------------
     // Refills the four contour pages (selector set to the model's type, then
@@ -366,6 +392,8 @@ private:
     void ReportWrite(const service::WriteOutcome& outcome);
     // True when the write may go on: no concern, or "Да" to the question.
     bool ConfirmWrite();
+    void LogManualHoldStays(const service::ManualHold& hold);
+    void LogManualHoldReturned(const service::ManualHold& hold, const service::ManualHold& left);
     // The firmware version on the device page.
     void SetVersionText(const QString& text);
 
@@ -385,6 +413,19 @@ private:
     // Appends a log line, folded into the last one when it repeats it.
     void AppendLogLine(const QString& text, bool periodic);
     bool closed_ = false;
+    service::ConfigurationBaseline baseline_;
+    // Whether the caption carries the mark; nothing before it was first set.
+    std::optional<bool> captionMarked_;
+    // Starts the glance at the model that keeps the mark up to date.
+    void WatchEdits();
+    // A port error was reported since the connection was made: nothing more
+    // reaches the controller.
+    bool lineLost_ = false;
+    // The warning about what the controller does by hand was shown for the
+    // line lost.
+    bool manualHoldWarned_ = false;
+    // On a lost line: the warning naming what stays by hand, once.
+    void WarnOfManualHoldOnLostLine();
 };
 
 // The caption of the main window with the version appended.

@@ -247,6 +247,9 @@ void TForm_Main::AboutExecute() {
 }
 
 void TForm_Main::Exit_ProgExecute() {
+    if (!KeepEditsBeforeLeaving() || !LeaveManualControl()) {
+        return;
+    }
     CloseConnection();
     close();
 }

@@ -32,6 +32,7 @@ constexpr int kAddressWithoutDialog = 1;
 
 // One box for every port error, then the log line that says what happened.
 void TForm_Main::ReportPortError(const driver::SerialPortError& error) {
+    lineLost_ = true;
     gui::ShowErrorBox(this, gui::ToQString(catalogue::kPortBusyText));
     LogMessage(QString::fromStdString(catalogue::PortFaultText(error.Fault(), error.Port())));
 }
@@ -53,10 +54,13 @@ void TForm_Main::Connect_DeviceExecute() {
     const gui::BlockingOperation busy;
     try {
         if (session_.Connected()) {
-            CloseConnection();
-            PostProgress(device::progress::Idle, 0);
+            if (LeaveManualControl()) {
+                CloseConnection();
+                PostProgress(device::progress::Idle, 0);
+            }
             return;
         }
+        lineLost_ = manualHoldWarned_ = false;
         if (EstablishConnection()) {
             ShowSessionState();
             LogMessage("Есть соединение с прибором.");
@@ -123,6 +127,7 @@ void TForm_Main::CloseConnection() {
     } else {
         session_.Disconnect();
     }
+    lineLost_ = manualHoldWarned_ = false;
     ForEachPage([](pages::MainWindowPage& page) { page.ConnectionClosed(); });
     SetVersionText("");
     ShowSessionState();

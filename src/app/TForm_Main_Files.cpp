@@ -55,6 +55,9 @@ gui::FileRequest TForm_Main::FileOpen1BeforeExecute() const {
 }
 
 void TForm_Main::FileOpen1Execute() {
+    if (!KeepEditsBeforeLeaving()) {
+        return;
+    }
     if (const auto path = gui::CurrentPrompt().OpenFile(FileOpen1BeforeExecute())) {
         FileOpen1Accept(*path);
     } else {
@@ -65,7 +68,11 @@ void TForm_Main::FileOpen1Execute() {
 void TForm_Main::FileOpen1Accept(const QString& path) {
     // A file that cannot be read leaves the model as it was, and the pages too.
     config_file::LoadReport report;
+    // The manual state is the controller's, not the file's: what it does by
+    // hand is still asked about when the connection ends.
+    const device::TParamManual manual = session_.Model().Manual;
     if (config_file::LoadFromFile(session_.Model(), path.toStdString(), &report)) {
+        session_.Model().Manual = manual;
         // What the file lacks is asked about before the model is written.
         fileGaps_.clear();
         for (const config_file::MissingKeys& missing : report.Incomplete) {
@@ -102,6 +109,7 @@ void TForm_Main::FileSaveAs1Execute() {
 void TForm_Main::FileSaveAs1Accept(const QString& path) {
     std::string why;
     if (config_file::SaveToFile(session_.Model(), path.toStdString(), &why)) {
+        KeepConfiguration();
         LogMessage("Настройка сохранена в файл ...");
     } else {
         LogMessage("Настройка в файл не сохранена ...");

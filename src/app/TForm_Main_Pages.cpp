@@ -37,12 +37,15 @@ void TForm_Main::ShowModelOnPages() {
     // The contours first, then the inputs, then the device page; the manual
     // page reads its state again when it is on view.
     constexpr int kOrder[] = {kPageContour1, kPageContour2, kPageContour3, kPageContour4,
-                              kPageInputs,   kPageDevice,   kPageManual};
+                              kPageInputs,   kPageDevice,   kPageManual,   kPageArchive};
     for (const int index : kOrder) {
         if (pages::MainWindowPage* page = pages_[std::size_t(index)]) {
             page->ShowModel();
         }
     }
+    // After a read or a load the pages show what was read or loaded, as the
+    // pages' own rules put it into the model.
+    KeepConfiguration();
 }
 
 int TForm_Main::MeasuredTextHeight() const {

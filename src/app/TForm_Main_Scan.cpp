@@ -25,6 +25,9 @@ void TForm_Main::Scan_LineExecute() {
 void TForm_Main::ConnectToFound(int address, std::uint32_t baud) {
     if (session_.Connected()) {
         Connect_DeviceExecute(); // disconnects
+        if (session_.Connected()) {
+            return; // "Отмена" to the question about manual control
+        }
     }
     // For this connection only: the stored speed is back after the next
     // "Применить" or start. Behind a gateway the speed is the gateway's own.

@@ -6,11 +6,13 @@
 #include "TForm_Config.h"
 #include "TForm_Main.h"
 #include "catalogue/ConnectionTexts.h"
+#include "catalogue/ModelTexts.h"
 #include "catalogue/ProgressTexts.h"
 #include "device/ProgressCodes.h"
 #include "gui/BlockingOperation.h"
 #include "gui/GridEditing.h"
 #include "gui/Prompt.h"
+#include "service/WriteTarget.h"
 
 #include <QDir>
 
@@ -24,6 +26,33 @@ const QString kWriteCancelled = "Запись настройки отменен�
 
 QString FromUtf8(const std::string& text) {
     return QString::fromStdString(text);
+}
+
+QString SerialText(std::uint16_t serial) {
+    return "№ " + FromUtf8(catalogue::SerialNumberText(serial));
+}
+
+// The paragraph of the write question about a configuration that is not the
+// connected controller's; empty when it is.
+QString WriteTargetConcern(const service::WriteTarget& target) {
+    using Verdict = service::WriteTarget::Verdict;
+    const QString controller =
+        "подключён прибор " + SerialText(target.ControllerSerial.value_or(0));
+    switch (target.Is) {
+    case Verdict::Fits:
+        break;
+    case Verdict::OtherController:
+        return "Настройка на страницах - от прибора " + SerialText(target.ModelSerial) + ", а " +
+               controller + ".";
+    case Verdict::Blank:
+        return "На страницах пустая настройка (все параметры 0, " + SerialText(target.ModelSerial) +
+               "), а " + controller + ".";
+    case Verdict::IdentityNotRead:
+        return "Заводской номер подключённого прибора не прочитан: нельзя проверить, для него ли "
+               "настройка на страницах (" +
+               SerialText(target.ModelSerial) + ").";
+    }
+    return {};
 }
 
 // A yes/no question above every window; true for "Да".
@@ -46,6 +75,13 @@ QString TForm_Main::BackupFolder() const {
 
 QStringList TForm_Main::WriteConcerns() const {
     QStringList concerns;
+    // The controller's serial number came with its configuration read, so
+    // asking costs no exchange: "Отмена" leaves the line untouched.
+    if (const QString target = WriteTargetConcern(
+            service::JudgeWriteTarget(session_.Model(), session_.ControllerSerial()));
+        !target.isEmpty()) {
+        concerns << target;
+    }
     if (!fileGaps_.isEmpty()) {
         concerns << "В загруженном файле настройки нет ключей; вместо них в прибор будут "
                     "записаны нули и значения по умолчанию:\n" +
@@ -77,7 +113,11 @@ void TForm_Main::Write_ConfigExecute() {
     }
     const gui::BlockingOperation busy;
     // The model's own progress codes log the write's outcome.
-    ReportWrite(session_.WriteConfiguration(WriteStepsOfWindow()));
+    const service::WriteOutcome outcome = session_.WriteConfiguration(WriteStepsOfWindow());
+    if (outcome.Written) {
+        KeepConfiguration(); // the controller holds what the pages show
+    }
+    ReportWrite(outcome);
     PostProgress(device::progress::Idle, 0);
 }
 

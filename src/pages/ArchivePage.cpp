@@ -252,6 +252,7 @@ void ArchivePage::StopUsingLine() {
 
 void ArchivePage::ConnectionClosed() {
     connectedSerial_.reset();
+    recordsChecked_ = false;
     LineStateChanged();
 }
 
@@ -263,10 +264,7 @@ void ArchivePage::LineStateChanged() {
         RadioButton_ArxHistory->setChecked(true); // lists the history
     }
     ApplyControls();
-}
-
-void ArchivePage::ShowModel() {
-    emit ModelShown();
+    CheckRecordsAgainstConnectedController();
 }
 
 void ArchivePage::showEvent(QShowEvent* event) {
@@ -336,6 +334,7 @@ void ArchivePage::AdvGlowButton_ReadArxClick() {
     records_.clear();
     recordScales_.clear();
     listedSerial_.reset();
+    recordsSerial_.reset();
     service::ArchiveJobRequest request;
     request.Windows = {
         {DateOf(AdvDateTimePickerArx_Start->date()), DateOf(AdvDateTimePickerArx_End->date())}};
@@ -472,6 +471,14 @@ void ArchivePage::FinishRead(const service::ArchiveJobOutcome& outcome) {
         listedSerial_ = outcome.Identity->SerialNumber;
         connectedSerial_ = outcome.Identity->SerialNumber;
     }
+    // The records are the connected controller's, as far as it is known.
+    recordsSerial_ = connectedSerial_;
+    if (!recordsSerial_) {
+        if (const auto serial = host_.Session().ControllerSerial()) {
+            recordsSerial_ = *serial;
+        }
+    }
+    recordsChecked_ = recordsSerial_.has_value();
     const bool failed = outcome.Failed();
     if (AdvColumnGrid_Arx->rowCount() >= 3) {
         AdvColumnGrid_Arx->RemoveTrailingEmptyRow();

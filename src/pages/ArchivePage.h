@@ -117,10 +117,13 @@ public:
     void PrepareClose() override;
     void StopUsingLine() override;
     void ConnectionClosed() override;
-    // The connect and disconnect enable "Дочитать с прибора".
+    // The connect and disconnect enable "Дочитать с прибора". Records read
+    // from a controller are checked once a connection against the connected
+    // one, and taken off the page when it has another serial number.
     void LineStateChanged() override;
-    // A configuration was read or loaded: what the history holds of it may
-    // have grown.
+    // After a configuration read of another controller the records go too
+    // (ArchivePage_Controller.cpp); the configurations listed beside the
+    // history may have grown (ModelShown).
     void ShowModel() override;
 
     // --- controls ----------------------------------------------------------------
@@ -240,6 +243,15 @@ private:
     // The serial number of the connected controller, as its last stored read
     // identified it.
     std::optional<std::uint32_t> connectedSerial_;
+    // The controller whose archive read the grid shows (not set for a
+    // listing of the history, which the user picked), and whether the
+    // present connection's controller was compared with it.
+    std::optional<std::uint32_t> recordsSerial_;
+    bool recordsChecked_ = false;
+    void CheckRecordsAgainstConnectedController();
+    // Clears the grid and hides the export when the records are of another
+    // controller than `serial`.
+    void ForgetRecordsOfAnotherController(std::uint32_t serial);
 };
 
 } // namespace kt41::pages

@@ -193,6 +193,7 @@ void ArchivePage::ListHistory(std::uint32_t serial, hours::HourSpan hours) {
     records_.clear();
     recordScales_.clear();
     listedSerial_ = serial;
+    recordsSerial_.reset(); // a listing the user picked stays
     types_ = listing.HeadingTypes(host_.Model().GetAnalogInputTypes());
     ShowAnalogHeadings();
     AdvColumnGrid_Arx->setUpdatesEnabled(false);

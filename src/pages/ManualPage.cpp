@@ -207,7 +207,7 @@ QGroupBox* ManualPage::BuildOutputGroup(int output) {
     ShowSliderLabel(output);
     connect(slider, &QSlider::valueChanged, this, [this, output] {
         ShowSliderLabel(output);
-        AdvTrackBar_AnalogOut2Change();
+        AdvTrackBar_AnalogOut2Change(output);
     });
     connect(slider, &QSlider::sliderMoved, this, [slider](int position) {
         QToolTip::showText(QCursor::pos(), AdvTrackBar_AnalogOut1GetTrackHint(position), slider);
@@ -273,10 +273,10 @@ void ManualPage::TabSheet_ManualShow() {
     for (int pump = 1; pump <= kPumps; ++pump) {
         ShowPump(pump);
     }
-    // Setting a slider marks the outputs as moved; the next tick then writes
-    // nothing, since the model holds these values.
-    AdvTrackBar_AnalogOut[0]->setValue(host_.Model().GetAnalogOutput(1));
-    AdvTrackBar_AnalogOut[1]->setValue(host_.Model().GetAnalogOutput(2));
+    // Setting a slider from the model is no movement: nothing is sent.
+    for (int output = 1; output <= service::ManualControl::kOutputs; ++output) {
+        ShowReportedOutput(output);
+    }
     for (ContourControls& c : Contours) {
         c.Close->setChecked(false);
         c.Open->setChecked(false);
@@ -343,8 +343,10 @@ void ManualPage::PumpButtonClick(int pump) {
     ShowPump(pump);
 }
 
-void ManualPage::AdvTrackBar_AnalogOut2Change() {
-    Control().AnalogOutMoved();
+void ManualPage::AdvTrackBar_AnalogOut2Change(int output) {
+    Control().AnalogOutMoved(output);
+    // The slider now shows what will be sent.
+    AdvTrackBar_AnalogOut[std::size_t(output - 1)]->setToolTip({});
 }
 
 QString ManualPage::AdvTrackBar_AnalogOut1GetTrackHint(int position) {
@@ -435,6 +437,23 @@ void ManualPage::ShowPump(int pump) {
     p.On->setChecked(on);
     p.Off->setChecked(!on);
     p.State->SetColor(on ? PumpOnColor() : PumpOffColor());
+}
+
+void ManualPage::ShowReportedOutput(int output) {
+    QSlider* slider = AdvTrackBar_AnalogOut[std::size_t(output - 1)];
+    const int reported = host_.Model().GetAnalogOutput(output);
+    {
+        const QSignalBlocker quiet(slider);
+        slider->setValue(reported); // clamped to the slider's range
+    }
+    ShowSliderLabel(output);
+    // A value the slider cannot show (a controller never given the output may
+    // report 0) is left as it is until the user moves the slider.
+    slider->setToolTip(reported == slider->value()
+                           ? QString()
+                           : "Прибор сообщил " + Milliamps(reported, 1) +
+                                 "; выход записывается с этим значением, пока ползунок не "
+                                 "сдвинут.");
 }
 
 void ManualPage::ShowSliderLabel(int output) {

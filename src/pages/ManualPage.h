@@ -67,8 +67,8 @@ public:
     // The radio pair of pump 1..4 (SpeedButton9Click, SpeedButton11Click,
     // SpeedButton13Click, SpeedButton15Click).
     void PumpButtonClick(int pump);
-    // Either slider moved (AdvTrackBar_AnalogOut2Change).
-    void AdvTrackBar_AnalogOut2Change();
+    // The user moved the slider of output 1..2 (AdvTrackBar_AnalogOut2Change).
+    void AdvTrackBar_AnalogOut2Change(int output);
     // The texts of a slider position: the moving hint "%0.1f мА" and the
     // label "%0.2f мА", position / 10 in the user's locale.
     static QString AdvTrackBar_AnalogOut1GetTrackHint(int position);
@@ -134,6 +134,10 @@ private:
     void ShowDriveIndicators(int contour, std::uint8_t command);
     void ShowPump(int pump);
     void ShowSliderLabel(int output);
+    // Sets the slider of an output to the value the controller reported,
+    // without counting as a movement; a value outside the slider's range is
+    // shown clamped and named in the slider's tool tip.
+    void ShowReportedOutput(int output);
     void LogLines(const std::vector<std::string>& lines);
     service::RegisterPanel& Registers();
 

@@ -9,7 +9,14 @@ ManualControl::ManualControl(device::TKT41& model) : model_(model) {}
 bool ManualControl::ReadState() {
     const bool ok = model_.ReadManualState();
     ClearDriveRequests();
+    analogOutMoved_ = {};
     return ok;
+}
+
+void ManualControl::AnalogOutMoved(int output) {
+    if (output >= 1 && output <= kOutputs) {
+        analogOutMoved_[std::size_t(output - 1)] = true;
+    }
 }
 
 void ManualControl::ClearDriveRequests() {
@@ -73,10 +80,20 @@ bool ManualControl::PumpSwitch(int pump) const {
 }
 
 void ManualControl::Tick(int output1, int output2) {
-    if (analogOutDirty_) {
-        analogOutDirty_ = false;
-        model_.SetAnalogOutput(1, std::int16_t(output1));
-        model_.SetAnalogOutput(2, std::int16_t(output2));
+    if (AnalogOutDirty()) {
+        // An output the user left alone goes back as the controller reported it.
+        const auto before = model_.Manual.AnalogOut;
+        const std::array<int, kOutputs> positions{output1, output2};
+        for (std::size_t k = 0; k < positions.size(); ++k) {
+            if (analogOutMoved_[k]) {
+                model_.Manual.AnalogOut[k] = std::uint16_t(positions[k]);
+            }
+        }
+        analogOutMoved_ = {};
+        // The model keeps the new values when the write fails.
+        if (model_.Manual.AnalogOut != before) {
+            model_.WriteAnalogOutputs();
+        }
     }
     for (int contour = 1; contour <= kContours; ++contour) {
         const auto k = std::size_t(contour - 1);

@@ -23,8 +23,11 @@ inline constexpr std::uint8_t Close = 2;
 //  - a drive direction chosen on the page waits as a request for the next
 //    tick; an open or close request stays pending, so it is sent again at
 //    every tick while its button is down, and a stop is sent once;
-//  - slider movements only mark the outputs as moved; the next tick writes
-//    both outputs once, and the model writes nothing when neither changed;
+//  - slider movements only mark their output as moved; the next tick writes
+//    both outputs once, a moved one at its slider's position and the other
+//    at the value the controller reported, whatever it is (a controller never
+//    given an output may report 0, outside the sliders' range); nothing is
+//    written when no moved output changed;
 //  - mode and pump switches are written at once; what they return is the
 //    value in force afterwards (the model undoes a refused switch).
 // Contours and pumps are 1..4, outputs 1..2; other numbers change nothing.
@@ -40,7 +43,8 @@ public:
     explicit ManualControl(device::TKT41& model);
 
     // Showing the page: reads the manual state from the controller (a failed
-    // read leaves the model's reset values) and forgets every drive request.
+    // read leaves the model's reset values) and forgets every drive request
+    // and slider movement.
     bool ReadState();
     void ClearDriveRequests();
 
@@ -66,21 +70,22 @@ public:
     bool ChangePumpSwitch(int pump, bool on);
     bool PumpSwitch(int pump) const;
 
-    // A slider moved (by the user or by the page setting it).
-    void AnalogOutMoved() { analogOutDirty_ = true; }
-    bool AnalogOutDirty() const { return analogOutDirty_; }
+    // The user moved the slider of output 1..2 (the page setting it from the
+    // model does not count).
+    void AnalogOutMoved(int output);
+    bool AnalogOutDirty() const { return analogOutMoved_[0] || analogOutMoved_[1]; }
 
     // One tick of the page's timer: when a slider moved since the last tick,
-    // both outputs get the sliders' positions (written when they differ from
-    // the model); then every pending drive request is sent, and a request
-    // that leaves the contour's command at stop is done.
+    // its output gets the slider's position and both are written once when
+    // that changes the model; then every pending drive request is sent, and
+    // a request that leaves the contour's command at stop is done.
     void Tick(int output1, int output2);
 
 private:
     static bool ValidContour(int contour) { return contour >= 1 && contour <= kContours; }
 
     device::TKT41& model_;
-    bool analogOutDirty_ = false;
+    std::array<bool, kOutputs> analogOutMoved_{};
     std::array<bool, kContours> valvePending_{};
     std::array<std::uint8_t, kContours> valveRequest_{};
 };

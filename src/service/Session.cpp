@@ -68,6 +68,7 @@ void LineHold::Release() {
 // --- the connection ----------------------------------------------------------------
 
 std::optional<std::uint16_t> Session::Connect(int address) {
+    controllerSerial_.reset();
     std::array<std::uint8_t, 2> version{};
     for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
         if (model_.ConnectDevice(std::uint8_t(address), version)) {
@@ -82,6 +83,7 @@ void Session::Disconnect() {
     port_.Close();
     line_.Closed();
     modelState_ = ModelState::Stale;
+    controllerSerial_.reset();
 }
 
 // --- the configuration ---------------------------------------------------------------
@@ -93,6 +95,7 @@ bool Session::ReadConfiguration() {
     const bool read = model_.ReadConfiguration(); // a SerialPortError passes on
     if (read) {
         modelState_ = ModelState::Read;
+        controllerSerial_ = model_.ParamDevice.SerialNumber;
         StoreSnapshot(model_, history::SnapshotKind::Read);
     }
     return read;

@@ -209,6 +209,10 @@ public:
     // parameters got through with a new speed, following the controller there
     // on a serial line. The steps' questions and reports come in that order.
     WriteOutcome WriteConfiguration(const WriteSteps& steps);
+    // The serial number of the connected controller, as its configuration
+    // read over this connection gave it; nothing before such a read. A file
+    // loaded into the model afterwards does not change it.
+    std::optional<std::uint16_t> ControllerSerial() const { return controllerSerial_; }
 
     // --- a model of its own --------------------------------------------------------
     // A model on this session's driver, line, window and address: what it
@@ -279,6 +283,7 @@ private:
     device::TKT41 model_;
     LineStatus line_;
     ModelState modelState_ = ModelState::Blank;
+    std::optional<std::uint16_t> controllerSerial_;
     std::optional<LineJob> busy_;
     SessionObserver* observer_ = nullptr;
     HistoryStore* history_ = nullptr;

@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <optional>
 
+namespace kt41::device {
+class TKT41;
+}
+
 namespace kt41::service {
 
 class Session;
@@ -25,6 +29,11 @@ struct WriteTarget {
 
     bool Fits() const { return Is == Verdict::Fits; }
 };
+
+// Compares a model with the serial number of the controller it would be
+// written to; without that number nothing can be checked (IdentityNotRead).
+WriteTarget JudgeWriteTarget(const device::TKT41& model,
+                             std::optional<std::uint16_t> controllerSerial);
 
 // Reads the connected controller's identity (one driver call,
 // Session::ReadControllerIdentity) and compares it with the session's model.

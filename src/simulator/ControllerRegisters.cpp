@@ -39,8 +39,8 @@ DateTime ClockOf(std::span<const std::uint16_t> w) {
 
 // A word of the manual state the controller can carry out: mode bits of the
 // four contours only (w0), a pump switched off or on (w1..w4), an output
-// current of 4.0..20.0 mA (w5, w6).
-bool ValidManualWord(std::uint16_t word, std::uint16_t value) {
+// current of 4.0..20.0 mA or the word the output holds now (w5, w6).
+bool ValidManualWord(std::uint16_t word, std::uint16_t value, std::uint16_t held) {
     constexpr std::uint16_t kLowestOutput = 40;
     constexpr std::uint16_t kHighestOutput = 200;
     const Field modes = FieldOf(Layout::Manual, "ManualMode1");
@@ -54,7 +54,7 @@ bool ValidManualWord(std::uint16_t word, std::uint16_t value) {
     }
     for (int n = 1; n <= 2; ++n) {
         if (word == FieldOf(Layout::Manual, "AnalogOut", n).Word) {
-            return value >= kLowestOutput && value <= kHighestOutput;
+            return (value >= kLowestOutput && value <= kHighestOutput) || value == held;
         }
     }
     return true;
@@ -72,11 +72,13 @@ ControllerRegisters::ControllerRegisters(const RegistersSetup& setup)
     const auto set = [this](std::string_view path, std::int32_t value) { SetField(path, value); };
     SeedDemoPlant(setup.Plant, set);
     Stored(Block::Identity)[FieldOf(Layout::Identity, "SerialNumber").Word] = setup.SerialNumber;
+    // Outputs at 4.0 mA after power-up, unless the settings make this a
+    // controller that leaves them at 0 until first written.
+    Stored(Block::Manual)[FieldOf(Layout::Manual, "AnalogOut", 1).Word] = 40;
+    Stored(Block::Manual)[FieldOf(Layout::Manual, "AnalogOut", 2).Word] = 40;
     for (const auto& [path, value] : setup.Settings) {
         SetField(path, value);
     }
-    Stored(Block::Manual)[FieldOf(Layout::Manual, "AnalogOut", 1).Word] = 40;
-    Stored(Block::Manual)[FieldOf(Layout::Manual, "AnalogOut", 2).Word] = 40;
 
     started_ = Steady::now();
     // The line starts at the speed the device parameters name.
@@ -113,8 +115,9 @@ std::optional<std::uint8_t> ControllerRegisters::Refuse(std::size_t area, std::u
     // words are stored as sent.
     const Block block = Block(area);
     if (block == Block::Manual) {
-        for (std::size_t k = 0; k < words.size(); ++k) {
-            if (!ValidManualWord(std::uint16_t(offset + k), words[k])) {
+        const std::vector<std::uint16_t>& held = Stored(Block::Manual);
+        for (std::size_t k = 0; k < words.size() && offset + k < held.size(); ++k) {
+            if (!ValidManualWord(std::uint16_t(offset + k), words[k], held[offset + k])) {
                 return modbus::kIllegalDataValue;
             }
         }

@@ -114,9 +114,15 @@ TEST_F(FileCommandsTest, SaveChangeAndOpenAgain) {
     EXPECT_EQ(LastLog(main), "Настройка в файл не сохранена ...");
     EXPECT_EQ(Contents(path), saved);
 
+    // The edit was kept nowhere: the caption says so, and opening asks.
+    main.ShowEditedMark();
+    EXPECT_TRUE(main.windowTitle().startsWith("* ")) << main.windowTitle().toStdString();
     Prompt.FileAnswers = {path};
+    Prompt.MessageAnswers = {gui::PromptButton::No};
     main.FileOpen1->trigger();
+    EXPECT_EQ(Prompt.Messages().back().Text, "Сохранить изменения?");
     EXPECT_EQ(LastLog(main), "Файл настройки загружен");
+    EXPECT_FALSE(main.windowTitle().startsWith("* "));
     EXPECT_EQ(main.Model().Contour1, read);
     testing::ExpectPagesShow(main, FileImage(path).Model);
     EXPECT_EQ(program.Controller.CallCount(sim::WriteOf(sim::Block::Contour1)), 0)
@@ -212,6 +218,7 @@ TEST_F(FileCommandsTest, EveryOtherOutcomeIsLoggedAndLeavesTheModelAlone) {
     auto started = StartProgram();
     TForm_Main& main = started->Main();
     main.Model().Contour2.Tnorm = 61;
+    main.KeepConfiguration(); // as if loaded: opening asks nothing
     const device::TParamContur before = main.Model().Contour2;
     const QString notXml = Home() + "/broken.c50";
     {

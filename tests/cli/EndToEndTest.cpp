@@ -77,7 +77,8 @@ TEST_F(EndToEnd, ASaveThatDoesNotFitFailsWithTheReason) {
     const std::string previous = "previous configuration";
     std::ofstream(file, std::ios::binary) << previous;
     auto read = Line("read");
-    read.insert(read.end(), {"-o", file});
+    // Without the history, which would not fit either.
+    read.insert(read.end(), {"-o", file, "--no-store"});
     EXPECT_EQ(Kt41ctl(read, "ulimit -f 2"), 1) << err; // 1 or 2 KiB, the document is larger
     EXPECT_NE(err.find("(файл больше допустимого размера)"), std::string::npos) << err;
     EXPECT_EQ(ReadText(file), previous);

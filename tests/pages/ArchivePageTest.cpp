@@ -87,6 +87,30 @@ TEST_F(ArchivePageTest, TheExportButtonWritesTheListedRecordsToAWorkbook) {
         << workbook.toStdString();
 }
 
+// Records read from one controller leave the page when a controller with
+// another serial number is connected; the same controller keeps them.
+TEST_F(ArchivePageTest, AnotherControllerTakesThePreviousRecordsOffThePage) {
+    Put(day, 7);
+    Put(day, 3);
+    for (const bool another : {false, true}) {
+        SCOPED_TRACE(another ? "another controller" : "the same controller");
+        Read(day, day);
+        ASSERT_EQ(Page().Records().size(), 2u);
+        Main().Connect_Device->trigger(); // disconnect
+        if (another) {
+            Sim().SetField("identity.SerialNumber", 4242);
+        }
+        program_->AnswerAddressDialog("1");
+        Main().Connect_Device->trigger();
+        ASSERT_TRUE(Main().Session().Connected());
+        EXPECT_EQ(Page().Records().size(), another ? 0u : 2u);
+        EXPECT_EQ(Grid().CellText(1, 1).isEmpty(), another);
+        EXPECT_EQ(Page().AdvGlowButton_ExportExcel->isHidden(), another);
+        Main().Read_Config->trigger();
+        Main().PageControl1->setCurrentIndex(app::TForm_Main::kPageArchive);
+    }
+}
+
 TEST_F(ArchivePageTest, RowTextsNotesAndColourFollowTheRecord) {
     device::TKT41& model = Main().Model();
     model.Input_P[0].InputType = 0; // position

@@ -292,7 +292,8 @@ TEST_F(ManualPageTest, TheLineIsHeldWhileThePageRunsAndContoursLeftInManualModeA
     page.Contours[0].ManualMode->click();
     page.Contours[2].ManualMode->click();
     const qsizetype before = LogTexts(Main()).size();
-    Main().Connect_Device->trigger(); // disconnect
+    Prompt.MessageAnswers = {gui::PromptButton::No}; // leave them so
+    Main().Connect_Device->trigger();                // disconnect
     EXPECT_FALSE(page.Timer_Manual->isActive());
     EXPECT_EQ(LogTexts(Main()).mid(before),
               (QStringList{"Контуры 1, 3 остаются в ручном режиме.", "Сеанс связи завершен."}));
@@ -320,6 +321,7 @@ TEST_F(ManualPageTest, TheProgramEndingWithAContourInManualModeSaysSo) {
     ManualPage& page = Shown();
     page.Contours[3].ManualMode->click();
     const qsizetype before = LogTexts(Main()).size();
+    Prompt.MessageAnswers = {gui::PromptButton::No};
     Main().close();
     EXPECT_EQ(LogTexts(Main()).mid(before), QStringList{"Контур 4 остается в ручном режиме."});
 }

@@ -5,6 +5,7 @@
 #include "catalogue/ConnectionTexts.h"
 #include "device/TKT41.h"
 #include "driver/SimulatedLine.h"
+#include "service/ManualHold.h"
 #include "service/RegisterPanel.h"
 
 #include <gtest/gtest.h>
@@ -120,7 +121,7 @@ TEST_F(ManualControlTest, AFailedOpenIsSentAgainButAFailedStopIsNot) {
 TEST_F(ManualControlTest, SliderMovesWithinATickAreOneWrite) {
     ASSERT_TRUE(model.ReadManualState()); // outputs 40 and 40
     for (int k = 0; k < 5; ++k) {
-        control.AnalogOutMoved();
+        control.AnalogOutMoved(1);
     }
     EXPECT_EQ(Tick(125, 40).Outputs, 1);
     EXPECT_EQ(line.Controller.Words(sim::Block::Manual)[5], 125u);
@@ -128,9 +129,29 @@ TEST_F(ManualControlTest, SliderMovesWithinATickAreOneWrite) {
     EXPECT_EQ(Tick(125, 40).Outputs, 0); // not moved since
 
     // Moved back to what the model holds: nothing to write.
-    control.AnalogOutMoved();
+    control.AnalogOutMoved(1);
     EXPECT_EQ(Tick(125, 40).Outputs, 0);
     EXPECT_FALSE(control.AnalogOutDirty());
+}
+
+// A controller that never set its outputs reports 0 in both; the slider of
+// an untouched output sits at 40, which must not reach the controller.
+TEST_F(ManualControlTest, AnUntouchedOutputIsWrittenAsTheControllerReportedIt) {
+    line.Controller.SetField("manual.AnalogOut1", 0);
+    line.Controller.SetField("manual.AnalogOut2", 0);
+    ASSERT_TRUE(control.ReadState());
+    ASSERT_EQ(model.GetAnalogOutput(2), 0);
+
+    control.AnalogOutMoved(1);
+    EXPECT_EQ(Tick(104, 40).Outputs, 1);
+    EXPECT_EQ(line.Controller.Field("manual.AnalogOut1"), 104);
+    EXPECT_EQ(line.Controller.Field("manual.AnalogOut2"), 0) << "output 2 untouched";
+
+    // Now output 2 is moved too: its slider's position goes.
+    control.AnalogOutMoved(2);
+    EXPECT_EQ(Tick(104, 55).Outputs, 1);
+    EXPECT_EQ(line.Controller.Field("manual.AnalogOut1"), 104);
+    EXPECT_EQ(line.Controller.Field("manual.AnalogOut2"), 55);
 }
 
 TEST_F(ManualControlTest, ARefusedPumpSwitchStaysOff) {
@@ -140,6 +161,32 @@ TEST_F(ManualControlTest, ARefusedPumpSwitchStaysOff) {
     EXPECT_EQ(line.Controller.Words(sim::Block::Manual)[3], 0u);
     EXPECT_TRUE(control.ChangePumpSwitch(3, true));
     EXPECT_EQ(line.Controller.Words(sim::Block::Manual)[3], 1u);
+}
+
+TEST_F(ManualControlTest, ReturningToAutomaticUndoesWhatIsHeldByHandAndTellsWhatStays) {
+    ASSERT_TRUE(control.ReadState());
+    EXPECT_TRUE(service::ManualHoldOf(model).Empty()) << "a controller after power-up";
+    control.ChangeManualMode(1, true);
+    control.ChangeManualMode(3, true);
+    control.ChangePumpSwitch(1, true);
+    control.ChangePumpSwitch(4, true);
+    control.AnalogOutMoved(2);
+    control.RequestDrive(1, valve::Open);
+    Tick(40, 120);
+    const service::ManualHold hold = service::ManualHoldOf(model);
+    EXPECT_EQ(hold, (service::ManualHold{{1, 3}, {1}, {1, 4}, {2}}));
+
+    // The first pump write is refused: pump 1 stays on, the rest goes back.
+    line.Controller.AddFault(
+        {sim::FaultKind::Exception, sim::RequestPattern::Write(0x0A01, 4), 0, 1});
+    line.Controller.ClearCalls();
+    const service::ManualHold left = service::ReturnToAutomatic(model, hold);
+    EXPECT_EQ(left, (service::ManualHold{{}, {}, {1}, {}}));
+    EXPECT_EQ(service::ManualHoldOf(model), left);
+    EXPECT_EQ(line.Controller.Words(sim::Block::Manual),
+              (Words{0, 1, 0, 0, 0, 40, 40, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(line.Controller.CallCount(kValveWrite), 1);
+    EXPECT_EQ(LastDriveBlock(), DriveBlock(1, 0)) << "the stop block";
 }
 
 TEST(ManualControlRules, PumpsBelongToContoursOneAndTwo) {
