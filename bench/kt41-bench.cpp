@@ -267,6 +267,8 @@ public:
     void OpenContourDialog(pages::ContourDialog, int) override {}
     void ExportArchive(const std::vector<device::TArxRecord>&, const device::AnalogTypes&,
                        const std::string&) override {}
+    void CompareWithStoredConfiguration(std::int64_t) override {}
+    void LoadStoredConfiguration(std::int64_t) override {}
 
     bool ok = false;
 

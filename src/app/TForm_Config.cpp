@@ -122,8 +122,9 @@ void TForm_Config::BuildControls() {
                                 "в папке «Резервные копии» каталога настроек");
     CheckBox_StoreArchive =
         Named(new QCheckBox("Сохранять прочитанный архив в журнал"), "CheckBox_StoreArchive");
-    CheckBox_StoreArchive->setToolTip("Каждое чтение архива сохраняется в журнале архивов,\n"
-                                      "который страница «Архив» показывает в режиме «Журнал»");
+    CheckBox_StoreArchive->setToolTip(
+        "Каждое чтение архива, а также каждая прочитанная и записанная настройка\n"
+        "сохраняются в журнале, который страница «Архив» показывает в режиме «История»");
     // The history file is the same for every program of the user; the
     // dialog shows where it is, so that it can be copied or queried.
     Edit_StorePath = Named(new QLineEdit, "Edit_StorePath");

@@ -54,8 +54,9 @@ class SerialPortError;
 }
 
 namespace kt41::history {
+struct SnapshotHeader;
 struct StoreEvent;
-}
+} // namespace kt41::history
 
 namespace kt41::gui {
 struct FileRequest;
@@ -104,6 +105,9 @@ public:
     // and dialog uses.
     service::Session& Session() override { return session_; }
     service::HistoryStore& History() override { return *session_.History(); }
+    // TForm_Main_Snapshots.cpp.
+    void CompareWithStoredConfiguration(std::int64_t snapshot) override;
+    void LoadStoredConfiguration(std::int64_t snapshot) override;
     device::TKT41& Model() override { return session_.Model(); }
     driver::ComPort& ComPort1;
     gui::RunTimeSettings Settings;
@@ -296,6 +300,10 @@ public:
     // Refills the four contour pages (selector set to the model's type, then
     // its change handler), the inputs page and the device page from the model.
     void ShowModelOnPages();
+    // A snapshot of the history put into `model`; its header, or nothing
+    // with the reason logged.
+    std::optional<history::SnapshotHeader> LoadSnapshotInto(std::int64_t snapshot,
+                                                            device::TKT41& model);
 
     // pages::PageHost
     const gui::RunTimeSettings& CurrentSettings() const override { return Settings; }

@@ -137,7 +137,14 @@ void TForm_Main::SetActivityText(const QString& text) {
 
 void TForm_Main::ShowSessionState() {
     const service::SessionCommands commands = service::CommandsOf(session_.State());
-    PageControl1->setVisible(commands.PagesShown);
+    // Without a configuration to show, the archive page stays alone, for
+    // what the history holds.
+    for (int index = 0; index < kPageCount; ++index) {
+        PageControl1->setTabVisible(index, commands.PagesShown || index == kPageArchive);
+    }
+    if (!commands.PagesShown) {
+        PageControl1->setCurrentIndex(kPageArchive);
+    }
     Read_Config->setEnabled(commands.Read);
     Write_Config->setEnabled(commands.Write);
     FileOpen1->setEnabled(commands.OpenFile);

@@ -108,7 +108,7 @@ std::string HistoryStatusText(const HistoryListingCounts& counts) {
 }
 
 std::string EmptyHistoryText() {
-    return "Журнал пуст: ни один архив ещё не сохранён. Прочитайте архив с прибора "
+    return "История пуста: ни один архив ещё не сохранён. Прочитайте архив с прибора "
            "или нажмите «Дочитать с прибора».";
 }
 

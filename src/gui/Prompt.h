@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -47,7 +48,16 @@ struct FolderRequest {
     QWidget* Owner = nullptr;
 };
 
-// Every message box and file dialog of the program goes through the one
+// A small form of text fields: the user fills them in and confirms or cancels.
+struct FieldsRequest {
+    QString Caption;
+    QString Text;       // above the fields; empty: none
+    QStringList Labels; // one field each, named by its label
+    QStringList Values; // their texts at first (as many as Labels, or fewer)
+    QWidget* Owner = nullptr;
+};
+
+// Every message box, file dialog and form of the program goes through the one
 // installed Prompt, so that tests can answer them. The Qt implementation shows
 // the real dialogs; tests install a scripted one.
 class Prompt {
@@ -68,6 +78,10 @@ public:
     std::optional<QString> SaveFile(const FileRequest& request);
 
     virtual std::optional<QString> ChooseFolder(const FolderRequest& request) = 0;
+
+    // The fields' texts as the user left them (as many as the labels), or
+    // nothing when the form was cancelled.
+    virtual std::optional<QStringList> AskFields(const FieldsRequest& request) = 0;
 
 protected:
     // The bare save dialog, without the overwrite question.

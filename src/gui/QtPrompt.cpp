@@ -1,5 +1,7 @@
 #include "QtPrompt.h"
 
+#include "FieldsDialog.h"
+
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileSystemModel>
@@ -191,6 +193,10 @@ std::optional<QString> QtPrompt::OpenFile(const FileRequest& request) {
 
 std::optional<QString> QtPrompt::AskSaveFileName(const FileRequest& request) {
     return RunFileDialog(request, QFileDialog::AcceptSave);
+}
+
+std::optional<QStringList> QtPrompt::AskFields(const FieldsRequest& request) {
+    return RunFieldsDialog(request);
 }
 
 std::optional<QString> QtPrompt::ChooseFolder(const FolderRequest& request) {

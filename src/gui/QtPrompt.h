@@ -12,6 +12,7 @@ public:
     PromptButton Message(const MessageRequest& request) override;
     std::optional<QString> OpenFile(const FileRequest& request) override;
     std::optional<QString> ChooseFolder(const FolderRequest& request) override;
+    std::optional<QStringList> AskFields(const FieldsRequest& request) override;
 
 protected:
     std::optional<QString> AskSaveFileName(const FileRequest& request) override;

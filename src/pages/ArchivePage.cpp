@@ -1,6 +1,7 @@
 #include "ArchivePage.h"
 
 #include "ArchiveDates.h"
+#include "ArchiveHistoryPanels.h"
 #include "ArchivePlot.h"
 #include "GridLayouts.h"
 #include "catalogue/HistoryTexts.h"
@@ -15,7 +16,6 @@
 #include "service/HistoryStore.h"
 #include "service/Session.h"
 
-#include <QComboBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QGridLayout>
@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
@@ -46,9 +47,9 @@ const QString kCancelHint = "Остановить чтение архива";
 const QString kExportCaption = "Передать  Архив\nв  MS Excel";
 const QString kNothingFoundCaption = "Сообщение ... ";
 const QString kShowCaption = "Показать";
-const QString kShowHint = "Показать записи журнала за указанный период";
+const QString kShowHint = "Показать сохранённые записи за указанный период";
 const QString kCatchUpCaption = "Дочитать с прибора";
-const QString kCatchUpHint = "Прочитать с прибора часы после последней записи журнала";
+const QString kCatchUpHint = "Прочитать с прибора часы после последней сохранённой записи";
 const QString kHistoryErrorCaption = "Журнал архивов";
 const QString kPushHint = "Отправить в общий журнал все часы журнала, которых в нём нет";
 const QString kPullHint = "Получить из общего журнала все часы, которых нет в журнале";
@@ -99,15 +100,14 @@ ArchivePage::ArchivePage(PageHost& host, QWidget* parent) : QWidget(parent), hos
     dates->addWidget(
         gui::Labelled(new QLabel("Конечная дата", GroupBox_Arx), AdvDateTimePickerArx_End), 0, 1);
     dates->addWidget(AdvDateTimePickerArx_End, 1, 1);
-    // "Журнал" only: whose records.
-    ComboBox_ArxController = new QComboBox(GroupBox_Arx);
-    ComboBox_ArxController->setObjectName("ComboBox_ArxController");
-    ComboBox_ArxController->setMinimumContentsLength(26);
-    ComboBox_ArxController->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    Label_ArxController =
-        gui::Labelled(new QLabel("Прибор в журнале", GroupBox_Arx), ComboBox_ArxController);
-    dates->addWidget(Label_ArxController, 0, 2);
-    dates->addWidget(ComboBox_ArxController, 1, 2);
+    // "История" only: whose records. A list, not a drop-down one, so that a
+    // screen reader names it by its label whatever entry is picked.
+    List_ArxController = new QListWidget(this);
+    List_ArxController->setObjectName("List_ArxController");
+    List_ArxController->setSelectionMode(QAbstractItemView::SingleSelection);
+    List_ArxController->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    List_ArxController->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    Label_ArxController = gui::Labelled(new QLabel("Приборы в истории", this), List_ArxController);
 
     GroupBox_ArxSource = new QGroupBox(" Источник ", this);
     GroupBox_ArxSource->setObjectName("GroupBox_ArxSource");
@@ -115,9 +115,9 @@ ArchivePage::ArchivePage(PageHost& host, QWidget* parent) : QWidget(parent), hos
     RadioButton_ArxDevice->setObjectName("RadioButton_ArxDevice");
     RadioButton_ArxDevice->setToolTip("Читать архив с подключённого прибора");
     RadioButton_ArxDevice->setChecked(true);
-    RadioButton_ArxHistory = new QRadioButton("Журнал", GroupBox_ArxSource);
+    RadioButton_ArxHistory = new QRadioButton("История", GroupBox_ArxSource);
     RadioButton_ArxHistory->setObjectName("RadioButton_ArxHistory");
-    RadioButton_ArxHistory->setToolTip("Показать архив, сохранённый в журнале");
+    RadioButton_ArxHistory->setToolTip("Показать архив, сохранённый при прежних чтениях");
     auto* sources = new QVBoxLayout(GroupBox_ArxSource);
     sources->addWidget(RadioButton_ArxDevice);
     sources->addWidget(RadioButton_ArxHistory);
@@ -132,6 +132,9 @@ ArchivePage::ArchivePage(PageHost& host, QWidget* parent) : QWidget(parent), hos
                                 "Button_PushHistory", this);
     Button_PullHistory = Button(TransferCaption(service::TransferDirection::Pull), kPullHint,
                                 "Button_PullHistory", this);
+    Button_Site = new QPushButton("Объект...", this);
+    Button_Site->setObjectName("Button_Site");
+    Button_Site->setToolTip("Название, адрес и организация объекта выбранного прибора");
     Label_ArxStatus = new QLabel(this);
     Label_ArxStatus->setObjectName("Label_ArxStatus");
     Label_ArxStatus->setWordWrap(true);
@@ -174,15 +177,23 @@ ArchivePage::ArchivePage(PageHost& host, QWidget* parent) : QWidget(parent), hos
             [this] { ArchiveSourceChange(); });
     connect(Button_ShowHistory, &QPushButton::clicked, this, [this] { Button_ShowHistoryClick(); });
     // Another controller picked: its records of the same range at once.
-    connect(ComboBox_ArxController, &QComboBox::activated, this,
+    connect(List_ArxController, &QListWidget::currentRowChanged, this,
             [this] { Button_ShowHistoryClick(); });
     connect(Button_CatchUp, &QPushButton::clicked, this, [this] { Button_CatchUpClick(); });
     connect(Button_PushHistory, &QPushButton::clicked, this, [this] { Button_PushHistoryClick(); });
     connect(Button_PullHistory, &QPushButton::clicked, this, [this] { Button_PullHistoryClick(); });
+    connect(Button_Site, &QPushButton::clicked, this, [this] { Button_SiteClick(); });
+    connect(List_ArxController, &QListWidget::itemDoubleClicked, this,
+            [this] { Button_SiteClick(); });
 
     auto* controls = new QHBoxLayout;
     controls->addWidget(GroupBox_ArxSource);
     controls->addWidget(GroupBox_Arx);
+    auto* controllers = new QVBoxLayout;
+    controllers->addWidget(Label_ArxController);
+    controllers->addWidget(List_ArxController, 1);
+    controllers->addWidget(Button_Site, 0, Qt::AlignLeft);
+    controls->addLayout(controllers);
     auto* buttons = new QVBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(Button_ShowHistory);
@@ -215,6 +226,9 @@ ArchivePage::ArchivePage(PageHost& host, QWidget* parent) : QWidget(parent), hos
     Timer_TransferStep->setInterval(0);
     connect(Timer_TransferStep, &QTimer::timeout, this, [this] { RunTransferStep(); });
     TrendPlot_Arx = AttachArchivePlot(*this, host_);
+    const ArchiveHistoryPanels panels = AttachArchiveHistoryPanels(*this, host_);
+    List_ArxEvents = panels.Events;
+    Panel_ArxSnapshots = panels.Snapshots;
     ApplyControls();
 }
 
@@ -261,10 +275,20 @@ void ArchivePage::StopUsingLine() {
 void ArchivePage::ConnectionClosed() {
     connectedSerial_.reset();
     recordsChecked_ = false;
-    ApplyControls();
+    LineStateChanged();
 }
 
 void ArchivePage::LineStateChanged() {
+    service::ArchivePageState state;
+    state.Source = source_;
+    state.PagesShown = service::CommandsOf(host_.Session().State()).PagesShown;
+    if (service::SourceShown(state) != source_) {
+        RadioButton_ArxHistory->setChecked(true); // lists the history
+        // Listed for want of the configuration pages, not picked by the user:
+        // it leaves the page like a read's records when another controller
+        // is connected.
+        recordsSerial_ = listedSerial_;
+    }
     ApplyControls();
     CheckRecordsAgainstConnectedController();
 }
@@ -293,20 +317,24 @@ void ArchivePage::ApplyControls() {
     state.Source = source_;
     state.Connected = host_.Session().Connected();
     state.LineHeld = host_.Session().Busy();
-    state.HistoryHasData = ComboBox_ArxController->count() > 0;
     state.ServerSet = !host_.CurrentSettings().CompanyHistory.isEmpty();
     if (transfer_) {
         state.Transferring = transferDirection_;
     }
+    state.HistoryHasData = List_ArxController->count() > 0;
+    state.PagesShown = service::CommandsOf(host_.Session().State()).PagesShown;
     const service::ArchivePageControls c = service::ControlsOf(state);
     GroupBox_ArxSource->setEnabled(c.SourceEnabled);
+    RadioButton_ArxDevice->setVisible(c.DeviceSourceShown);
     AdvDateTimePickerArx_Start->setEnabled(c.DatesEnabled);
     AdvDateTimePickerArx_End->setEnabled(c.DatesEnabled);
     AdvGlowButton_ReadArx->setVisible(c.ReadShown);
     AdvGlowButton_ReadArx->setEnabled(c.ReadEnabled);
     Label_ArxController->setVisible(c.ControllerShown);
-    ComboBox_ArxController->setVisible(c.ControllerShown);
-    ComboBox_ArxController->setEnabled(c.ControllerEnabled);
+    List_ArxController->setVisible(c.ControllerShown);
+    List_ArxController->setEnabled(c.ControllerEnabled);
+    Button_Site->setVisible(c.ControllerShown);
+    Button_Site->setEnabled(c.ControllerEnabled);
     Button_ShowHistory->setVisible(c.ShowShown);
     Button_ShowHistory->setEnabled(c.ShowEnabled);
     Button_CatchUp->setVisible(c.CatchUpShown);
@@ -316,6 +344,7 @@ void ArchivePage::ApplyControls() {
     Button_PushHistory->setEnabled(c.PushEnabled);
     Button_PullHistory->setVisible(c.TransferShown);
     Button_PullHistory->setEnabled(c.PullEnabled);
+    emit ControlsApplied();
 }
 
 void ArchivePage::ShowReading(bool reading) {
@@ -337,6 +366,7 @@ void ArchivePage::AdvGlowButton_ReadArxClick() {
     host_.PostProgress(device::progress::ReadArchiveStart, 0);
     AdvColumnGrid_Arx->ResetRows();
     records_.clear();
+    recordScales_.clear();
     listedSerial_.reset();
     recordsSerial_.reset();
     service::ArchiveJobRequest request;
@@ -349,6 +379,11 @@ void ArchivePage::AdvGlowButton_ReadArxClick() {
     types_ = host_.Model().GetAnalogInputTypes();
     ShowAnalogHeadings();
     StartJob(std::move(request), false);
+}
+
+hours::HourSpan ArchivePage::ChosenHours() const {
+    return service::HoursOfDays(DateOf(AdvDateTimePickerArx_Start->date()),
+                                DateOf(AdvDateTimePickerArx_End->date()), CivilOf(CurrentTime()));
 }
 
 void ArchivePage::AdvGlowButton_ExportExcelClick() {
@@ -369,7 +404,7 @@ void ArchivePage::ShowAnalogHeadings() {
 void ArchivePage::ReportHistoryError(const std::string& text) {
     const QString shown = ToQString(text);
     host_.LogMessage(shown);
-    Label_ArxStatus->setText(shown); // what "Журнал" cannot show, and why
+    Label_ArxStatus->setText(shown); // what "История" cannot show, and why
     if (closing_) {
         return;
     }

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,10 +20,10 @@
 #include <string>
 #include <vector>
 
-class QComboBox;
 class QDateEdit;
 class QGroupBox;
 class QLabel;
+class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -35,6 +36,8 @@ class ParamGrid;
 
 namespace kt41::pages {
 
+class EventEpisodeList;
+class SnapshotPanel;
 class TrendPlot;
 
 // The page "Архив" (tab 6) with two sources of records.
@@ -49,7 +52,7 @@ class TrendPlot;
 // StoreArchive) the read is a stored one: the controller's identity first,
 // then every hour kept in the archive history as it is listed.
 //
-// "Журнал": the history's records of a controller over any range, listed by
+// "История": the history's records of a controller over any range, listed by
 // the same rows, notes, colours, plot and export as a read's; the status line
 // names the hours never read. "Дочитать с прибора" reads the hours after the
 // newest stored one from the connected controller, in eight-day windows.
@@ -71,12 +74,22 @@ public:
     const std::vector<device::TArxRecord>& Records() const { return records_; }
     // The input types that scale them.
     const device::AnalogTypes& RecordTypes() const { return types_; }
+    // The values at 20 mA of the 4-20 mA inputs each listed record was read
+    // with (MaxVal; 0 where the history does not know them), as long as
+    // Records() for a listing of the history; empty after a read, whose
+    // records the inputs of the model scale.
+    const std::vector<std::array<std::uint16_t, 4>>& RecordScales() const { return recordScales_; }
+    // The controller whose records are listed, when known otherwise than by
+    // the model (a listing of the history, a stored read).
+    std::optional<std::uint32_t> ListedSerial() const { return listedSerial_; }
     // The serial number (five digits) of the controller they came from: the
     // listed controller, the controller a stored read identified, or else the
     // model's.
     std::string ListedSerialText() const;
 
     service::ArchiveSource Source() const { return source_; }
+    // The hours of the dates picked, up to now's hour.
+    hours::HourSpan ChosenHours() const;
 
     // --- handlers --------------------------------------------------------------
     // The start date follows the end date: its range becomes [end - 7, end]
@@ -86,7 +99,7 @@ public:
     // read's end posts progress code 1.
     void AdvGlowButton_ReadArxClick();
     void AdvGlowButton_ExportExcelClick();
-    // The source switch: "Журнал" lists the picked controller's records of the
+    // The source switch: "История" lists the picked controller's records of the
     // range at once; "Прибор" limits the range to eight days again.
     void ArchiveSourceChange();
     // "Показать": the picked controller's stored records of the range.
@@ -101,6 +114,9 @@ public:
     void Button_PullHistoryClick();
     // A push or pull is under way.
     bool Transferring() const { return transfer_ != nullptr; }
+    // "Объект...": the picked controller's site, edited in a form and stored
+    // in the history.
+    void Button_SiteClick();
 
     // MainWindowPage: column widths, the export button's caption and the dates
     // at start; widths saved and a read ended at close. StopUsingLine ends a
@@ -114,7 +130,8 @@ public:
     // one, and taken off the page when it has another serial number.
     void LineStateChanged() override;
     // After a configuration read of another controller the records go too
-    // (ArchivePage_Controller.cpp).
+    // (ArchivePage_Controller.cpp); the configurations listed beside the
+    // history may have grown (ModelShown).
     void ShowModel() override;
 
     // --- controls ----------------------------------------------------------------
@@ -132,14 +149,19 @@ public:
     TrendPlot* TrendPlot_Arx = nullptr;
     QGroupBox* GroupBox_ArxSource = nullptr;        // " Источник "
     QRadioButton* RadioButton_ArxDevice = nullptr;  // "Прибор"
-    QRadioButton* RadioButton_ArxHistory = nullptr; // "Журнал"
+    QRadioButton* RadioButton_ArxHistory = nullptr; // "История"
     QLabel* Label_ArxController = nullptr;
-    QComboBox* ComboBox_ArxController = nullptr; // serial numbers in the history
-    QPushButton* Button_ShowHistory = nullptr;   // "Показать"
-    QPushButton* Button_CatchUp = nullptr;       // "Дочитать с прибора"
-    QPushButton* Button_PushHistory = nullptr;   // "Отправить в общий журнал"
+    QPushButton* Button_PushHistory = nullptr; // "Отправить в общий журнал"
     QPushButton* Button_PullHistory = nullptr; // "Получить из общего журнала"
-    QLabel* Label_ArxStatus = nullptr;         // the listing's status line
+    QListWidget* List_ArxController = nullptr; // the controllers in the history
+    QPushButton* Button_ShowHistory = nullptr; // "Показать"
+    QPushButton* Button_CatchUp = nullptr;     // "Дочитать с прибора"
+    QPushButton* Button_Site = nullptr;        // "Объект...": the picked controller's site
+    // Beside the grid with "История": the events of the listed period and the
+    // listed controller's stored configurations.
+    EventEpisodeList* List_ArxEvents = nullptr;
+    SnapshotPanel* Panel_ArxSnapshots = nullptr;
+    QLabel* Label_ArxStatus = nullptr; // the listing's status line
     // Runs the next step of the archive job, once the events that waited ran.
     QTimer* Timer_ArchiveStep = nullptr;
     // Runs the next step of a push or pull.
@@ -154,6 +176,10 @@ signals:
     void ReadEnded();
     // A push or pull has ended.
     void TransferEnded();
+    // The controls were enabled and shown anew (the source, the line, a read).
+    void ControlsApplied();
+    // The model holds a configuration read or loaded just now.
+    void ModelShown();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -192,6 +218,17 @@ private:
     // else the one picked before, stays picked.
     void RefreshControllers();
     std::optional<std::uint32_t> PickedController() const;
+    // Picks `serial` in the controller list (else its first entry), without
+    // listing; true when it is there.
+    bool PickController(std::optional<std::uint32_t> serial);
+    // There is no store yet: the history is empty, and looking at it makes
+    // no file.
+    bool NoStoreYet() const;
+    // The history opened for listing (read-only unless it is open for
+    // storing); null when it cannot be used (the reason was shown).
+    history::ArchiveHistory* ListingStore();
+    // Sizes the controller list to its entries.
+    void FitControllerList();
     // Lists the history's records of `serial` over `hours`.
     void ListHistory(std::uint32_t serial, hours::HourSpan hours);
     // The serial number of the connected controller, as it told it (the
@@ -211,6 +248,7 @@ private:
 
     PageHost& host_;
     std::vector<device::TArxRecord> records_;
+    std::vector<std::array<std::uint16_t, 4>> recordScales_;
     catalogue::AnalogTypes types_{};
     bool closing_ = false;
     service::ArchiveSource source_ = service::ArchiveSource::Device;

@@ -15,11 +15,15 @@ void ArchivePage::ShowModel() {
         connectedSerial_ = *serial;
         ForgetRecordsOfAnotherController(*serial);
     }
+    emit ModelShown();
 }
 
 void ArchivePage::CheckRecordsAgainstConnectedController() {
     service::Session& session = host_.Session();
-    if (!recordsSerial_ || recordsChecked_ || !session.Connected() || session.Busy()) {
+    // Not while the line is silent: the exchange would wait for nothing, and
+    // would take the place of the failure the window is about to name.
+    if (!recordsSerial_ || recordsChecked_ || !session.Connected() || session.Busy() ||
+        session.Line().Current() != service::LineStatus::State::Answering) {
         return;
     }
     // Once a connection, and only while records are shown: it costs an exchange.
@@ -27,6 +31,7 @@ void ArchivePage::CheckRecordsAgainstConnectedController() {
     if (const std::optional<std::uint32_t> serial = ConnectedSerial()) {
         ForgetRecordsOfAnotherController(*serial);
     }
+    emit ModelShown();
 }
 
 void ArchivePage::ForgetRecordsOfAnotherController(std::uint32_t serial) {

@@ -1,4 +1,4 @@
-// The archive page's "Журнал" source and "Дочитать с прибора": what it
+// The archive page's "История" source and "Дочитать с прибора": what it
 // shows and reads of the archive history.
 #include "ArchiveDates.h"
 #include "ArchivePage.h"
@@ -10,22 +10,34 @@
 #include "gui/Prompt.h"
 #include "service/ArchiveHours.h"
 #include "service/CatchUpPlan.h"
+#include "service/HistorySourceRules.h"
 #include "service/HistoryStore.h"
+#include "service/OpenArchiveHistory.h"
 #include "service/Session.h"
 #include "service/StoredListing.h"
 
-#include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace kt41::pages {
 
 using gui::ToQString;
 
-// --- "Журнал" ----------------------------------------------------------------------
+namespace {
+
+// The controller list shows so many entries at most before it scrolls.
+constexpr int kControllerRowsShown = 4;
+
+} // namespace
+
+// --- "История" ----------------------------------------------------------------------
 
 void ArchivePage::ArchiveSourceChange() {
     const auto source = RadioButton_ArxHistory->isChecked() ? service::ArchiveSource::History
@@ -43,17 +55,17 @@ void ArchivePage::ArchiveSourceChange() {
     AdvDateTimePickerArx_Start->setMaximumDate(AdvDateTimePickerArx_End->date());
     RefreshControllers();
     ApplyControls();
-    if (host_.History().Open() != nullptr) { // else the status line says why not
+    if (NoStoreYet() || host_.History().OpenToList() != nullptr) { // else the status says why
         Button_ShowHistoryClick();
     }
 }
 
 std::optional<std::uint32_t> ArchivePage::PickedController() const {
-    const QVariant data = ComboBox_ArxController->currentData();
-    if (!data.isValid()) {
+    const QListWidgetItem* item = List_ArxController->currentItem();
+    if (item == nullptr) {
         return std::nullopt;
     }
-    return std::uint32_t(data.toUInt());
+    return std::uint32_t(item->data(Qt::UserRole).toUInt());
 }
 
 std::optional<std::uint32_t> ArchivePage::ConnectedSerial() {
@@ -74,38 +86,87 @@ std::optional<std::uint32_t> ArchivePage::ConnectedSerial() {
     return connectedSerial_;
 }
 
+history::ArchiveHistory* ArchivePage::ListingStore() {
+    service::HistoryStore& store = host_.History();
+    history::ArchiveHistory* history = store.OpenToList();
+    if (history == nullptr) {
+        ReportHistoryError(store.Fault());
+    }
+    return history;
+}
+
+bool ArchivePage::NoStoreYet() const {
+    // Looking is no reason to make a store.
+    return !service::StoreExists(host_.History().Where());
+}
+
+bool ArchivePage::PickController(std::optional<std::uint32_t> serial) {
+    const QSignalBlocker quiet(List_ArxController);
+    int row = List_ArxController->count() > 0 ? 0 : -1;
+    bool found = false;
+    for (int i = 0; serial && i < List_ArxController->count(); ++i) {
+        if (List_ArxController->item(i)->data(Qt::UserRole).toUInt() == *serial) {
+            row = i;
+            found = true;
+        }
+    }
+    List_ArxController->setCurrentRow(row);
+    return found;
+}
+
+void ArchivePage::FitControllerList() {
+    // As wide as its longest entry, and as high as its entries up to a few:
+    // more scroll.
+    QListWidget& list = *List_ArxController;
+    const int frame = 2 * list.frameWidth();
+    int width = 0;
+    for (int i = 0; i < list.count(); ++i) {
+        width = std::max(width, list.sizeHintForColumn(0));
+    }
+    const int rows = std::clamp(list.count(), 2, kControllerRowsShown);
+    const int rowHeight = std::max(list.sizeHintForRow(0), list.fontMetrics().height() + 2);
+    list.setFixedWidth(std::max(width, list.fontMetrics().horizontalAdvance(QString(26, '0'))) +
+                       frame + list.verticalScrollBar()->sizeHint().width());
+    list.setFixedHeight(rows * rowHeight + frame);
+}
+
 void ArchivePage::RefreshControllers() {
     std::optional<std::uint32_t> keep = ConnectedSerial();
     if (!keep) {
         keep = PickedController();
     }
-    const QSignalBlocker quiet(ComboBox_ArxController);
-    ComboBox_ArxController->clear();
+    const QSignalBlocker quiet(List_ArxController);
+    List_ArxController->clear();
+    if (NoStoreYet()) {
+        FitControllerList();
+        return;
+    }
     service::HistoryStore& store = host_.History();
-    const auto controllers =
-        store.Run([](history::ArchiveHistory& history) { return history.Controllers(); });
+    const auto controllers = store.List(
+        [](history::ArchiveHistory& history) { return service::ControllersWithSites(history); });
     if (!controllers) {
         ReportHistoryError(store.Fault());
         return;
     }
-    for (const history::ControllerSummary& controller : *controllers) {
-        const QDate seen = QDateTime::fromSecsSinceEpoch(controller.LastSeen).toLocalTime().date();
-        const service::ArchiveDate date = DateOf(seen);
+    for (const service::KnownController& controller : *controllers) {
+        const QDate seen =
+            QDateTime::fromSecsSinceEpoch(controller.Summary.LastSeen).toLocalTime().date();
         const std::string text =
-            catalogue::ControllerEntryText(controller.Identity.Serial, controller.Identity.Address,
-                                           date.Year, date.Month, date.Day);
-        ComboBox_ArxController->addItem(ToQString(text),
-                                        QVariant(uint(controller.Identity.Serial)));
+            service::ControllerListEntry(controller, seen.year(), seen.month(), seen.day());
+        auto* item = new QListWidgetItem(ToQString(text), List_ArxController);
+        item->setData(Qt::UserRole, QVariant(uint(controller.Summary.Identity.Serial)));
+        item->setToolTip(item->text());
     }
-    const int index = keep ? ComboBox_ArxController->findData(QVariant(uint(*keep))) : -1;
-    ComboBox_ArxController->setCurrentIndex(index >= 0 ? index : 0);
+    PickController(keep);
+    FitControllerList();
 }
 
 void ArchivePage::Button_ShowHistoryClick() {
     const std::optional<std::uint32_t> serial = PickedController();
-    if (!serial && History() != nullptr) {
+    if (!serial && (NoStoreYet() || ListingStore() != nullptr)) {
         AdvColumnGrid_Arx->ResetRows();
         records_.clear();
+        recordScales_.clear();
         listedSerial_.reset();
         AdvGlowButton_ExportExcel->hide();
         Label_ArxStatus->setText(ToQString(catalogue::EmptyHistoryText()));
@@ -115,14 +176,12 @@ void ArchivePage::Button_ShowHistoryClick() {
     if (!serial) {
         return;
     }
-    ListHistory(*serial, service::HoursOfDays(DateOf(AdvDateTimePickerArx_Start->date()),
-                                              DateOf(AdvDateTimePickerArx_End->date()),
-                                              CivilOf(CurrentTime())));
+    ListHistory(*serial, ChosenHours());
 }
 
 void ArchivePage::ListHistory(std::uint32_t serial, hours::HourSpan hours) {
     service::HistoryStore& store = host_.History();
-    const auto stored = store.Run([&](history::ArchiveHistory& history) {
+    const auto stored = store.List([&](history::ArchiveHistory& history) {
         return service::ListStoredRecords(history, serial, hours);
     });
     if (!stored) {
@@ -132,6 +191,7 @@ void ArchivePage::ListHistory(std::uint32_t serial, hours::HourSpan hours) {
     const service::StoredListing& listing = *stored;
     AdvColumnGrid_Arx->ResetRows();
     records_.clear();
+    recordScales_.clear();
     listedSerial_ = serial;
     recordsSerial_.reset(); // a listing the user picked stays
     types_ = listing.HeadingTypes(host_.Model().GetAnalogInputTypes());
@@ -139,6 +199,8 @@ void ArchivePage::ListHistory(std::uint32_t serial, hours::HourSpan hours) {
     AdvColumnGrid_Arx->setUpdatesEnabled(false);
     for (std::size_t i = 0; i < listing.Records.size(); ++i) {
         AddRecordRow(listing.Records[i], listing.Types[i], false);
+        // Scaled by what was stored with it; unknown: in its own units.
+        recordScales_.push_back(listing.FullScales[i].value_or(history::FullScales{}));
     }
     AdvColumnGrid_Arx->setUpdatesEnabled(true);
     if (AdvColumnGrid_Arx->rowCount() >= 3) {
@@ -259,9 +321,7 @@ void ArchivePage::FinishCatchUp(const service::ArchiveJobOutcome& outcome) {
     RefreshControllers();
     ApplyControls();
     const std::uint32_t serial = outcome.Identity->SerialNumber;
-    const int index = ComboBox_ArxController->findData(QVariant(uint(serial)));
-    if (index >= 0) {
-        ComboBox_ArxController->setCurrentIndex(index);
+    if (PickController(serial)) {
         ListHistory(serial, service::HoursOfDays(DateOf(first), DateOf(last), now));
     }
 }

@@ -37,18 +37,31 @@ void ProposeArchiveFile(TrendPlot& plot, ArchivePage& page, PageHost& host) {
                          QString::fromStdString(catalogue::ChartTitle("Архив", serial, period)));
 }
 
-// The 4-20 mA inputs of the listed records: the model's settings when they are
-// the listed controller's, else only the types that scaled the records (the
-// curves are then drawn in their own units, not in percent of full scale).
+// The 4-20 mA inputs of the records a read lists: the model's settings when
+// they are the listed controller's, else only the types that scaled the
+// records (the curves are then drawn in their own units, not in percent of
+// full scale). A listing of the history has each record's own values at 20 mA
+// (ArchivePage::RecordScales), and the model has no say.
 std::array<device::TInputAnalog, 4> ListedInputs(ArchivePage& page, PageHost& host) {
     std::array<device::TInputAnalog, 4> inputs{};
-    if (page.ListedSerialText() == catalogue::GetSerialNumberText(host.Model())) {
+    if (page.RecordScales().empty() &&
+        page.ListedSerialText() == catalogue::GetSerialNumberText(host.Model())) {
         inputs = host.Model().Input_P;
     }
     for (std::size_t k = 0; k < inputs.size(); ++k) {
         inputs[k].InputType = page.RecordTypes()[k];
     }
     return inputs;
+}
+
+// The time axis covers the whole range picked, the hours never read at
+// either end included.
+void CoverChosenRange(TrendPlot& plot, const ArchivePage& page) {
+    const hours::HourSpan chosen = page.ChosenHours();
+    if (!page.Records().empty() && !chosen.Empty()) {
+        plot.SetTimeSpan(chosen.First * hours::kSecondsPerHour,
+                         chosen.Last * hours::kSecondsPerHour);
+    }
 }
 
 } // namespace
@@ -87,18 +100,21 @@ TrendPlot* AttachArchivePlot(ArchivePage& page, PageHost& host) {
         if (page.Records().empty()) {
             plot->Clear();
         }
+        CoverChosenRange(*plot, page);
         plot->SetDeferredRedraw(false);
     });
     // A listing of the history replaces the plot's records in one redraw.
     QObject::connect(&page, &ArchivePage::RecordsShown, plot, [plot, &page, &host] {
-        PlotArchiveRecords(*plot, page.Records(), ListedInputs(page, host));
+        PlotArchiveRecords(*plot, page.Records(), ListedInputs(page, host), page.RecordScales());
+        CoverChosenRange(*plot, page);
         ProposeArchiveFile(*plot, page, host);
     });
     return plot;
 }
 
 void PlotArchiveRecords(TrendPlot& plot, const std::vector<device::TArxRecord>& records,
-                        const std::array<device::TInputAnalog, 4>& inputs) {
+                        const std::array<device::TInputAnalog, 4>& inputs,
+                        std::span<const std::array<std::uint16_t, 4>> fullScales) {
     plot.Clear();
     plot.SetInputs(inputs);
     std::vector<QString> notes;
@@ -106,7 +122,7 @@ void PlotArchiveRecords(TrendPlot& plot, const std::vector<device::TArxRecord>& 
     for (const device::TArxRecord& record : records) {
         notes.push_back(QString::fromStdString(catalogue::ArchiveNotesText(record.Status, "\n")));
     }
-    plot.AddArchiveRecords(records, notes);
+    plot.AddArchiveRecords(records, notes, fullScales);
 }
 
 } // namespace kt41::pages

@@ -73,6 +73,13 @@ public:
                                const device::AnalogTypes& types,
                                const std::string& serialNumber) = 0;
 
+    // A configuration stored in the history (its snapshot number): shown
+    // against the model in the compare window, or loaded into the model as
+    // opening a configuration file loads one (nothing reaches the controller
+    // until a write).
+    virtual void CompareWithStoredConfiguration(std::int64_t snapshot) = 0;
+    virtual void LoadStoredConfiguration(std::int64_t snapshot) = 0;
+
 protected:
     ~PageHost() = default;
 };

@@ -248,9 +248,13 @@ void TrendPlot::AddArchiveRecord(const device::TArxRecord& record, const QString
 }
 
 void TrendPlot::AddArchiveRecords(std::span<const device::TArxRecord> records,
-                                  std::span<const QString> notes) {
+                                  std::span<const QString> notes,
+                                  std::span<const FullScales> fullScales) {
     for (std::size_t i = 0; i < records.size(); ++i) {
         trend_.AddArchiveRecord(records[i]);
+        if (i < fullScales.size()) {
+            recordScales_[service::TrendTimeOf(records[i])] = fullScales[i];
+        }
         const QString note = i < notes.size() ? notes[i].trimmed() : QString();
         if (!note.isEmpty()) {
             trend_.AddMark({service::TrendTimeOf(records[i]), note.toStdString()});
@@ -279,7 +283,14 @@ void TrendPlot::DropBefore(TrendTime time) {
 
 void TrendPlot::Clear() {
     trend_.Clear();
+    span_.reset();
+    recordScales_.clear();
     chart_->zoomReset();
+    ModelChanged();
+}
+
+void TrendPlot::SetTimeSpan(TrendTime first, TrendTime last) {
+    span_ = service::TimeRange{first, last};
     ModelChanged();
 }
 
@@ -392,7 +403,7 @@ void TrendPlot::DrawChannel(int channel, const Drawn& range) {
         QList<QPointF> points;
         points.reserve(qsizetype(kept.size()));
         for (const TrendPoint& p : kept) {
-            points.append(QPointF(toAxis(p.Time), PlotValue(channel, p.Value)));
+            points.append(QPointF(toAxis(p.Time), PlotValue(channel, p.Time, p.Value)));
         }
         QLineSeries* part = PartOf(channel, used++);
         part->replace(points); // one update of the series, where append makes one per point
@@ -459,9 +470,13 @@ void TrendPlot::RescanExtent() {
     for (int c = 0; c < service::kTrendChannels; ++c) {
         for (const TrendSegment& segment : trend_.Series(c).Segments()) {
             for (const TrendPoint& p : segment) {
-                Widen(c, p.Time, PlotValue(c, p.Value));
+                Widen(c, p.Time, PlotValue(c, p.Time, p.Value));
             }
         }
+    }
+    if (span_) {
+        extent_.First = std::min(extent_.First, span_->First);
+        extent_.Last = std::max(extent_.Last, span_->Last);
     }
 }
 
@@ -588,17 +603,28 @@ QString TrendPlot::ChannelName(int channel) const {
         .arg(InputTypeText(type->Unit));
 }
 
-// A 4-20 mA input is drawn as percent of its value at 20 mA (MaxVal counts
-// hundredths of the unit); without that value it is drawn as it is.
-double TrendPlot::PlotValue(int channel, double value) const {
+// The value at 20 mA of a 4-20 mA input at `time`, in its unit: the one its
+// archive hour was read with when the hours came with theirs, else the
+// inputs' (MaxVal counts hundredths of the unit); 0 when unknown.
+double TrendPlot::FullScale(int channel, TrendTime time) const {
+    const std::size_t input = std::size_t(channel - service::tcAnalog1);
+    if (const auto it = recordScales_.find(time); it != recordScales_.end()) {
+        return it->second[input] / 100.0;
+    }
+    return inputs_[input].MaxVal / 100.0;
+}
+
+// A 4-20 mA input is drawn as percent of its value at 20 mA; without that
+// value it is drawn as it is.
+double TrendPlot::PlotValue(int channel, TrendTime time, double value) const {
     if (!IsAnalog(channel)) {
         return value;
     }
-    const double full = inputs_[std::size_t(channel - service::tcAnalog1)].MaxVal / 100.0;
+    const double full = FullScale(channel, time);
     return full > 0.0 ? value / full * 100.0 : value;
 }
 
-QString TrendPlot::ValueText(int channel, double value) const {
+QString TrendPlot::ValueText(int channel, TrendTime time, double value) const {
     const QLocale locale;
     if (!IsAnalog(channel)) {
         return locale.toString(value, 'f', 1) + " °C";
@@ -610,7 +636,10 @@ QString TrendPlot::ValueText(int channel, double value) const {
     const int decimals = catalogue::AnalogDecimals(type);
     const QString text = locale.toString(decimals > 0 ? value : std::trunc(value), 'f', decimals) +
                          " " + InputTypeText(shown.Unit);
-    return text + " (" + locale.toString(PlotValue(channel, value), 'f', 0) + " %)";
+    if (FullScale(channel, time) <= 0.0) {
+        return text; // no percent without the value at 20 mA
+    }
+    return text + " (" + locale.toString(PlotValue(channel, time, value), 'f', 0) + " %)";
 }
 
 QString TrendPlot::HoverText(QPoint viewPosition) const {
@@ -657,8 +686,8 @@ QString TrendPlot::HoverText(QPoint viewPosition) const {
         }
         for (const TrendSegment& segment : trend_.Series(c).Segments()) {
             for (const TrendPoint& p : service::PointsWithin(segment, time - slack, time + slack)) {
-                consider(p.Time, PlotValue(c, p.Value), curves_[std::size_t(c)].Legend,
-                         [&] { return ChannelName(c) + ": " + ValueText(c, p.Value); });
+                consider(p.Time, PlotValue(c, p.Time, p.Value), curves_[std::size_t(c)].Legend,
+                         [&] { return ChannelName(c) + ": " + ValueText(c, p.Time, p.Value); });
             }
         }
     }

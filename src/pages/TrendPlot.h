@@ -2,6 +2,7 @@
 
 #include "device/Records.h"
 #include "service/Trend.h"
+#include "service/TrendScale.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -13,6 +14,8 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <map>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -60,18 +63,29 @@ public:
     void SetInputs(const std::array<device::TInputAnalog, 4>& inputs);
     // One archive hour; a non-empty note marks the hour on the time axis.
     void AddArchiveRecord(const device::TArxRecord& record, const QString& note);
+    // The values at 20 mA of the four 4-20 mA inputs, in hundredths of their
+    // units (as TInputAnalog::MaxVal); 0: unknown, the input is drawn in its
+    // own unit.
+    using FullScales = std::array<std::uint16_t, 4>;
     // Many archive hours at once, in one redraw, each with its note (`notes`
-    // is as long as `records`, or empty for none). Hours that are not among
-    // them are gaps, as with AddArchiveRecord.
+    // is as long as `records`, or empty for none) and the values at 20 mA it
+    // was read with, which scale its 4-20 mA inputs in place of the inputs'
+    // (`fullScales` as long as `records`, or empty: the inputs' scale all).
+    // Hours that are not among them are gaps, as with AddArchiveRecord.
     void AddArchiveRecords(std::span<const device::TArxRecord> records,
-                           std::span<const QString> notes);
+                           std::span<const QString> notes,
+                           std::span<const FullScales> fullScales = {});
     // One successful poll at `time`.
     void AddCurrentData(service::TrendTime time, const device::TCurrentData& data);
     // A gap in every curve (a failed poll, a pause).
     void Break();
     // Keeps the points at or after `time`.
     void DropBefore(service::TrendTime time);
+    // Clear() also forgets the span set below.
     void Clear();
+    // The time axis covers at least `first` .. `last` (a chosen range), so
+    // that the times without points at either end show as gaps.
+    void SetTimeSpan(service::TrendTime first, service::TrendTime last);
     // While on (an archive read runs), new points reach the chart at most
     // every kRedrawInterval ms, in an event of their own: the line series,
     // the axes and the view follow the data only then, since that costs more
@@ -157,8 +171,9 @@ private:
     void UpdateValueTicks(QValueAxis& axis);
     void ResetZoom();
     void HideLegendOf(QXYSeries* series);
-    QString ValueText(int channel, double value) const;
-    double PlotValue(int channel, double value) const;
+    double FullScale(int channel, service::TrendTime time) const;
+    QString ValueText(int channel, service::TrendTime time, double value) const;
+    double PlotValue(int channel, service::TrendTime time, double value) const;
     QString ChannelName(int channel) const;
 
     service::Trend trend_;
@@ -171,6 +186,9 @@ private:
     QScatterSeries* marks_ = nullptr;
     std::vector<Curve> curves_;
     Extent extent_;
+    std::optional<service::TimeRange> span_; // SetTimeSpan's
+    // The archive hours that came with their own values at 20 mA.
+    std::map<service::TrendTime, FullScales> recordScales_;
     std::uint64_t revision_ = 0; // counts the changes of the model and its scale
     Drawn drawn_;
     bool drawLater_ = false; // a DrawCurves is queued

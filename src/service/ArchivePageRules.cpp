@@ -8,8 +8,9 @@ ArchivePageControls ControlsOf(const ArchivePageState& state) {
     // Another job (a scan, a calibration) holds the line: no read may start.
     const bool lineFree = !state.LineHeld.has_value();
     c.SourceEnabled = idle;
+    c.DeviceSourceShown = state.PagesShown;
     c.DatesEnabled = idle;
-    if (state.Source == ArchiveSource::Device) {
+    if (SourceShown(state) == ArchiveSource::Device) {
         // As the page has always been: the button starts a read and cancels it.
         c.DatesLimited = true;
         c.ReadShown = true;
@@ -29,6 +30,10 @@ ArchivePageControls ControlsOf(const ArchivePageState& state) {
     c.PushEnabled = state.Transferring == TransferDirection::Push || (state.ServerSet && idle);
     c.PullEnabled = state.Transferring == TransferDirection::Pull || (state.ServerSet && idle);
     return c;
+}
+
+ArchiveSource SourceShown(const ArchivePageState& state) {
+    return state.PagesShown ? state.Source : ArchiveSource::History;
 }
 
 } // namespace kt41::service

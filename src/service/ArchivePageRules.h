@@ -20,7 +20,7 @@ namespace kt41::service {
 // Where the archive page's records come from.
 enum class ArchiveSource {
     Device,  // "Прибор": read from the connected controller, at most eight days
-    History, // "Журнал": the archive history, any range
+    History, // "История": the archive history, any range
 };
 
 // What the page's controls depend on.
@@ -35,6 +35,10 @@ struct ArchivePageState {
     bool ServerSet = false;      // the settings name a company history
     // A push or pull of the page under way (its button is the cancel).
     std::optional<TransferDirection> Transferring;
+    // The configuration pages are shown (service::SessionCommands): without
+    // them (after a disconnect, a failed read) the page offers its history
+    // alone, so that stored seasons can still be looked at.
+    bool PagesShown = true;
 
     bool Reading() const { return LineHeld == LineJob::Archive; }
     bool Busy() const { return Reading() || Transferring.has_value(); }
@@ -42,8 +46,9 @@ struct ArchivePageState {
 
 // The page's controls: shown (part of the source's view) and enabled.
 struct ArchivePageControls {
-    bool SourceEnabled = false; // the "Прибор" / "Журнал" switch
-    bool DatesEnabled = false;  // both date pickers
+    bool SourceEnabled = false;     // the "Прибор" / "История" switch
+    bool DeviceSourceShown = false; // "Прибор" is offered at all
+    bool DatesEnabled = false;      // both date pickers
     // The start date stays within eight days of the end date ("Прибор").
     bool DatesLimited = false;
     bool ReadShown = false; // "Прочитать", "Отмена" during a read
@@ -64,5 +69,9 @@ struct ArchivePageControls {
     bool operator==(const ArchivePageControls&) const = default;
 };
 ArchivePageControls ControlsOf(const ArchivePageState& state);
+
+// The source the page shows in `state`: the history when "Прибор" is not
+// offered, else the one picked.
+ArchiveSource SourceShown(const ArchivePageState& state);
 
 } // namespace kt41::service

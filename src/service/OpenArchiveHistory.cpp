@@ -51,6 +51,14 @@ bool IsServer(const HistoryLocation& where) {
     return history::IsServerLocation(where.Named);
 }
 
+bool StoreExists(const HistoryLocation& where) {
+    if (IsServer(where)) {
+        return true; // a server's database is not made by opening it
+    }
+    std::error_code error;
+    return std::filesystem::exists(FileOf(where), error);
+}
+
 std::string LocationText(const HistoryLocation& where) {
     if (IsServer(where)) {
         return where.Named;

@@ -57,6 +57,10 @@ ServerCheck TryServerHistory(const HistoryLocation& where);
 // True when the location names a database on a server.
 bool IsServer(const HistoryLocation& where);
 
+// A store is there at `where` (its file exists, or it is on a server):
+// opening it for storing would not make one.
+bool StoreExists(const HistoryLocation& where);
+
 // The location's text as the user reads it: the path of the file, or the URI.
 std::string LocationText(const HistoryLocation& where);
 

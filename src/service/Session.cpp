@@ -22,11 +22,14 @@ Session::~Session() {
 
 void Session::Progress(int code, std::uint32_t lParam) {
     // A failed call's refusal comes from a controller that answers.
-    if (line_.Progress(code, lParam, driver_.LastCallRefused())) {
-        StateChanged();
-    }
+    const bool changed = line_.Progress(code, lParam, driver_.LastCallRefused());
+    // The code first, while the driver still tells why its call failed: what
+    // the new state sets going (a page shown, its exchange) comes after.
     if (observer_ != nullptr) {
         observer_->Progress(code, lParam);
+    }
+    if (changed) {
+        StateChanged();
     }
 }
 

@@ -317,6 +317,8 @@ private:
 // comparison, the scan and the calibration are off (the connect command stays:
 // disconnecting stops the job first).
 struct SessionCommands {
+    // The configuration pages; the archive page stays without them, showing
+    // only its history (ArchivePageState::PagesShown).
     bool PagesShown = false;
     bool Read = false;
     bool Write = false;

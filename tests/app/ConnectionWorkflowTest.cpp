@@ -73,10 +73,14 @@ protected:
         }
     };
     static Shown StateOf(TForm_Main& main) {
-        return {main.Session().Connected(),      main.PageControl1->isVisible(),
-                main.Read_Config->isEnabled(),   main.Write_Config->isEnabled(),
-                main.FileOpen1->isEnabled(),     main.FileSaveAs1->isEnabled(),
-                main.StatusPanel2->text(),       main.Connect_Device->toolTip(),
+        return {main.Session().Connected(),
+                main.PageControl1->isTabVisible(TForm_Main::kPageDevice),
+                main.Read_Config->isEnabled(),
+                main.Write_Config->isEnabled(),
+                main.FileOpen1->isEnabled(),
+                main.FileSaveAs1->isEnabled(),
+                main.StatusPanel2->text(),
+                main.Connect_Device->toolTip(),
                 main.Connect_Device->statusTip()};
     }
     static Shown Start() {
@@ -338,7 +342,7 @@ TEST_F(ConnectionWorkflowTest, AReadThatFailsAtContour3KeepsWhatItReadAndOffersA
                                       "Причина: отказ прибора: внутренняя ошибка прибора, код "
                                       "исключения 4."}));
     EXPECT_EQ(StateOf(main), ReadFailed());
-    EXPECT_FALSE(main.PageControl1->isVisible());
+    EXPECT_FALSE(main.PageControl1->isTabVisible(TForm_Main::kPageDevice));
     EXPECT_EQ(main.StatusPanel1->text(), "Простой ...");
     const ControllerImage held(program, 1);
     const device::TKT41& model = main.Model();
@@ -483,7 +487,7 @@ TEST_F(ConnectionWorkflowTest, ALineThatGoesAwayIsReportedAndTheWindowGoesOn) {
     EXPECT_FALSE(main.Write_Config->isEnabled());
     EXPECT_FALSE(main.FileSaveAs1->isEnabled());
     EXPECT_TRUE(main.Read_Config->isEnabled());
-    EXPECT_FALSE(main.PageControl1->isVisible());
+    EXPECT_FALSE(main.PageControl1->isTabVisible(TForm_Main::kPageDevice));
 
     main.Connect_Device->trigger(); // disconnects
     EXPECT_EQ(StateOf(main), Disconnected());

@@ -1,7 +1,9 @@
-// The archive page with the archive history: the stored read, the "Журнал"
+// The archive page with the archive history: the stored read, the "История"
 // source and "Дочитать с прибора", over the in-process simulator. The history
 // file is the user's default one, below the test's own home.
 #include "ArchivePageFixture.h"
+#include "config_file/ConfigFile.h"
+#include "dialogs/TForm_Compare.h"
 #include "dialogs/TForm_SelPattern.h"
 #include "files/Utf8Path.h"
 #include "history/ArchiveHistory.h"
@@ -9,6 +11,9 @@
 #include "history/SqliteConnection.h"
 #include "history/StorePath.h"
 #include "history/StoreSchema.h"
+#include "pages/EventEpisodeList.h"
+#include "pages/SnapshotPanel.h"
+#include "pages/TrendChartView.h"
 #include "pages/TrendPlot.h"
 #include "service/ArchiveHours.h"
 #include "service/ArchiveJob.h"
@@ -17,15 +22,21 @@
 #include "support/OpenpyxlReader.h"
 #include "support/PostgresServer.h"
 
+#include <QApplication>
+#include <QChart>
 #include <QComboBox>
+#include <QDateTimeAxis>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineSeries>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <filesystem>
 #include <fstream>
@@ -81,7 +92,7 @@ protected:
             }
         }
     }
-    // The user switches to "Журнал", picks the range and presses "Показать".
+    // The user switches to "История", picks the range and presses "Показать".
     void ShowHistory(const QDate& start, const QDate& end) {
         Page().RadioButton_ArxHistory->click();
         Page().AdvDateTimePickerArx_End->setDate(end);
@@ -107,7 +118,7 @@ private:
     std::vector<QDateTime> calls_;
 };
 
-// Two reads with a day between them, then "Журнал" over all eleven days:
+// Two reads with a day between them, then "История" over all eleven days:
 // the grid, the status line, the plot and the workbook show the union, the
 // day never read as a gap.
 TEST_F(ArchiveHistoryPageTest, TheHistoryShowsARangeLongerThanEightDaysWithItsHole) {
@@ -119,7 +130,7 @@ TEST_F(ArchiveHistoryPageTest, TheHistoryShowsARangeLongerThanEightDaysWithItsHo
     Read(hole.addDays(1), last);
     TakeCalls();
 
-    EXPECT_FALSE(Page().ComboBox_ArxController->isVisible());
+    EXPECT_FALSE(Page().List_ArxController->isVisible());
     EXPECT_FALSE(Page().Button_CatchUp->isVisible());
     ShowHistory(first, last);
     EXPECT_EQ(Page().AdvDateTimePickerArx_Start->date(), first) << "any range, not eight days";
@@ -127,8 +138,8 @@ TEST_F(ArchiveHistoryPageTest, TheHistoryShowsARangeLongerThanEightDaysWithItsHo
     EXPECT_FALSE(Page().AdvGlowButton_ReadArx->isVisible());
     EXPECT_TRUE(Page().Button_ShowHistory->isVisible());
     EXPECT_TRUE(Page().Button_CatchUp->isEnabled());
-    ASSERT_EQ(Page().ComboBox_ArxController->count(), 1);
-    EXPECT_EQ(Page().ComboBox_ArxController->currentText(),
+    ASSERT_EQ(Page().List_ArxController->count(), 1);
+    EXPECT_EQ(Page().List_ArxController->currentItem()->text(),
               "№ 12345, адрес 1, " + today.toString("dd.MM.yyyy"));
 
     ASSERT_EQ(Page().Records().size(), 240u);
@@ -180,15 +191,14 @@ TEST_F(ArchiveHistoryPageTest, TheConnectedControllerIsPickedFirst) {
     ASSERT_EQ(Main().Model().ParamDevice.SerialNumber, 12345u);
 
     Page().RadioButton_ArxHistory->click();
-    QComboBox& picker = *Page().ComboBox_ArxController;
+    QListWidget& picker = *Page().List_ArxController;
     ASSERT_EQ(picker.count(), 2);
-    EXPECT_EQ(picker.currentData().toUInt(), 54321u);
+    EXPECT_EQ(picker.currentItem()->data(Qt::UserRole).toUInt(), 54321u);
     EXPECT_EQ(Page().Records().size(), 24u);
     EXPECT_EQ(Page().ListedSerialText(), "54321");
 
-    const int other = picker.findData(QVariant(uint(kSerial)));
-    picker.setCurrentIndex(other);
-    emit picker.activated(other);
+    ASSERT_EQ(picker.item(0)->data(Qt::UserRole).toUInt(), kSerial) << "rising numbers";
+    picker.setCurrentRow(0);
     EXPECT_EQ(Page().Records().size(), 0u) << "12345 was not read on that day";
     Page().AdvDateTimePickerArx_Start->setDate(day);
     Page().Button_ShowHistory->click();
@@ -198,10 +208,10 @@ TEST_F(ArchiveHistoryPageTest, TheConnectedControllerIsPickedFirst) {
 
 TEST_F(ArchiveHistoryPageTest, AnEmptyHistorySaysSo) {
     ShowHistory(day, day);
-    EXPECT_EQ(Page().ComboBox_ArxController->count(), 0);
+    EXPECT_EQ(Page().List_ArxController->count(), 0);
     EXPECT_FALSE(Page().Button_ShowHistory->isEnabled());
     EXPECT_TRUE(Page().Button_CatchUp->isEnabled()) << "connected";
-    EXPECT_TRUE(Status().startsWith("Журнал пуст")) << Status().toStdString();
+    EXPECT_TRUE(Status().startsWith("История пуста")) << Status().toStdString();
     EXPECT_EQ(Grid().rowCount(), 2);
     EXPECT_FALSE(Page().AdvGlowButton_ExportExcel->isVisible());
     EXPECT_TRUE(Prompt.Messages().empty());
@@ -239,6 +249,13 @@ TEST_F(ArchiveHistoryPageTest, StoringOnReadsTheIdentityFirstAndOffChangesNothin
                     : QStringList{"Чтение архива ... Ok."};
         EXPECT_EQ(log, expected);
         EXPECT_TRUE(Prompt.Messages().empty());
+        if (!storing) { // looking at the history makes none either
+            Page().RadioButton_ArxHistory->click();
+            EXPECT_TRUE(Status().startsWith("История пуста")) << Status().toStdString();
+            EXPECT_FALSE(std::filesystem::exists(StoreFile()));
+            Page().RadioButton_ArxDevice->click();
+            TakeCalls(); // the identity read that picks the connected controller
+        }
     }
     const auto stored = Stored(day, day);
     ASSERT_EQ(stored.size(), 24u) << "records and \"no record\" hours";
@@ -295,12 +312,12 @@ TEST_F(ArchiveHistoryPageTest, AHistoryThatCannotBeUsedNeverCostsTheRead) {
     EXPECT_TRUE(LogTexts(Main()).contains(Prompt.Messages()[0].Text));
     EXPECT_EQ(LastLog(), "Чтение архива ... Ok.");
     ExpectIdle();
-    // "Журнал" says it once too, and keeps saying why in its status line.
+    // "История" says it once too, and keeps saying why in its status line.
     Prompt.Clear();
     Page().RadioButton_ArxHistory->click();
     ASSERT_EQ(Prompt.Messages().size(), 1u);
     EXPECT_EQ(Status(), Prompt.Messages()[0].Text);
-    EXPECT_EQ(Page().ComboBox_ArxController->count(), 0);
+    EXPECT_EQ(Page().List_ArxController->count(), 0);
     std::ifstream in(StoreFile());
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a history");
 }
@@ -315,7 +332,8 @@ TEST_F(ArchiveHistoryPageTest, AnOlderHistoryIsBroughtUpToDateAndTheWindowSaysSo
         old.QueryText("PRAGMA journal_mode = WAL");
         history::MakeSchemaOfVersion(old, 2);
     }
-    Page().RadioButton_ArxHistory->click();
+    Put(day, 3);
+    Read(day, day); // the first store into it; looking at it leaves it as it is
     const QStringList log = LogTexts(Main());
     ASSERT_FALSE(log.filter("обновляется с версии 2 до версии 4").isEmpty())
         << log.join('\n').toStdString();
@@ -483,6 +501,191 @@ TEST_F(ArchiveHistoryPageTest, ThePageSendsToAndGetsFromTheCompanyHistory) {
     EXPECT_TRUE(transfer(Page().Button_PullHistory).contains("не принял"));
     ASSERT_EQ(Prompt.Messages().size(), 1u);
     EXPECT_TRUE(Prompt.Messages()[0].Text.contains("не принял"));
+}
+
+// After Alt+C only the archive page stays, with its history alone: it lists
+// and plots a stored season without the line, until a read brings the
+// configuration pages and "Прибор" back.
+TEST_F(ArchiveHistoryPageTest, TheHistoryStaysAfterADisconnect) {
+    PutDays(day, day);
+    Read(day, day);
+    Main().Connect_Device->trigger(); // disconnects
+    ASSERT_FALSE(Main().Session().Connected());
+    QTabWidget& tabs = *Main().PageControl1;
+    EXPECT_TRUE(tabs.isVisible());
+    EXPECT_EQ(tabs.currentIndex(), app::TForm_Main::kPageArchive);
+    for (int tab = 0; tab < app::TForm_Main::kPageCount; ++tab) {
+        EXPECT_EQ(tabs.isTabVisible(tab), tab == app::TForm_Main::kPageArchive) << tab;
+    }
+    EXPECT_EQ(Page().Source(), service::ArchiveSource::History);
+    EXPECT_FALSE(Page().RadioButton_ArxDevice->isVisible());
+    EXPECT_FALSE(Page().Button_CatchUp->isEnabled());
+    ASSERT_EQ(Page().List_ArxController->count(), 1);
+    EXPECT_EQ(Page().List_ArxController->accessibleName(), "Приборы в истории");
+    ShowHistory(day, day);
+    EXPECT_EQ(Page().Records().size(), 24u);
+    EXPECT_EQ(Page().TrendPlot_Arx->SegmentsOf(0).size(), 1u);
+    EXPECT_TRUE(Prompt.Messages().empty());
+
+    program_->AnswerAddressDialog("1");
+    Main().Connect_Device->trigger();
+    Main().Read_Config->trigger();
+    EXPECT_TRUE(tabs.isTabVisible(app::TForm_Main::kPageDevice));
+    Main().PageControl1->setCurrentIndex(app::TForm_Main::kPageArchive);
+    EXPECT_TRUE(Page().RadioButton_ArxDevice->isVisible());
+    EXPECT_TRUE(Page().Button_CatchUp->isEnabled());
+}
+
+// The plot's time axis covers the whole range picked: the days never read
+// before and after the one stored are gaps at both ends, not cut away.
+TEST_F(ArchiveHistoryPageTest, ThePlotCoversTheRangeWithGapsAtBothEnds) {
+    PutDays(day, day);
+    Read(day, day);
+    ShowHistory(day.addDays(-2), day.addDays(2));
+    ASSERT_EQ(Page().Records().size(), 24u);
+    const pages::TrendPlot& plot = *Page().TrendPlot_Arx;
+    EXPECT_EQ(plot.SegmentsOf(0).size(), 1u);
+    const auto axes = plot.Chart()->axes(Qt::Horizontal);
+    ASSERT_FALSE(axes.isEmpty());
+    const auto* time = qobject_cast<QDateTimeAxis*>(axes.front());
+    ASSERT_NE(time, nullptr);
+    EXPECT_LE(time->min(), QDateTime(day.addDays(-2), QTime(0, 0)));
+    EXPECT_GE(time->max(), QDateTime(day.addDays(2), QTime(23, 0)));
+}
+
+// The percentage of a stored 4-20 mA value, on the curve and in the tooltip,
+// comes from what was stored with the hour: the same with the window's model
+// emptied, read from the controller again, or loaded from another
+// controller's file with other settings.
+TEST_F(ArchiveHistoryPageTest, AStoredHourScalesAlikeWhateverTheModelHolds) {
+    Sim().SetField("analog.Func1", 3);     // a pressure, МПа
+    Sim().SetField("analog.MaxVal1", 160); // 1,60 МПа at 20 mA
+    Main().Read_Config->trigger();
+    Put(day, 10, Words(day, 10, {45, 0, 0, 0})); // 0,45 МПа: 28 %
+    Read(day, day);
+    const QTemporaryDir folder;
+    const std::filesystem::path other =
+        std::filesystem::path(folder.path().toStdString()) / "other.c50";
+    { // another controller, another value at 20 mA
+        device::TKT41& model = Main().Model();
+        const auto serial = model.ParamDevice.SerialNumber;
+        model.ParamDevice.SerialNumber = 54321;
+        model.Input_P[0].MaxVal = 1000;
+        ASSERT_TRUE(config_file::SaveToFile(model, other.string()));
+        model.ParamDevice.SerialNumber = serial;
+        model.Input_P[0].MaxVal = 160;
+    }
+    const QLocale locale;
+    const QString expected = "P 1, МПа: " + locale.toString(0.45, 'f', 2) + " МПа (28 %)";
+    const std::pair<const char*, std::function<void()>> models[] = {
+        {"model emptied", [&] { Main().Model().Input_P = {}; }},
+        {"read from the controller", [&] { Main().Read_Config->trigger(); }},
+        {"another controller's file",
+         [&] { Main().FileOpen1Accept(QString::fromStdString(other.string())); }},
+    };
+    Page().findChild<QTabWidget*>("TabControl_ArxView")->setCurrentIndex(1);
+    for (const auto& [name, change] : models) {
+        SCOPED_TRACE(name);
+        change();
+        Main().PageControl1->setCurrentIndex(app::TForm_Main::kPageArchive);
+        ShowHistory(day, day);
+        ASSERT_EQ(Page().Records().size(), 1u);
+        pages::TrendPlot& plot = *Page().TrendPlot_Arx;
+        QApplication::processEvents();
+        const auto segments = plot.SegmentsOf(service::tcAnalog1);
+        ASSERT_EQ(segments.size(), 1u);
+        ASSERT_EQ(segments.front()->count(), 1);
+        const QPointF point = segments.front()->at(0);
+        EXPECT_NEAR(point.y(), 45.0 / 160.0 * 100.0, 1e-4);
+        const QPointF scene =
+            plot.Chart()->mapToScene(plot.Chart()->mapToPosition(point, segments.front()));
+        const QString hover = plot.HoverText(plot.View()->mapFromScene(scene));
+        EXPECT_TRUE(hover.endsWith(expected)) << hover.toStdString();
+    }
+}
+
+// The configurations the window read are listed beside the grid; the one
+// picked is compared with the model in the compare window, or loaded into it
+// like a file, which only while "Открыть" is enabled.
+TEST_F(ArchiveHistoryPageTest, StoredConfigurationsAreListedComparedAndLoaded) {
+    Main().Read_Config->trigger(); // kept in the history
+    Main().PageControl1->setCurrentIndex(app::TForm_Main::kPageArchive);
+    PutDays(day, day);
+    Read(day, day);
+    ShowHistory(day, day);
+    pages::SnapshotPanel& panel = *Page().Panel_ArxSnapshots;
+    EXPECT_TRUE(panel.isVisible());
+    ASSERT_EQ(panel.Tree_Snapshots->topLevelItemCount(), 1);
+    const QTreeWidgetItem& newest = *panel.Tree_Snapshots->topLevelItem(0);
+    EXPECT_TRUE(newest.text(0).startsWith("#"));
+    EXPECT_EQ(newest.text(4), "1") << "the address";
+    ASSERT_TRUE(panel.Button_CompareSnapshot->isEnabled());
+    ASSERT_TRUE(panel.Button_LoadSnapshot->isEnabled());
+
+    const std::uint16_t read = Main().Model().Input_P[0].MaxVal;
+    Main().Model().Input_P[0].MaxVal = std::uint16_t(read + 1);
+    panel.Button_CompareSnapshot->click();
+    ASSERT_NE(Main().Form_Compare, nullptr);
+    EXPECT_TRUE(Main().Form_Compare->isVisible());
+    EXPECT_TRUE(LastLog().startsWith("Сравнение настройки: различий 1")) << LastLog().toStdString();
+    Main().Form_Compare->close();
+    panel.Button_LoadSnapshot->click();
+    EXPECT_EQ(Main().Model().Input_P[0].MaxVal, read);
+    EXPECT_TRUE(LastLog().startsWith("Конфигурация из истории загружена: #"))
+        << LastLog().toStdString();
+    EXPECT_TRUE(Main().Session().Connected()) << "nothing went to the controller";
+
+    Main().Connect_Device->trigger(); // disconnects: "Открыть" is off
+    ASSERT_FALSE(Main().FileOpen1->isEnabled());
+    ShowHistory(day, day);
+    EXPECT_GE(panel.Tree_Snapshots->topLevelItemCount(), 1);
+    EXPECT_FALSE(panel.Button_LoadSnapshot->isEnabled());
+    EXPECT_FALSE(panel.Button_CompareSnapshot->isEnabled());
+}
+
+// A site is given from the controller list, shown in its entry, and offered
+// again, cleaned, the next time; empty fields remove it.
+TEST_F(ArchiveHistoryPageTest, ASiteIsEditedFromTheControllerList) {
+    PutDays(day, day);
+    Read(day, day);
+    ShowHistory(day, day);
+    QListWidget& list = *Page().List_ArxController;
+    const QString entry = list.item(0)->text();
+    Prompt.FieldsAnswers = {QStringList{" Котельная 3 ", "ул. Лесная\t5", ""}};
+    Page().Button_Site->click();
+    ASSERT_EQ(Prompt.History.size(), 1u);
+    EXPECT_EQ(Prompt.History[0].Fields.Caption, "Объект прибора № 12345");
+    EXPECT_EQ(Prompt.History[0].Fields.Values, QStringList({"", "", ""}));
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_EQ(list.item(0)->text(), entry + " — Котельная 3, ул. Лесная 5");
+    EXPECT_EQ(list.accessibleName(), "Приборы в истории");
+
+    Prompt.FieldsAnswers = {std::nullopt}; // cancelled: as it was
+    Page().Button_Site->click();
+    EXPECT_EQ(Prompt.History[1].Fields.Values, QStringList({"Котельная 3", "ул. Лесная 5", ""}));
+    EXPECT_EQ(list.item(0)->text(), entry + " — Котельная 3, ул. Лесная 5");
+    Prompt.FieldsAnswers = {QStringList{"", " ", ""}};
+    Page().Button_Site->click();
+    EXPECT_EQ(list.item(0)->text(), entry);
+    EXPECT_TRUE(Prompt.Messages().empty());
+}
+
+// An event the records report over consecutive hours is one row beside the
+// grid, with its first and last hour.
+TEST_F(ArchiveHistoryPageTest, TheEventsOfThePeriodAreListedAsEpisodes) {
+    for (int hour = 0; hour < 24; ++hour) {
+        const bool event = hour >= 5 && hour <= 7;
+        Put(day, hour, Words(day, hour, {}, {std::uint16_t(event ? 1 : 0), 0, 0, 0}));
+    }
+    Read(day, day);
+    ShowHistory(day, day);
+    const QTreeWidget& events = *Page().List_ArxEvents->Tree_Events;
+    ASSERT_EQ(events.topLevelItemCount(), 1);
+    const QTreeWidgetItem& row = *events.topLevelItem(0);
+    EXPECT_EQ(row.text(0), day.toString("dd.MM.yyyy") + " 05:00");
+    EXPECT_EQ(row.text(1), day.toString("dd.MM.yyyy") + " 07:00");
+    EXPECT_EQ(row.text(2), "3");
+    EXPECT_FALSE(row.text(3).isEmpty());
 }
 
 } // namespace

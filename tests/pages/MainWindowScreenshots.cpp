@@ -244,8 +244,21 @@ TEST_F(MainWindowScreenshots, ArchiveSources) {
     Save(main, "archive-history");
     page->findChild<QTabWidget*>("TabControl_ArxView")->setCurrentIndex(1);
     Save(main, "archive-history-plot");
-    // The window at its smallest: the controls of "Журнал" still fit.
+    // A site given from the controller list, and the configurations stored
+    // by two reads of it.
     page->findChild<QTabWidget*>("TabControl_ArxView")->setCurrentIndex(0);
+    Prompt.FieldsAnswers = {QStringList{"Котельная 3", "ул. Лесная, 5", "ООО «Тепло»"}};
+    page->Button_Site->click();
+    Save(main, "archive-history-site");
+    main.Read_Config->trigger();
+    main.PageControl1->setCurrentIndex(app::TForm_Main::kPageArchive);
+    page->Button_ShowHistory->click();
+    Save(main, "archive-history-snapshots");
+    // After "Отключить": the archive page alone, with "История" only.
+    main.Connect_Device->trigger();
+    page->Button_ShowHistory->click();
+    Save(main, "archive-history-offline");
+    // The window at its smallest: the controls of "История" still fit.
     main.resize(main.minimumSizeHint());
     Save(main, "archive-history-small");
 }

@@ -1,4 +1,5 @@
 #include "service/ArchivePageRules.h"
+#include "service/HistorySourceRules.h"
 
 #include "catalogue/HistoryTexts.h"
 
@@ -73,14 +74,25 @@ TEST(ArchivePageRulesTest, ControlsFollowSourceLineAndRead) {
          false,
          false},
         {{S::Device, true, free, true, true, none}, true, true, true, false, false, false},
+        // Without the configuration pages (after a disconnect, a failed
+        // read) the history is the page's only source, whichever was picked.
+        {{S::Device, false, free, true, false, none, false}, true, false, false, true, true, false},
+        {{S::Device, true, free, false, false, none, false},
+         true,
+         false,
+         false,
+         false,
+         false,
+         true},
     };
     for (const Row& row : rows) {
         const ArchivePageControls c = ControlsOf(row.State);
-        const bool history = row.State.Source == S::History;
+        const bool history = SourceShown(row.State) == S::History;
         SCOPED_TRACE(testing::Message()
                      << "history " << history << " connected " << row.State.Connected << " held "
                      << row.State.LineHeld.has_value() << " data " << row.State.HistoryHasData);
         EXPECT_EQ(c.SourceEnabled, !row.State.Busy());
+        EXPECT_EQ(c.DeviceSourceShown, row.State.PagesShown);
         EXPECT_EQ(c.DatesEnabled, row.Dates);
         EXPECT_EQ(c.DatesLimited, row.Limited);
         EXPECT_EQ(c.ReadShown, !history);
@@ -145,6 +157,43 @@ TEST(ArchivePageRulesTest, PickerEntryAndCatchUpQuestion) {
                              "Чтение займёт около 41 мин.\n\n"
                              "Прочитать только последние 8 дней?\n"
                              "«Да» — последние 8 дней, «Нет» — все, «Отмена» — не читать.");
+}
+
+// "Загрузить" exactly when "Открыть" is; "Сравнить с текущей" while the
+// model holds a configuration to compare with; neither without a pick.
+TEST(ArchivePageRulesTest, StoredConfigurationsMayBeComparedAndLoadedAsAFileMayBeOpened) {
+    using L = LineStatus::State;
+    const SessionState states[] = {
+        {L::Closed, ModelState::Blank, std::nullopt},
+        {L::Answering, ModelState::Read, std::nullopt},
+        {L::Answering, ModelState::Read, LineJob::Archive},
+        {L::Answering, ModelState::Stale, std::nullopt},
+        {L::Closed, ModelState::Stale, std::nullopt},
+    };
+    for (const SessionState& state : states) {
+        const SessionCommands commands = CommandsOf(state);
+        EXPECT_EQ(SnapshotActionsOf(state, true),
+                  (SnapshotActions{commands.PagesShown, commands.OpenFile}));
+        EXPECT_EQ(SnapshotActionsOf(state, false), SnapshotActions{});
+    }
+    EXPECT_FALSE(SnapshotActionsOf(states[4], true).Load) << "not after a disconnect";
+}
+
+TEST(ArchivePageRulesTest, ControllerEntriesNameTheSiteAndTheFormKeepsItOneLine) {
+    KnownController known;
+    known.Summary.Identity.Serial = 4211;
+    known.Summary.Identity.Address = 3;
+    EXPECT_EQ(ControllerListEntry(known, 2026, 12, 13), "№ 04211, адрес 3, 13.12.2026");
+    known.Site = history::Site{"Котельная 3", "", "ООО «Тепло»"};
+    EXPECT_EQ(ControllerListEntry(known, 2026, 12, 13),
+              "№ 04211, адрес 3, 13.12.2026 — Котельная 3, ООО «Тепло»");
+    EXPECT_EQ(SiteFields(known.Site), (std::vector<std::string>{"Котельная 3", "", "ООО «Тепло»"}));
+    EXPECT_EQ(SiteFields(std::nullopt), (std::vector<std::string>{"", "", ""}));
+    EXPECT_EQ(SiteOfFields({" Котельная\n3 ", "ул. Лесная\t5"}),
+              (history::Site{"Котельная 3", "ул. Лесная 5", ""}));
+    EXPECT_EQ(SiteFormCaption(4211), "Объект прибора № 04211");
+    EXPECT_EQ(TabFields("#7\t13.12.2026 10:00:00\t\tuser"),
+              (std::vector<std::string>{"#7", "13.12.2026 10:00:00", "", "user"}));
 }
 
 } // namespace

@@ -39,10 +39,11 @@ void ScriptedPrompt::Clear() {
     MessageAnswers.clear();
     FileAnswers.clear();
     FolderAnswers.clear();
+    FieldsAnswers.clear();
 }
 
 gui::PromptButton ScriptedPrompt::Message(const gui::MessageRequest& request) {
-    History.push_back({Kind::Message, request, {}, {}});
+    History.push_back({Kind::Message, request, {}, {}, {}});
     if (WhileMessageShown) {
         WhileMessageShown(request);
     }
@@ -58,18 +59,29 @@ gui::PromptButton ScriptedPrompt::Message(const gui::MessageRequest& request) {
 }
 
 std::optional<QString> ScriptedPrompt::OpenFile(const gui::FileRequest& request) {
-    History.push_back({Kind::OpenFile, {}, request, {}});
+    History.push_back({Kind::OpenFile, {}, request, {}, {}});
     return Next(FileAnswers);
 }
 
 std::optional<QString> ScriptedPrompt::AskSaveFileName(const gui::FileRequest& request) {
-    History.push_back({Kind::SaveFile, {}, request, {}});
+    History.push_back({Kind::SaveFile, {}, request, {}, {}});
     return Next(FileAnswers);
 }
 
 std::optional<QString> ScriptedPrompt::ChooseFolder(const gui::FolderRequest& request) {
-    History.push_back({Kind::ChooseFolder, {}, {}, request});
+    History.push_back({Kind::ChooseFolder, {}, {}, request, {}});
     return Next(FolderAnswers);
+}
+
+std::optional<QStringList> ScriptedPrompt::AskFields(const gui::FieldsRequest& request) {
+    History.push_back({Kind::Fields, {}, {}, {}, request});
+    if (FieldsAnswers.empty()) {
+        return std::nullopt;
+    }
+    const bool given = FieldsAnswers.front().has_value();
+    const QStringList texts = FieldsAnswers.front().value_or(QStringList());
+    FieldsAnswers.pop_front();
+    return given ? std::optional<QStringList>(texts) : std::nullopt;
 }
 
 } // namespace kt41::testing

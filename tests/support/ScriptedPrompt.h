@@ -15,12 +15,13 @@ namespace kt41::testing {
 // first button otherwise, and a file or folder dialog is cancelled.
 class ScriptedPrompt : public gui::Prompt {
 public:
-    enum class Kind { Message, OpenFile, SaveFile, ChooseFolder };
+    enum class Kind { Message, OpenFile, SaveFile, ChooseFolder, Fields };
     struct Shown {
         Kind What;
         gui::MessageRequest Message; // Kind::Message
         gui::FileRequest File;       // Kind::OpenFile, Kind::SaveFile
         gui::FolderRequest Folder;   // Kind::ChooseFolder
+        gui::FieldsRequest Fields;   // Kind::Fields
     };
 
     ScriptedPrompt();
@@ -32,6 +33,7 @@ public:
     std::deque<gui::PromptButton> MessageAnswers;
     std::deque<std::optional<QString>> FileAnswers; // open and save dialogs
     std::deque<std::optional<QString>> FolderAnswers;
+    std::deque<std::optional<QStringList>> FieldsAnswers; // none: cancelled
     // Runs while a message box is "open", e.g. to look at the windows meanwhile.
     std::function<void(const gui::MessageRequest&)> WhileMessageShown;
 
@@ -42,6 +44,7 @@ public:
     gui::PromptButton Message(const gui::MessageRequest& request) override;
     std::optional<QString> OpenFile(const gui::FileRequest& request) override;
     std::optional<QString> ChooseFolder(const gui::FolderRequest& request) override;
+    std::optional<QStringList> AskFields(const gui::FieldsRequest& request) override;
 
 protected:
     std::optional<QString> AskSaveFileName(const gui::FileRequest& request) override;
