@@ -277,7 +277,7 @@ TEST_F(ArchiveJobTest, ACatchUpReadsThePlansWindowsUnderOneStoredRead) {
     // Declined, or nothing missing: nothing is read.
     for (const bool upToDate : {false, true}) {
         driver.Calls.clear();
-        request.Plan = [&](history::SerialNumber, std::optional<hours::HourNumber> newest) {
+        request.Plan = [&](history::SerialNumber, std::optional<hours::HourNumber>) {
             return upToDate ? std::optional(CatchUpPlan(December11(23) + 3, request.Now))
                             : std::nullopt;
         };

@@ -33,16 +33,17 @@ TEST(SessionCommands, FollowTheLineWhatTheModelHoldsAndWhoHoldsTheLine) {
         SessionCommands Commands;
     } rows[] = {
         // pages read write open save compare scan calibrate disconnects
-        {{Line::Closed, ModelState::Blank},
+        {{Line::Closed, ModelState::Blank, std::nullopt},
          {true, false, false, true, true, false, true, true, false}},
-        {{Line::Answering, ModelState::Blank},
+        {{Line::Answering, ModelState::Blank, std::nullopt},
          {true, true, false, true, true, true, false, true, true}},
-        {{Line::Answering, ModelState::Read},
+        {{Line::Answering, ModelState::Read, std::nullopt},
          {true, true, true, true, true, true, false, true, true}},
-        {{Line::Silent, ModelState::Read}, {true, true, true, true, true, true, false, true, true}},
-        {{Line::Answering, ModelState::Stale},
+        {{Line::Silent, ModelState::Read, std::nullopt},
+         {true, true, true, true, true, true, false, true, true}},
+        {{Line::Answering, ModelState::Stale, std::nullopt},
          {false, true, false, false, false, true, false, true, true}},
-        {{Line::Closed, ModelState::Stale},
+        {{Line::Closed, ModelState::Stale, std::nullopt},
          {false, false, false, false, false, false, true, true, false}},
         // A job holds the line: nothing else that uses it may start; the
         // connect command still ends the connection (and the job first).
@@ -61,7 +62,7 @@ TEST(SessionCommands, FollowTheLineWhatTheModelHoldsAndWhoHoldsTheLine) {
 // The one answer to "who uses the line": a job that holds it, else the page
 // the user has open, if it is one whose timer or read uses the line.
 TEST(LineUse, AJobFirstThenThePageOpen) {
-    const SessionState free{Line::Answering, ModelState::Read};
+    const SessionState free{Line::Answering, ModelState::Read, std::nullopt};
     const SessionState reading{Line::Answering, ModelState::Read, LineJob::Archive};
     EXPECT_TRUE(LineUseOf(free, LinePage::Other).Free());
     EXPECT_EQ(LineUseOf(free, LinePage::Manual), (LineUse{std::nullopt, LinePage::Manual}));
@@ -109,18 +110,18 @@ protected:
 };
 
 TEST_F(SessionTest, ConnectTriesTwiceAndReadAndDisconnectSayWhatTheModelHolds) {
-    EXPECT_EQ(session.State(), (SessionState{Line::Closed, ModelState::Blank}));
+    EXPECT_EQ(session.State(), (SessionState{Line::Closed, ModelState::Blank, std::nullopt}));
     EXPECT_EQ(driver.Port, &session.Port());
 
     driver.ConnectFailures = 2;
     EXPECT_FALSE(session.Connect(17));
     EXPECT_EQ(driver.Calls.size(), 2u);
-    EXPECT_EQ(session.State(), (SessionState{Line::Closed, ModelState::Blank}));
+    EXPECT_EQ(session.State(), (SessionState{Line::Closed, ModelState::Blank, std::nullopt}));
 
     driver.ConnectFailures = 1;
     driver.Version = {3, 2};
     EXPECT_EQ(session.Connect(17), std::uint16_t(0x0203)); // 3.2, low byte first
-    EXPECT_EQ(session.State(), (SessionState{Line::Answering, ModelState::Blank}));
+    EXPECT_EQ(session.State(), (SessionState{Line::Answering, ModelState::Blank, std::nullopt}));
 
     EXPECT_TRUE(session.ReadConfiguration());
     EXPECT_EQ(session.State().Model, ModelState::Read);
@@ -149,7 +150,7 @@ TEST_F(SessionTest, ConnectTriesTwiceAndReadAndDisconnectSayWhatTheModelHolds) {
     EXPECT_EQ(session.State().Model, ModelState::Stale);
 
     session.Disconnect();
-    EXPECT_EQ(session.State(), (SessionState{Line::Closed, ModelState::Stale}));
+    EXPECT_EQ(session.State(), (SessionState{Line::Closed, ModelState::Stale, std::nullopt}));
 }
 
 // A job holds the line for its lifetime, and only one can; a port that fails
