@@ -375,23 +375,9 @@ std::vector<ConflictHour> PostgresHistory::Conflicts(std::optional<SerialNumber>
     std::vector<ConflictHour> conflicts;
     for (int r = 0; r < result.Rows(); ++r) {
         const Row row(result, r, uri_);
-        const auto rowSerial = SerialNumber(row(0, StoredValue::Serial));
-        const HourNumber hour = row(1, StoredValue::Hour);
-        if (conflicts.empty() || conflicts.back().Serial != rowSerial ||
-            conflicts.back().Hour != hour) {
-            conflicts.push_back({rowSerial, hour, {}});
-        }
-        StoredHour& version = conflicts.back().Versions.emplace_back();
-        version.Entry = {hour, row.Content(5)};
-        version.FirstReadAt = row(2, StoredValue::Time);
-        version.LastRead = row(3, StoredValue::ReadId);
-        version.LastReadAt = row(4, StoredValue::Time);
+        AddConflictVersion(conflicts, row);
     }
-    for (ConflictHour& c : conflicts) {
-        for (StoredHour& version : c.Versions) {
-            version.Versions = int(c.Versions.size());
-        }
-    }
+    CountConflictVersions(conflicts);
     return conflicts;
 }
 

@@ -448,23 +448,9 @@ std::vector<ConflictHour> SqliteHistory::Conflicts(std::optional<SerialNumber> s
     }
     while (query.Step()) {
         const Row row(query, path_);
-        const auto rowSerial = SerialNumber(row(0, StoredValue::Serial));
-        const HourNumber hour = row(1, StoredValue::Hour);
-        if (conflicts.empty() || conflicts.back().Serial != rowSerial ||
-            conflicts.back().Hour != hour) {
-            conflicts.push_back({rowSerial, hour, {}});
-        }
-        StoredHour& version = conflicts.back().Versions.emplace_back();
-        version.Entry = {hour, row.Content(5)};
-        version.FirstReadAt = row(2, StoredValue::Time);
-        version.LastRead = row(3, StoredValue::ReadId);
-        version.LastReadAt = row(4, StoredValue::Time);
+        AddConflictVersion(conflicts, row);
     }
-    for (ConflictHour& c : conflicts) {
-        for (StoredHour& version : c.Versions) {
-            version.Versions = int(c.Versions.size());
-        }
-    }
+    CountConflictVersions(conflicts);
     return conflicts;
 }
 

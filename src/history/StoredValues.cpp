@@ -211,4 +211,12 @@ void CheckSiteTexts(const Site& site, const std::string& path) {
     }
 }
 
+void CountConflictVersions(std::vector<ConflictHour>& conflicts) {
+    for (ConflictHour& c : conflicts) {
+        for (StoredHour& version : c.Versions) {
+            version.Versions = int(c.Versions.size());
+        }
+    }
+}
+
 } // namespace kt41::history

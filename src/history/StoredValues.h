@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The ranges of what a store holds. Every value read from a file is checked
 // against its range before anything is computed from it (a file may have been
@@ -77,5 +78,24 @@ inline constexpr std::size_t kLongestConfiguration = 1 << 20;
 void CheckConfigurationSize(const std::string& configuration, const std::string& path);
 // Raises HistoryError (BadValue) for a site text longer than kLongestStoredText.
 void CheckSiteTexts(const Site& site, const std::string& path);
+
+// One stored version of a conflicting hour, from a row of serial, hour, first
+// read at, last read, last read at and the content from column 5; rows come
+// by serial and hour, so a new hour starts a new entry.
+template <class Row>
+void AddConflictVersion(std::vector<ConflictHour>& conflicts, const Row& row) {
+    const auto serial = SerialNumber(row(0, StoredValue::Serial));
+    const HourNumber hour = row(1, StoredValue::Hour);
+    if (conflicts.empty() || conflicts.back().Serial != serial || conflicts.back().Hour != hour) {
+        conflicts.push_back({serial, hour, {}});
+    }
+    StoredHour& version = conflicts.back().Versions.emplace_back();
+    version.Entry = {hour, row.Content(5)};
+    version.FirstReadAt = row(2, StoredValue::Time);
+    version.LastRead = row(3, StoredValue::ReadId);
+    version.LastReadAt = row(4, StoredValue::Time);
+}
+// Tells each version how many its hour has.
+void CountConflictVersions(std::vector<ConflictHour>& conflicts);
 
 } // namespace kt41::history

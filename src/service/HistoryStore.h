@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 namespace kt41::service {
 
@@ -47,23 +48,22 @@ public:
     template <class Query>
     auto Run(Query&& query)
         -> std::optional<std::invoke_result_t<Query, history::ArchiveHistory&>> {
-        history::ArchiveHistory* store = Open();
-        if (store == nullptr) {
-            return std::nullopt;
-        }
-        try {
-            return query(*store);
-        } catch (const history::HistoryError& error) {
-            fault_ = error.what();
-            return std::nullopt;
-        }
+        return Answer(Open(), std::forward<Query>(query));
     }
 
     // Runs a query of the store opened for a listing (OpenToList).
     template <class Query>
     auto List(Query&& query)
         -> std::optional<std::invoke_result_t<Query, history::ArchiveHistory&>> {
-        history::ArchiveHistory* store = OpenToList();
+        return Answer(OpenToList(), std::forward<Query>(query));
+    }
+
+private:
+    // The query's answer on `store`; nothing when there is no store or the
+    // query fails, with the reason in Fault().
+    template <class Query>
+    auto Answer(history::ArchiveHistory* store, Query&& query)
+        -> std::optional<std::invoke_result_t<Query, history::ArchiveHistory&>> {
         if (store == nullptr) {
             return std::nullopt;
         }
@@ -75,7 +75,6 @@ public:
         }
     }
 
-private:
     HistoryLocation where_;
     history::StoreProgress progress_;
     std::unique_ptr<history::ArchiveHistory> store_;
